@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+
+namespace qarna::cli {
+
+struct TCliContext
+{
+    QString workspace;   // resolved workspace folder
+    QTextStream &out;
+    QTextStream &err;
+};
+
+// One subcommand of qarna-cli. run returns the process exit code.
+struct TCliCommand
+{
+    QString name;
+    QString usage;
+    QString summary;
+    std::function<int(TCliContext &, const QStringList &args)> run;
+};
+
+QList<TCliCommand> workspaceCommands();
+
+// Exit codes shared by all commands.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+} // namespace qarna::cli

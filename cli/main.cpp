@@ -1,0 +1,52 @@
+#include "cli/clicommand.h"
+
+#include "core/app/workspace.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+using namespace qarna;
+using namespace qarna::cli;
+
+namespace {
+
+QList<TCliCommand> allCommands()
+{
+    return workspaceCommands();
+}
+
+void printUsage(QTextStream &out, const QList<TCliCommand> &commands)
+{
+    out << "用法: qarna-cli [--workspace DIR] <命令> [参数...]\n\n命令:\n";
+    for (const TCliCommand &command : commands)
+        out << "  " << command.usage.leftJustified(36) << command.summary << '\n';
+    out << "  " << QStringLiteral("help").leftJustified(36) << "显示本帮助\n";
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qarna-cli"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    TCliContext ctx{resolveWorkspace(args, QCoreApplication::applicationDirPath()), out, err};
+    args = withoutWorkspaceOption(args);
+
+    const QList<TCliCommand> commands = allCommands();
+    if (args.isEmpty() || args[0] == QLatin1String("help") || args[0] == QLatin1String("--help")
+        || args[0] == QLatin1String("-h")) {
+        printUsage(args.isEmpty() ? err : out, commands);
+        return args.isEmpty() ? kExitUsage : kExitOk;
+    }
+    for (const TCliCommand &command : commands)
+        if (command.name == args[0])
+            return command.run(ctx, args.mid(1));
+    err << "未知命令: " << args[0] << "\n\n";
+    printUsage(err, commands);
+    return kExitUsage;
+}

@@ -1,0 +1,141 @@
+#include "core/app/database.h"
+
+#include "core/app/exception.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+
+namespace qarna {
+
+namespace {
+
+struct TableDef
+{
+    const char *name;
+    const char *columns;
+};
+
+// Column types follow the library's Access origin: text/memo TEXT, int INTEGER, auto-number
+// INTEGER PRIMARY KEY AUTOINCREMENT, OLE object BLOB, float REAL, dates ISO text.
+const TableDef kTables[] = {
+    {"SYS_MAXID", "Table_Name TEXT COLLATE NOCASE NOT NULL, Field_Name TEXT COLLATE NOCASE NOT NULL,"
+                  " MAXID INTEGER NOT NULL,"
+                  " PRIMARY KEY (Table_Name, Field_Name)"},
+    {"KuSet", "id INTEGER PRIMARY KEY AUTOINCREMENT, Chapter TEXT"},
+    {"WeaveData", "WeaveId INTEGER PRIMARY KEY, WeaveX INTEGER, WeaveY INTEGER, WeaveString TEXT,"
+                  " WeaveCaption TEXT, WeaveKind INTEGER"},
+    {"Weaves", "id INTEGER PRIMARY KEY AUTOINCREMENT, WeaveX INTEGER, WeaveY INTEGER,"
+               " WeaveString TEXT, WeaveCaption TEXT, WeaveKind INTEGER, ChuanzongCount INTEGER,"
+               " WenbanCount INTEGER, ChuanZongString TEXT, WenBanString TEXT,"
+               " ChuanKouString TEXT, NoKou TEXT, NoZong TEXT, NoWenBan TEXT,"
+               " ScaleSurface INTEGER, ScaleInside INTEGER, YuekuId TEXT, createdate TEXT,"
+               " ShowFilePath TEXT"},
+    {"YarnData", "YarnId INTEGER PRIMARY KEY, WeaveId INTEGER, UPRow INTEGER, DownRow INTEGER,"
+                 " YarnName TEXT, YarnColors TEXT, state INTEGER DEFAULT 1"},
+    {"textitle", "texid INTEGER PRIMARY KEY AUTOINCREMENT, texname TEXT, WeaveId INTEGER,"
+                 " WeaveIdEx INTEGER, jingsha TEXT, weisha TEXT, shaxiancolor TEXT,"
+                 " shaxianwidth TEXT, shaxianname TEXT, yuekuID TEXT, DensityX INTEGER,"
+                 " DensityY INTEGER, TechnicId INTEGER DEFAULT 0, bcjs TEXT, lcjs TEXT, bcws TEXT,"
+                 " lcws TEXT, bcplb INTEGER, lcplb INTEGER, zwzl INTEGER DEFAULT 0, yangpin BLOB"},
+    {"texYarns", "texId INTEGER NOT NULL, YarnNo TEXT NOT NULL, YarnId INTEGER"},
+    {"technic", "id INTEGER PRIMARY KEY AUTOINCREMENT, kehuhao TEXT, pinzhong TEXT,"
+                " cpjm_inch TEXT, cpwm_inch TEXT, hts TEXT, tcs TEXT, createdate TEXT"},
+    {"Fabric", "id INTEGER PRIMARY KEY AUTOINCREMENT, TrueFilePath TEXT, Showfilepath TEXT"},
+    {"ModelEx", "id INTEGER PRIMARY KEY AUTOINCREMENT, ModelName VARCHAR(50), CreateDate TEXT,"
+                " AvgDegree REAL"},
+};
+
+const char *const kIndexes[] = {
+    "CREATE INDEX texYarns_texId ON texYarns(texId)",
+    "CREATE INDEX Weaves_createdate ON Weaves(createdate)",
+};
+
+} // namespace
+
+bool isPlainIdentifier(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return pattern.match(name).hasMatch();
+}
+
+bool isSqliteFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+void execBound(QSqlQuery &query, const QString &sql, std::initializer_list<QVariant> values)
+{
+    if (!query.prepare(sql))
+        throw Exception(QStringLiteral("EDatabaseError"),
+                        query.lastError().text() + QStringLiteral(",") + sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw Exception(QStringLiteral("EDatabaseError"),
+                        query.lastError().text() + QStringLiteral(",") + sql);
+}
+
+int NextId(QSqlQuery &query, const QString &table, const QString &field)
+{
+    if (!isPlainIdentifier(table) || !isPlainIdentifier(field))
+        return -1;
+    try {
+        execBound(query,
+                  QStringLiteral("update SYS_MAXID set MAXID=MAXID+1 where Table_Name=? and "
+                                 "Field_Name=?"),
+                  {table, field});
+        if (query.numRowsAffected() == 0)
+            execBound(query,
+                      QStringLiteral("insert into SYS_MAXID(Table_Name,Field_Name,MAXID) "
+                                     "values(?,?,1)"),
+                      {table, field});
+        query.finish();
+        execBound(query,
+                  QStringLiteral("select MAXID from SYS_MAXID where Table_Name=? and Field_Name=?"),
+                  {table, field});
+        const int id = query.next() ? query.value(0).toInt() : -1;
+        query.finish();
+        return id;
+    } catch (const std::exception &) {
+        query.finish();
+        return -1;
+    }
+}
+
+QStringList libraryTableNames()
+{
+    QStringList names;
+    for (const TableDef &table : kTables)
+        names << QString::fromLatin1(table.name);
+    return names;
+}
+
+void beginTransaction(QSqlDatabase &db)
+{
+    if (!db.transaction())
+        throw Exception(QStringLiteral("EDatabaseError"), db.lastError().text());
+}
+
+void commitTransaction(QSqlDatabase &db)
+{
+    if (!db.commit())
+        throw Exception(QStringLiteral("EDatabaseError"), db.lastError().text());
+}
+
+void createLibrarySchema(QSqlDatabase &db)
+{
+    inTransaction(db, [&] {
+        QSqlQuery query(db);
+        for (const TableDef &table : kTables)
+            execBound(query, QStringLiteral("CREATE TABLE %1 (%2)")
+                                 .arg(QLatin1String(table.name), QLatin1String(table.columns)));
+        for (const char *index : kIndexes)
+            execBound(query, QString::fromLatin1(index));
+    });
+}
+
+} // namespace qarna

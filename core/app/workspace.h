@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace qarna {
+
+// The workspace folder of a run: "--workspace DIR" (or "--workspace=DIR") on the command line,
+// else the environment variable QARNA_HOME, else the program's own folder.
+QString resolveWorkspace(const QStringList &arguments, const QString &programFolder);
+// The arguments without "--workspace DIR", for the command parsers that follow.
+QStringList withoutWorkspaceOption(const QStringList &arguments);
+
+// Folders every workspace has, relative to its root.
+QStringList workspaceFolders();
+
+// Makes a new workspace in dir: its folders, Config/Config.inf with every default, the print
+// template folders with their layout files, and a new library (full schema, the twelve monthly
+// library sets and the demo records). An existing library is never overwritten: throws
+// Exception instead. progress receives one line per step.
+void initWorkspace(const QString &dir, const std::function<void(const QString &)> &progress = {});
+
+} // namespace qarna

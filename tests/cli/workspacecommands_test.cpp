@@ -1,0 +1,46 @@
+#include "cli/clitest.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+using namespace qarna::test;
+
+TEST(CliInitWorkspace, CreatesALibraryWithEveryTable)
+{
+    TempWorkspace ws;
+    const QString dir = ws.file(QStringLiteral("w"));
+    const CliResult result = runCli({QStringLiteral("init-workspace"), dir});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("工作区已创建")));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cli"));
+        db.setDatabaseName(dir + QStringLiteral("/db/db1.mdb"));
+        ASSERT_TRUE(db.open());
+        QStringList tables = db.tables();
+        tables.removeAll(QStringLiteral("sqlite_sequence"));
+        tables.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(tables, QStringList({QStringLiteral("Fabric"), QStringLiteral("KuSet"),
+                                       QStringLiteral("ModelEx"), QStringLiteral("SYS_MAXID"),
+                                       QStringLiteral("technic"), QStringLiteral("texYarns"),
+                                       QStringLiteral("textitle"), QStringLiteral("WeaveData"),
+                                       QStringLiteral("Weaves"), QStringLiteral("YarnData")}));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cli"));
+
+    const CliResult again = runCli({QStringLiteral("init-workspace"), dir});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("不会覆盖")));
+}
+
+TEST(Cli, UsageErrorsExitWithTwo)
+{
+    EXPECT_EQ(runCli({}).exitCode, 2);
+    EXPECT_EQ(runCli({QStringLiteral("no-such-command")}).exitCode, 2);
+    EXPECT_EQ(runCli({QStringLiteral("init-workspace")}).exitCode, 2);
+    const CliResult help = runCli({QStringLiteral("help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("init-workspace")));
+}

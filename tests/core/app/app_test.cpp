@@ -1,0 +1,331 @@
+#include "core/app/app.h"
+#include "core/app/database.h"
+#include "core/app/globals.h"
+#include "core/app/inifile.h"
+#include "core/app/workspace.h"
+#include "core/app/writelogs.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+using namespace qarna;
+using namespace qarna::test;
+
+namespace {
+
+void writeConfig(const TempWorkspace &ws, const QString &text)
+{
+    writeBytes(ws.file(QStringLiteral("Config/Config.inf")), toGbk(text));
+}
+
+QString logText(const TempWorkspace &ws)
+{
+    const QDir logDir(ws.file(QStringLiteral("log")));
+    QString all;
+    for (const QString &name : logDir.entryList(QDir::Files))
+        all += QString::fromUtf8(readBytes(logDir.filePath(name)));  // ASCII parts suffice
+    return all;
+}
+
+QStringList backups(const TempWorkspace &ws)
+{
+    return QDir(ws.file(QStringLiteral("db"))).entryList({QStringLiteral("*DB1.mdb")}, QDir::Files);
+}
+
+QDateTime at(const char *iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
+
+} // namespace
+
+TEST(TApp, DefaultsWithoutConfigFile)
+{
+    TempWorkspace ws;
+    TApp app(ws.path());
+    app.Now = [] { return at("2012-01-03T10:00:00"); };  // no backup due
+    app.DataModuleCreate();
+
+    EXPECT_EQ(app.DbFile, QStringLiteral("db1.mdb"));
+    EXPECT_EQ(app.DbPath, app.AppPath + QStringLiteral("db/"));
+    EXPECT_EQ(app.DatabaseFile(), ws.file(QStringLiteral("db/db1.mdb")));
+    EXPECT_EQ(app.RedoTimes, 10);
+    EXPECT_EQ(app.LastBackDate, QStringLiteral("2012-01-01"));
+    EXPECT_EQ(app.BaseWeaveId, 279);
+    EXPECT_EQ(app.PrintHeight, 26);
+    EXPECT_DOUBLE_EQ(app.ColorSampleWidth, 1.5);
+    EXPECT_EQ(app.YarnKind, QStringLiteral("s"));
+    EXPECT_EQ(Globals().PixelsPerInchX, 96);
+    EXPECT_EQ(Globals().SHxsName, QStringLiteral("损耗系数"));
+    EXPECT_DOUBLE_EQ(Globals().TSXH_Gongjin_Add, 2.5);
+    EXPECT_EQ(app.TemplateNames,
+              QStringList({QStringLiteral("标准版"), QStringLiteral("超级版15*8"),
+                           QStringLiteral("综合版10*8"), QStringLiteral("综合版15*6")}));
+    EXPECT_EQ(app.TemplatePath, app.DocPath + QStringLiteral("0standard/"));
+    EXPECT_EQ(Globals().JOrderWidth, 654);
+    EXPECT_EQ(app.WenBanWidth, 276);
+    // No library in the folder: the module stays unconnected and says why.
+    EXPECT_FALSE(app.IsConnected());
+    EXPECT_TRUE(app.DbError.contains(QStringLiteral("数据库文件不存在")));
+}
+
+TEST(TApp, SettingsFileValuesWinAndBlankValuesStayBlank)
+{
+    TempWorkspace ws;
+    writeConfig(ws, QStringLiteral("[SysSeting]\r\nDbFile=  \r\nRedoTimes=25\r\nPixelsPerInchX=120\r\n"
+                                   "[UserSet]\r\nCompanyName=  华纺 \r\n[Others]\r\nYarnKind= z \r\n"
+                                   "[gyd]\r\nAddSideYarn=2\r\n"));
+    TApp app(ws.path());
+    app.LoadSettings();
+    EXPECT_EQ(app.DbFile, QString());
+    EXPECT_EQ(app.RedoTimes, 25);
+    EXPECT_EQ(Globals().PixelsPerInchX, 120);
+    EXPECT_EQ(app.CompanyName, QStringLiteral("华纺"));  // trimmed by the reader
+    EXPECT_EQ(app.YarnKind, QStringLiteral("z"));
+    EXPECT_TRUE(app.AddSideYarn);
+}
+
+TEST(TApp, TemplateListSkipsEntriesWithoutFolderAndSelectsByIndex)
+{
+    TempWorkspace ws;
+    writeConfig(ws, QStringLiteral("[SysSeting]\r\nPrintTemplate=A=x,B,C=y\r\nDefaultTemplate=1\r\n"));
+    writeBytes(ws.file(QStringLiteral("doc/y/Config.inf")),
+               "[printRange]\r\nJOrderWidth=700\r\nWenBanWidth=300\r\n");
+    TApp app(ws.path());
+    app.LoadSettings();
+    EXPECT_EQ(app.TemplateNames, QStringList({QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(app.TemplateFolders, QStringList({QStringLiteral("x"), QStringLiteral("y")}));
+    EXPECT_EQ(app.TemplatePath, app.DocPath + QStringLiteral("y/"));
+    EXPECT_EQ(Globals().JOrderWidth, 700);
+    EXPECT_EQ(Globals().JOrderHeight, 222);
+    EXPECT_EQ(app.WenBanWidth, 300);
+}
+
+TEST(TApp, TemplateIndexOutOfRangeIsLoggedAndPassedOn)
+{
+    TempWorkspace ws;
+    writeConfig(ws, QStringLiteral("[SysSeting]\r\nPrintTemplate=A=x\r\nDefaultTemplate=3\r\n"));
+    TApp app(ws.path());
+    EXPECT_THROW(app.LoadSettings(), std::exception);
+    const QString log = logText(ws);
+    EXPECT_TRUE(log.contains(QStringLiteral("TApp TApp.ReadReportConfig [] Exception:EStringListError")));
+    EXPECT_TRUE(log.contains(QStringLiteral("TApp TApp.OpenDb [] Exception:EStringListError")));
+}
+
+TEST(TApp, BackupIsDueOnlyAfterTheInterval)
+{
+    struct Case
+    {
+        const char *lastBackDate;
+        QChar separator;
+        const char *now;
+        bool backup;
+    } cases[] = {
+        {"2013-01-05", u'-', "2013-01-12T23:59:00", false},  // exactly 7 whole days
+        {"2013-01-05", u'-', "2013-01-13T00:00:01", true},   // 8 days
+        {"2013-01-05", u'/', "2013-01-13T08:00:00", true},   // read after replacing "-" by "/"
+        {"2013/1/5", u'-', "2013-01-13T08:00:00", true},
+        {"2013-01-20", u'-', "2013-01-05T08:00:00", true},   // the difference counts both ways
+    };
+    for (const Case &c : cases) {
+        TempWorkspace ws;
+        initWorkspace(ws.path());
+        TApp app(ws.path());
+        app.LoadSettings();
+        app.LastBackDate = QString::fromLatin1(c.lastBackDate);
+        app.DateSeparator = c.separator;
+        app.Now = [&] { return at(c.now); };
+        app.CheckAutoBackup();
+        EXPECT_EQ(backups(ws).size(), c.backup ? 1 : 0) << c.lastBackDate << " " << c.now;
+        if (c.backup) {
+            EXPECT_EQ(TIniFile(app.ConfigFile())
+                          .ReadString(QStringLiteral("SysSeting"), QStringLiteral("LastBackDate"), {}),
+                      at(c.now).date().toString(QStringLiteral("yyyy-MM-dd")));
+        }
+    }
+}
+
+TEST(TApp, UnreadableBackupDateLeavesTheLibraryUnconnected)
+{
+    TempWorkspace ws;
+    initWorkspace(ws.path());
+    TIniFile(ws.file(QStringLiteral("Config/Config.inf")))
+        .WriteString(QStringLiteral("SysSeting"), QStringLiteral("LastBackDate"),
+                     QStringLiteral("last spring"));
+    TApp app(ws.path());
+    app.DataModuleCreate();
+    EXPECT_FALSE(app.IsConnected());
+    EXPECT_TRUE(logText(ws).contains(QStringLiteral("TApp TApp.DataModuleCreate [] Exception:EConvertError")));
+}
+
+TEST(TApp, StartUpBacksUpByFileCopyAndConnects)
+{
+    TempWorkspace ws;
+    initWorkspace(ws.path());
+    TApp app(ws.path());
+    app.Now = [] { return at("2030-04-05T09:30:12"); };
+    TIniFile(app.ConfigFile())
+        .WriteString(QStringLiteral("SysSeting"), QStringLiteral("LastBackDate"),
+                     QStringLiteral("2030-03-01"));
+    app.DataModuleCreate();
+    EXPECT_TRUE(app.IsConnected());
+    EXPECT_EQ(backups(ws), QStringList{QStringLiteral("20300405093012DB1.mdb")});
+    EXPECT_EQ(app.LastBackDate, QStringLiteral("2030-04-05"));
+}
+
+TEST(TApp, BackupOfAnOpenLibraryIsAConsistentCopy)
+{
+    TempWorkspace ws;
+    initWorkspace(ws.path());
+    TApp app(ws.path());
+    app.Now = [] { return at("2030-04-05T09:30:12"); };
+    TIniFile(app.ConfigFile())
+        .WriteString(QStringLiteral("SysSeting"), QStringLiteral("LastBackDate"),
+                     QStringLiteral("2030-04-05"));
+    app.DataModuleCreate();
+    ASSERT_TRUE(app.IsConnected());
+    execBound(app.Cmd, QStringLiteral("insert into KuSet(Chapter) values(?)"),
+              {QStringLiteral("春夏")});
+    ASSERT_TRUE(app.BackupDatabase());
+    EXPECT_TRUE(app.IsConnected());
+
+    const QString copy = ws.file(QStringLiteral("db/20300405093012DB1.mdb"));
+    ASSERT_TRUE(isSqliteFile(copy));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
+        db.setDatabaseName(copy);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from KuSet")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 13);
+        ASSERT_TRUE(q.exec(QStringLiteral("pragma integrity_check")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("copy"));
+}
+
+TEST(TApp, BackupWithoutLibraryFails)
+{
+    TempWorkspace ws;
+    TApp app(ws.path());
+    try {
+        app.BackupDatabase();
+        FAIL() << "backup of a missing library succeeded";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("数据库文件不存在"));
+    }
+}
+
+TEST(TApp, ForeignLibraryFileIsNeverWritten)
+{
+    TempWorkspace ws;
+    const QByteArray access("Standard Jet DB\0\x01\x02\x03 not sqlite at all", 40);
+    writeBytes(ws.file(QStringLiteral("db/db1.mdb")), access);
+    TApp app(ws.path());
+    app.Now = [] { return at("2012-01-02T08:00:00"); };
+    app.DataModuleCreate();
+    EXPECT_FALSE(app.IsConnected());
+    EXPECT_TRUE(app.DbError.contains(QStringLiteral("Access")));
+    EXPECT_EQ(readBytes(ws.file(QStringLiteral("db/db1.mdb"))), access);
+    EXPECT_EQ(QDir(ws.file(QStringLiteral("db"))).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(logText(ws).contains(QStringLiteral("TApp TApp.OpenDb [] Exception:EDatabaseError")));
+}
+
+TEST(TApp, SavesWriteExactlyTheirKeys)
+{
+    TempWorkspace ws;
+    const QString original = QStringLiteral("; 本文件由织物设计系统维护\r\n"
+                                            "[SysSeting]\r\n"
+                                            "RedoTimes=10\r\n"
+                                            "DbFile=db1.mdb\r\n"
+                                            "DefaultUnitKind=0\r\n"
+                                            "[UserSet]\r\n"
+                                            "; 企业名称\r\n"
+                                            "CompanyName=旧名\r\n"
+                                            "AutoJLong=1\r\n");
+    writeConfig(ws, original);
+    TApp app(ws.path());
+    app.LoadSettings();
+    app.SaveCompanyName(QStringLiteral("新名"));
+    app.SaveDefaultUnitKind(1);
+    app.SaveAutoJLong(false);
+    app.SavePixelsPerInch(110, 112);
+    app.SaveDbFile(QStringLiteral("lib2.mdb"));
+    app.SaveLastBackDate(QStringLiteral("2020-02-02"));
+    app.SaveDefaultTemplate(2);
+    app.SaveAutoWMY(true);
+    app.SaveAutoZuzhi(false);
+
+    const QString expected = QStringLiteral("; 本文件由织物设计系统维护\r\n"
+                                            "[SysSeting]\r\n"
+                                            "RedoTimes=10\r\n"
+                                            "DbFile=lib2.mdb\r\n"
+                                            "DefaultUnitKind=1\r\n"
+                                            "PixelsPerInchX=110\r\n"
+                                            "PixelsPerInchY=112\r\n"
+                                            "LastBackDate=2020-02-02\r\n"
+                                            "DefaultTemplate=2\r\n"
+                                            "[UserSet]\r\n"
+                                            "; 企业名称\r\n"
+                                            "CompanyName=新名\r\n"
+                                            "AutoJLong=0\r\n"
+                                            "AutoWMY=1\r\n"
+                                            "AutoZuzhi=0\r\n");
+    EXPECT_EQ(readBytes(app.ConfigFile()), toGbk(expected));
+    EXPECT_EQ(Globals().PixelsPerInchY, 112);
+    EXPECT_EQ(Globals().AutoJLong, 0);
+
+    TApp reread(ws.path());
+    reread.LoadSettings();
+    EXPECT_EQ(reread.CompanyName, QStringLiteral("新名"));
+    EXPECT_EQ(reread.DefaultUnitKind, 1);
+    EXPECT_EQ(reread.DbFile, QStringLiteral("lib2.mdb"));
+}
+
+TEST(TApp, BlankBackupDateMeansToday)
+{
+    TempWorkspace ws;
+    TApp app(ws.path());
+    app.Now = [] { return at("2026-12-13T12:00:00"); };
+    app.SaveLastBackDate(QStringLiteral("  "));
+    EXPECT_EQ(app.LastBackDate, QStringLiteral("2026-12-13"));
+}
+
+TEST(TApp, ListsLibrarySetsAndBasicWeaves)
+{
+    TempWorkspace ws;
+    initWorkspace(ws.path());
+    TApp app(ws.path());
+    app.Now = [] { return QDateTime::currentDateTime(); };
+    app.DataModuleCreate();
+    ASSERT_TRUE(app.IsConnected());
+    execBound(app.Cmd, QStringLiteral("delete from WeaveData"));
+    execBound(app.Cmd,
+              QStringLiteral("insert into WeaveData(WeaveId,WeaveX,WeaveY,WeaveString,WeaveCaption,"
+                             "WeaveKind) values(?,?,?,?,?,?)"),
+              {7, 2, 2, QStringLiteral("1001"), QStringLiteral("平纹"), 1});
+    execBound(app.Cmd,
+              QStringLiteral("insert into WeaveData(WeaveId,WeaveX,WeaveY,WeaveString,WeaveCaption,"
+                             "WeaveKind) values(?,?,?,?,?,?)"),
+              {8, 3, 3, QStringLiteral("100010001"), QStringLiteral("纱线图"), 0});
+
+    const QList<TNamedId> weaves = app.ListKindOneWeaves();
+    ASSERT_EQ(weaves.size(), 2);
+    EXPECT_EQ(weaves[0].Name, QStringLiteral("组织操作"));
+    EXPECT_FALSE(weaves[0].Id.has_value());
+    EXPECT_EQ(weaves[1].Name, QStringLiteral("平纹"));
+    EXPECT_EQ(weaves[1].Id, 7);
+
+    app.LoadKuSet();
+    ASSERT_EQ(app.KuSetNames.size(), 12);
+    EXPECT_EQ(app.KuSetNames.first(), QStringLiteral("一月"));
+    EXPECT_EQ(app.KuSetNames.last(), QStringLiteral("十二月"));
+    EXPECT_EQ(app.KuSetIds.first(), QStringLiteral("1"));
+}

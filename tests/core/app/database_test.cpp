@@ -1,0 +1,106 @@
+#include "core/app/app.h"
+#include "core/app/database.h"
+#include "core/app/workspace.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlRecord>
+
+using namespace qarna;
+using namespace qarna::test;
+
+namespace {
+
+class Library : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        initWorkspace(ws.path());
+        app = std::make_unique<TApp>(ws.path());
+        app->DataModuleCreate();
+        ASSERT_TRUE(app->IsConnected()) << app->DbError.toStdString();
+    }
+
+    int maxIdRows()
+    {
+        execBound(app->Q, QStringLiteral("select count(*) from SYS_MAXID"));
+        app->Q.next();
+        const int n = app->Q.value(0).toInt();
+        app->Q.finish();
+        return n;
+    }
+
+    TempWorkspace ws;
+    std::unique_ptr<TApp> app;
+};
+
+} // namespace
+
+TEST_F(Library, NextIdCountsFromOnePerTableAndField)
+{
+    execBound(app->Cmd, QStringLiteral("delete from SYS_MAXID"));
+    EXPECT_EQ(NextId(app->Q, QStringLiteral("WeaveData"), QStringLiteral("WeaveId")), 1);
+    EXPECT_EQ(maxIdRows(), 1);
+    EXPECT_EQ(NextId(app->Q, QStringLiteral("WeaveData"), QStringLiteral("WeaveId")), 2);
+    EXPECT_EQ(NextId(app->Q, QStringLiteral("WeaveData"), QStringLiteral("OtherId")), 1);
+    EXPECT_EQ(NextId(app->Q, QStringLiteral("YarnData"), QStringLiteral("YarnId")), 1);
+    // Names compare without regard to case, as the library always did.
+    EXPECT_EQ(NextId(app->Cmd, QStringLiteral("weavedata"), QStringLiteral("WEAVEID")), 3);
+    EXPECT_EQ(maxIdRows(), 3);
+}
+
+TEST_F(Library, NextIdRefusesNamesThatAreNotPlainIdentifiers)
+{
+    execBound(app->Cmd, QStringLiteral("delete from SYS_MAXID"));
+    const QString bad[] = {QStringLiteral("Weave'Data"), QStringLiteral("a b"), QString(),
+                           QStringLiteral("x');drop table KuSet;--"), QStringLiteral("1abc")};
+    for (const QString &name : bad) {
+        EXPECT_EQ(NextId(app->Q, name, QStringLiteral("WeaveId")), -1) << name.toStdString();
+        EXPECT_EQ(NextId(app->Q, QStringLiteral("WeaveData"), name), -1) << name.toStdString();
+    }
+    EXPECT_EQ(maxIdRows(), 0);
+}
+
+TEST_F(Library, NextIdOnAClosedLibraryFails)
+{
+    app->CloseDb();
+    QSqlQuery detached;
+    EXPECT_EQ(NextId(detached, QStringLiteral("WeaveData"), QStringLiteral("WeaveId")), -1);
+}
+
+TEST_F(Library, SchemaHasEveryTableAndField)
+{
+    const QStringList tables = app->Connection1.tables();
+    for (const QString &table : libraryTableNames())
+        EXPECT_TRUE(tables.contains(table)) << table.toStdString();
+    EXPECT_EQ(libraryTableNames().size(), 10);
+    const QSqlRecord fabric = app->Connection1.record(QStringLiteral("textitle"));
+    for (const char *field : {"texid", "texname", "WeaveId", "WeaveIdEx", "jingsha", "weisha",
+                              "shaxiancolor", "shaxianwidth", "shaxianname", "yuekuID", "DensityX",
+                              "DensityY", "TechnicId", "bcjs", "lcjs", "bcws", "lcws", "bcplb",
+                              "lcplb", "zwzl", "yangpin"})
+        EXPECT_GE(fabric.indexOf(QString::fromLatin1(field)), 0) << field;
+    const QSqlRecord weaves = app->Connection1.record(QStringLiteral("Weaves"));
+    for (const char *field : {"id", "ChuanzongCount", "WenbanCount", "ChuanZongString",
+                              "WenBanString", "ChuanKouString", "NoKou", "NoZong", "NoWenBan",
+                              "ScaleSurface", "ScaleInside", "YuekuId", "createdate", "ShowFilePath"})
+        EXPECT_GE(weaves.indexOf(QString::fromLatin1(field)), 0) << field;
+}
+
+TEST_F(Library, TransactionRollsBackWhenTheWorkThrows)
+{
+    EXPECT_THROW(inTransaction(app->Connection1,
+                               [&] {
+                                   execBound(app->Cmd,
+                                             QStringLiteral("insert into KuSet(Chapter) values(?)"),
+                                             {QStringLiteral("临时")});
+                                   execBound(app->Cmd, QStringLiteral("insert into NoSuchTable values(1)"));
+                               }),
+                 std::exception);
+    execBound(app->Q, QStringLiteral("select count(*) from KuSet where Chapter=?"),
+              {QStringLiteral("临时")});
+    ASSERT_TRUE(app->Q.next());
+    EXPECT_EQ(app->Q.value(0).toInt(), 0);
+}

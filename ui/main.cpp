@@ -1,0 +1,46 @@
+#include "core/app/app.h"
+#include "core/app/exception.h"
+#include "core/app/workspace.h"
+#include "ui/app/frmloading.h"
+#include "ui/design/frmdesignmain.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <memory>
+
+using namespace qarna;
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    auto splash = std::make_unique<TFrmLoading>();
+    splash->showNow();
+    QApplication::setApplicationName(QStringLiteral("QarnaOrvelle--织物设计系统"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/qarna.png")));
+
+    const QString workspace =
+        resolveWorkspace(QApplication::arguments().mid(1), QApplication::applicationDirPath());
+    TApp app(workspace);
+    try {
+        app.DataModuleCreate();
+    } catch (const std::exception &e) {
+        // Only the error log itself can fail here; the program still runs unconnected.
+        app.DbError = exceptionMessage(e);
+    }
+
+    TFrmDeSignMain mainWindow;
+    mainWindow.show();
+    splash.reset();
+
+    if (!app.IsConnected()) {
+        QTimer::singleShot(0, &mainWindow, [&] {
+            QMessageBox::warning(&mainWindow, QApplication::applicationName(),
+                                 QStringLiteral("无法打开数据库,库中的组织、布样和纱线暂不可用。\n%1\n"
+                                                "详情见工作区 log 文件夹中的错误日志。")
+                                     .arg(app.DbError));
+        });
+    }
+    return application.exec();
+}
