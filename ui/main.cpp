@@ -2,9 +2,12 @@
 #include "core/app/exception.h"
 #include "core/app/workspace.h"
 #include "ui/app/frmloading.h"
+#include "ui/app/screengrab.h"
 #include "ui/design/frmdesignmain.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -15,6 +18,11 @@ using namespace qarna;
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // Chinese texts for Qt's own buttons and dialogs (确定, 取消, ...).
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
     auto splash = std::make_unique<TFrmLoading>();
     splash->showNow();
     QApplication::setApplicationName(QStringLiteral("QarnaOrvelle--织物设计系统"));
@@ -42,5 +50,6 @@ int main(int argc, char *argv[])
                                      .arg(app.DbError));
         });
     }
+    scheduleScreenGrab(QApplication::arguments());
     return application.exec();
 }

@@ -24,8 +24,8 @@ TEST(CliInitWorkspace, CreatesALibraryWithEveryTable)
         tables.sort(Qt::CaseInsensitive);
         EXPECT_EQ(tables, QStringList({QStringLiteral("Fabric"), QStringLiteral("KuSet"),
                                        QStringLiteral("ModelEx"), QStringLiteral("SYS_MAXID"),
-                                       QStringLiteral("technic"), QStringLiteral("texYarns"),
-                                       QStringLiteral("textitle"), QStringLiteral("WeaveData"),
+                                       QStringLiteral("technic"), QStringLiteral("textitle"),
+                                       QStringLiteral("texYarns"), QStringLiteral("WeaveData"),
                                        QStringLiteral("Weaves"), QStringLiteral("YarnData")}));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("cli"));

@@ -1,5 +1,7 @@
 #include "ui/app/frmloading.h"
 
+#include "ui/app/uiresources.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QScreen>
@@ -8,7 +10,7 @@ namespace qarna {
 
 TFrmLoading::TFrmLoading(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_picture(QStringLiteral(":/images/splash.png"))
+      m_picture((initUiResources(), QStringLiteral(":/images/splash.png")))
 {
     setObjectName(QStringLiteral("FrmLoading"));
     setFixedSize(500, 313);

@@ -1,6 +1,7 @@
 #include "ui/design/frmdesignmain.h"
 
 #include "core/app/app.h"
+#include "ui/app/uiresources.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -10,6 +11,7 @@ namespace qarna {
 
 TFrmDeSignMain::TFrmDeSignMain(QWidget *parent) : QMainWindow(parent), m_mdiArea(new QMdiArea(this))
 {
+    initUiResources();
     setObjectName(QStringLiteral("FrmDeSignMain"));
     setWindowTitle(QStringLiteral("QarnaOrvelle--织物设计系统"));
     setWindowIcon(QIcon(QStringLiteral(":/images/qarna.png")));

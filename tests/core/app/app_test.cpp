@@ -34,7 +34,8 @@ QString logText(const TempWorkspace &ws)
 
 QStringList backups(const TempWorkspace &ws)
 {
-    return QDir(ws.file(QStringLiteral("db"))).entryList({QStringLiteral("*DB1.mdb")}, QDir::Files);
+    return QDir(ws.file(QStringLiteral("db"))).entryList({QStringLiteral("*DB1.mdb")},
+                                                      QDir::Files | QDir::CaseSensitive);
 }
 
 QDateTime at(const char *iso)
