@@ -2,6 +2,8 @@
 #include "core/app/exception.h"
 #include "core/app/workspace.h"
 #include "ui/app/frmloading.h"
+#include "ui/app/language.h"
+#include "ui/app/qarnaapplication.h"
 #include "ui/app/screengrab.h"
 #include "ui/design/frmdesignmain.h"
 
@@ -17,7 +19,8 @@ using namespace qarna;
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    TQarnaApplication application(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(QARNA_VERSION));
     // Chinese texts for Qt's own buttons and dialogs (确定, 取消, ...).
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
@@ -27,6 +30,11 @@ int main(int argc, char *argv[])
     splash->showNow();
     QApplication::setApplicationName(QStringLiteral("QarnaOrvelle--织物设计系统"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/qarna.png")));
+
+    const QStringList arguments = QApplication::arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--language"));
+        at >= 0 && at + 1 < arguments.size())
+        LanguageTexts().Language = arguments[at + 1];
 
     const QString workspace =
         resolveWorkspace(QApplication::arguments().mid(1), QApplication::applicationDirPath());

@@ -8,8 +8,8 @@
 #include <QFileInfo>
 
 #ifdef QT_WIDGETS_LIB
-#include <QApplication>
-using TestApplication = QApplication;
+#include "ui/app/qarnaapplication.h"
+using TestApplication = qarna::TQarnaApplication;
 #else
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QObject;
+class QWidget;
+
+namespace qarna {
+
+class TIniFile;
+
+// Interface texts that change with the language.
+struct TLanguageTexts
+{
+    // The built-in texts are Chinese; only "English" (blanks around it ignored) switches.
+    QString Language = QStringLiteral("English1");
+    QString QuitQuestion = QStringLiteral("您确定要退出吗？");
+    QString MessageCaption = QStringLiteral("Qarna织物设计系统");
+};
+TLanguageTexts &LanguageTexts();
+
+// Reads "<language>.ini" (workspace first, then the program's folder) and replaces the
+// window's texts from the given section; then switches the quit question and message caption.
+void ApplyLanguage(const QString &language, const QString &section, QWidget *form);
+// Sets the texts of component and everything it holds from section; missing keys keep the text.
+void TranslateComponent(const TIniFile &file, QObject *component, const QString &section);
+// Appends the translatable texts of component as "Name.Caption=text" / "Name.Hint=text" lines.
+void DumpCaptions(QStringList &list, QObject *component);
+
+// The language file path for a language name, or empty when there is none.
+QString LanguageFile(const QString &language);
+// Class name of a window without our namespace, the section and caption key of its texts.
+QString FormClassName(const QObject *form);
+
+} // namespace qarna

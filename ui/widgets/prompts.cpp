@@ -1,0 +1,67 @@
+#include "ui/widgets/prompts.h"
+
+#include <QMessageBox>
+
+namespace qarna {
+
+namespace {
+
+TPrompts::Answerer &answerer()
+{
+    static TPrompts::Answerer instance;
+    return instance;
+}
+
+} // namespace
+
+void TPrompts::setAnswerer(Answerer a)
+{
+    answerer() = std::move(a);
+}
+
+bool TPrompts::ask(QWidget *parent, const Prompt &prompt)
+{
+    if (answerer())
+        return answerer()(prompt);
+    switch (prompt.kind) {
+    case Kind::Information:
+        QMessageBox::information(parent, prompt.caption, prompt.text);
+        return true;
+    case Kind::Warning:
+        QMessageBox::warning(parent, prompt.caption, prompt.text);
+        return true;
+    case Kind::Error:
+        QMessageBox::critical(parent, prompt.caption, prompt.text);
+        return true;
+    case Kind::Question:
+    {
+        QMessageBox box(QMessageBox::Information, prompt.caption, prompt.text,
+                        QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
+    }
+    }
+    return false;
+}
+
+void TPrompts::information(QWidget *parent, const QString &caption, const QString &text)
+{
+    ask(parent, {Kind::Information, caption, text});
+}
+
+void TPrompts::warning(QWidget *parent, const QString &caption, const QString &text)
+{
+    ask(parent, {Kind::Warning, caption, text});
+}
+
+void TPrompts::error(QWidget *parent, const QString &caption, const QString &text)
+{
+    ask(parent, {Kind::Error, caption, text});
+}
+
+bool TPrompts::question(QWidget *parent, const QString &caption, const QString &text)
+{
+    return ask(parent, {Kind::Question, caption, text});
+}
+
+} // namespace qarna
