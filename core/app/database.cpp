@@ -67,7 +67,7 @@ bool isSqliteFile(const QString &path)
     return file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-void execBound(QSqlQuery &query, const QString &sql, std::initializer_list<QVariant> values)
+void execBound(QSqlQuery &query, const QString &sql, const QList<QVariant> &values)
 {
     if (!query.prepare(sql))
         throw Exception(QStringLiteral("EDatabaseError"),

@@ -29,7 +29,12 @@ void createLibrarySchema(QSqlDatabase &db);
 
 // Prepares and runs one statement with its values bound in order; throws Exception with the
 // driver's text and the statement when it fails.
-void execBound(QSqlQuery &query, const QString &sql, std::initializer_list<QVariant> values = {});
+void execBound(QSqlQuery &query, const QString &sql, const QList<QVariant> &values);
+inline void execBound(QSqlQuery &query, const QString &sql,
+                      std::initializer_list<QVariant> values = {})
+{
+    execBound(query, sql, QList<QVariant>(values));
+}
 
 // Runs fn inside a transaction on db, committing when it returns and rolling back when it throws.
 template<typename Fn>

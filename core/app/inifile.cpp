@@ -176,7 +176,8 @@ QByteArray TIniFile::lineEnding() const
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     // Always start from what is on disk now, so that a write never undoes another one.
-    load();
+    if (!m_updating)
+        load();
     const QByteArray eol = lineEnding();
     const QByteArray keyLine = encodeText(key + u'=' + value, m_encoding);
     const int s = findSection(section);
@@ -198,6 +199,19 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
         m_lines.append(parseLine(encodeText(u'[' + section + u']', m_encoding), eol));
         m_lines.append(parseLine(keyLine, eol));
     }
+    if (!m_updating)
+        save();
+}
+
+void TIniFile::BeginUpdate()
+{
+    load();
+    m_updating = true;
+}
+
+void TIniFile::EndUpdate()
+{
+    m_updating = false;
     save();
 }
 

@@ -35,6 +35,11 @@ public:
     void WriteBool(const QString &section, const QString &key, bool value);
     void WriteFloat(const QString &section, const QString &key, double value);
 
+    // Between these two, writes collect in memory and reach the file once, at EndUpdate (for
+    // writing many keys, as a new workspace does).
+    void BeginUpdate();
+    void EndUpdate();
+
     // Text to number conversions shared with other readers of typed text.
     static bool parseInteger(const QString &text, int *value);
 
@@ -61,6 +66,7 @@ private:
     TTextEncoding m_encoding = TTextEncoding::Gbk;
     bool m_hasBom = false;
     QList<Line> m_lines;
+    bool m_updating = false;
 };
 
 } // namespace qarna

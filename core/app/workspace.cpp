@@ -29,6 +29,7 @@ void writeDefaultSettings(TApp &app)
 {
     const TGlobalSettings g;
     TIniFile ini(app.ConfigFile());
+    ini.BeginUpdate();
     const QString sys = QStringLiteral("SysSeting");
     ini.WriteString(sys, QStringLiteral("DbFile"), app.DbFile);
     ini.WriteInteger(sys, QStringLiteral("RedoTimes"), app.RedoTimes);
@@ -87,12 +88,14 @@ void writeDefaultSettings(TApp &app)
     ini.WriteInteger(user, QStringLiteral("Shoucount"), app.Shoucount);
 
     ini.WriteBool(QStringLiteral("gyd"), QStringLiteral("AddSideYarn"), app.AddSideYarn);
+    ini.EndUpdate();
 }
 
 void writeTemplateLayout(const QString &file, const TApp &defaults)
 {
     const TGlobalSettings g;
     TIniFile ini(file);
+    ini.BeginUpdate();
     const QString s = QStringLiteral("printRange");
     ini.WriteInteger(s, QStringLiteral("JOrderWidth"), g.JOrderWidth);
     ini.WriteInteger(s, QStringLiteral("JOrderMaxWidth"), g.JOrderMaxWidth);
@@ -107,6 +110,7 @@ void writeTemplateLayout(const QString &file, const TApp &defaults)
     ini.WriteInteger(s, QStringLiteral("UseJHD"), defaults.UseJHD);
     ini.WriteInteger(s, QStringLiteral("WenBanHeight"), defaults.WenBanHeight);
     ini.WriteInteger(s, QStringLiteral("WenBanWidth"), defaults.WenBanWidth);
+    ini.EndUpdate();
 }
 
 void createLibrary(const QString &file)

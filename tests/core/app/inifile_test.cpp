@@ -131,3 +131,25 @@ TEST(TIniFile, WritingCreatesAMissingFileAsGbk)
                                QStringLiteral("织厂"));
     EXPECT_EQ(readBytes(path), toGbk(QStringLiteral("[UserSet]\r\nCompanyName=织厂\r\n")));
 }
+
+TEST(TIniFile, BatchedWritesGiveTheSameFileAsSingleOnes)
+{
+    TempWorkspace ws;
+    const QString single = ws.file(QStringLiteral("a.inf"));
+    const QString batched = ws.file(QStringLiteral("b.inf"));
+    writeBytes(single, toGbk(kIni));
+    writeBytes(batched, toGbk(kIni));
+    const auto writeAll = [](TIniFile &ini) {
+        ini.WriteString(QStringLiteral("UserSet"), QStringLiteral("CompanyName"), QStringLiteral("甲"));
+        ini.WriteInteger(QStringLiteral("New"), QStringLiteral("K"), 3);
+        ini.WriteInteger(QStringLiteral("SysSeting"), QStringLiteral("Neg"), 4);
+    };
+    TIniFile one(single);
+    writeAll(one);
+    TIniFile many(batched);
+    many.BeginUpdate();
+    writeAll(many);
+    EXPECT_EQ(readBytes(batched), toGbk(kIni));  // nothing written yet
+    many.EndUpdate();
+    EXPECT_EQ(readBytes(batched), readBytes(single));
+}

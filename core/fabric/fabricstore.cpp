@@ -1,0 +1,80 @@
+#include "core/fabric/fabricstore.h"
+
+#include "core/app/database.h"
+#include "core/fabric/basictex.h"
+#include "core/fabric/listtexts.h"
+#include "core/fabric/texyarns.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace qarna {
+
+namespace {
+
+const char kColumns[] = "texname=?, WeaveId=?, WeaveIdEx=?, jingsha=?, weisha=?, shaxiancolor=?, "
+                        "shaxianwidth=?, shaxianname=?, yuekuID=?, DensityX=?, DensityY=?, "
+                        "TechnicId=?, bcjs=?, lcjs=?, bcws=?, lcws=?, bcplb=?, lcplb=?, zwzl=?, "
+                        "yangpin=?";
+
+QList<QVariant> rowValues(const TBasicTex &tex, const QByteArray &picture)
+{
+    return {tex.TexName,       tex.WeaveId,       tex.WeaveIdEx,     tex.WarpOrder,
+            tex.WeftOrder,     tex.YarnColors,    tex.YarnWidths,    tex.YarnNames,
+            tex.LibraryId,     tex.DensityX,      tex.DensityY,      tex.TechnicId,
+            tex.FaceWarpOrder, tex.BackWarpOrder, tex.FaceWeftOrder, tex.BackWeftOrder,
+            tex.FaceRatio,     tex.BackRatio,     tex.LayerKind,     picture};
+}
+
+bool rowExists(QSqlQuery &query, int texId)
+{
+    execBound(query, QStringLiteral("select count(*) from textitle where texid = ?"), {texId});
+    const bool exists = query.next() && query.value(0).toInt() > 0;
+    query.finish();
+    return exists;
+}
+
+} // namespace
+
+int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteArray &samplePicture)
+{
+    int texId = tex.TexId;
+    inTransaction(db, [&] {
+        QSqlQuery query(db);
+        QList<QVariant> values = rowValues(tex, samplePicture);
+        if (texId > 0 && rowExists(query, texId)) {
+            values.append(texId);
+            execBound(query,
+                     QStringLiteral("update textitle set %1 where texid=?").arg(QLatin1String(kColumns)),
+                     values);
+        } else {
+            QString columns = QLatin1String(kColumns);
+            columns.remove(QStringLiteral("=?"));
+            QString marks = QStringLiteral("?,").repeated(values.size());
+            if (texId > 0) {
+                // A record that names a fabric no longer in the library keeps its id.
+                columns += QStringLiteral(", texid");
+                marks += QStringLiteral("?,");
+                values.append(texId);
+            }
+            marks.chop(1);
+            execBound(query,
+                     QStringLiteral("insert into textitle(%1) values(%2)").arg(columns, marks),
+                     values);
+            texId = query.lastInsertId().toInt();
+        }
+        execBound(query, QStringLiteral("delete from texYarns where texId = ?"), {texId});
+        for (int position = 0; position < kYarnCount; ++position) {
+            const int yarnId = yarns.YarnAt(position);
+            if (yarnId >= 0)
+                execBound(query,
+                          QStringLiteral("insert into texYarns(texId, YarnNo, YarnId) values(?,?,?)"),
+                          {texId, QString::number(position), yarnId});
+        }
+    });
+    tex.TexId = texId;
+    yarns.TexId = texId;
+    return texId;
+}
+
+} // namespace qarna

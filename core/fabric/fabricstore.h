@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+
+class QSqlDatabase;
+
+namespace qarna {
+
+class TBasicTex;
+class TTexYarns;
+
+// Writes a fabric to the library in one transaction: its textitle row (a new texid when
+// tex.TexId is not positive, else an update of that row) with every field the readers use and
+// the sample picture shown by the fabric library, and its texYarns rows, replaced. Sets
+// tex.TexId and yarns' TexId to the id written and returns it. Throws Exception and writes
+// nothing when a statement fails.
+int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteArray &samplePicture);
+
+} // namespace qarna
