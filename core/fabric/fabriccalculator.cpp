@@ -1,0 +1,278 @@
+#include "core/fabric/fabriccalculator.h"
+
+#include "core/app/exception.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace qarna {
+
+namespace {
+
+const QString kArrangementError = QStringLiteral("排列顺序有错请检查！");
+
+Exception tooLong()
+{
+    return Exception(QStringLiteral("EArrangementTooLong"),
+                     QStringLiteral("排列展开后超过 %1 根,请检查排列中的数字")
+                         .arg(TFabricCalculator::kMaxThreads));
+}
+
+} // namespace
+
+QStringList SplitText(const QString &text, const QString &delimiter)
+{
+    if (delimiter.isEmpty())
+        return {text};
+    return text.split(delimiter, Qt::KeepEmptyParts);
+}
+
+bool TFabricCalculator::IsDelimiter(QChar c)
+{
+    return c == u'(' || c == u')' || c == u',' || (c >= u'A' && c <= u'O');
+}
+
+bool TFabricCalculator::IsInteger(const QString &token, int *value)
+{
+    const QString t = token.trimmed();
+    if (t.isEmpty())
+        return false;
+    qsizetype i = 0;
+    if (t[0] == u'+' || t[0] == u'-')
+        ++i;
+    if (i == t.size())
+        return false;
+    for (qsizetype k = i; k < t.size(); ++k)
+        if (t[k] < u'0' || t[k] > u'9')
+            return false;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (ok && value)
+        *value = v;
+    return ok;
+}
+
+void TFabricCalculator::SetExpression(const QString &text)
+{
+    Expression = text;
+    Expression.remove(u'#');
+}
+
+void TFabricCalculator::Tokenize(const QString &text)
+{
+    Tokens.clear();
+    Rejected.clear();
+    if (text.trimmed().isEmpty())
+        return;
+    const QString upper = text.toUpper();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < upper.size(); ++i) {
+        if (!IsDelimiter(upper[i]))
+            continue;
+        Tokens.append(upper.mid(start, i - start));
+        Tokens.append(QString(upper[i]));
+        start = i + 1;
+    }
+    // Keep delimiters and counts; everything else is rejected. Built as a new list, since
+    // removing in place is quadratic on long expansions.
+    QStringList kept;
+    kept.reserve(Tokens.size());
+    for (const QString &raw : std::as_const(Tokens)) {
+        const QString token = raw.trimmed();
+        if ((token.size() == 1 && IsDelimiter(token[0])) || IsInteger(token))
+            kept.append(token);
+        else
+            Rejected += token;
+    }
+    Tokens = std::move(kept);
+}
+
+QString TFabricCalculator::ExpandLetters(const QString &text)
+{
+    Tokenize(text);
+    QString result;
+    for (qsizetype i = 0; i + 1 < Tokens.size(); ++i) {
+        int count = 0;
+        const QString &next = Tokens[i + 1];
+        if (!IsInteger(Tokens[i], &count) || next.isEmpty() || next[0] < u'A' || next[0] > u'Z')
+            continue;
+        if (count <= 0)
+            continue;
+        if (result.size() + count > kMaxThreads)
+            throw tooLong();
+        result.append(QString(count, next[0]));
+    }
+    return result;
+}
+
+void TFabricCalculator::ResolveGroups()
+{
+    HadError = false;
+    bool ungrouped = false;
+    QString group;
+    const QString open = QStringLiteral("(");
+    const QString close = QStringLiteral(")");
+    auto fail = [this] {
+        HadError = true;
+        if (ShowErrors)
+            report(Reporter, kArrangementError);
+    };
+    while (Tokens.size() > 1) {
+        const qsizetype b = Tokens.lastIndexOf(open);
+        if (b < 0) {
+            if (ungrouped) {
+                fail();
+                return;
+            }
+            const QString joined = Tokens.join(QString());
+            Tokens = QStringList {joined};
+            return;
+        }
+        const qsizetype c = Tokens.indexOf(close, b + 1);
+        if (c < 0) {
+            fail();
+            return;
+        }
+        // An empty pair of brackets repeats the group resolved just before it.
+        if (c > b + 1) {
+            group.clear();
+            for (qsizetype k = b + 1; k < c; ++k)
+                group += Tokens[k];
+        }
+        Tokens.remove(b, c - b);
+        Tokens[b] = group;
+        if (b == 0) {
+            HadError = true;
+            throw Exception(QStringLiteral("EArrangementError"),
+                            kArrangementError + QStringLiteral("(括号前缺少次数)"));
+        }
+        int count = 0;
+        if (IsInteger(Tokens[b - 1], &count)) {
+            const qsizetype n = std::max(count, 0);
+            const qsizetype length = n == 0 ? 0 : n * group.size() + (n - 1) * Separator.size();
+            if (length > kMaxResolvedLength)
+                throw tooLong();
+            QString repeated;
+            repeated.reserve(length);
+            for (qsizetype k = 0; k < n; ++k) {
+                if (k > 0)
+                    repeated += Separator;
+                repeated += group;
+            }
+            Tokens[b - 1] = repeated;
+            Tokens.removeAt(b);
+            ungrouped = false;
+        } else {
+            ungrouped = true;
+        }
+    }
+}
+
+QString TFabricCalculator::Normalize()
+{
+    Tokenize(Expression);
+    ResolveGroups();
+    QString text;
+    for (const QString &token : std::as_const(Tokens)) {
+        if (!text.isEmpty())
+            text += u'\n';
+        text += token;
+    }
+    return text.trimmed();
+}
+
+QString TFabricCalculator::Expand()
+{
+    return ExpandLetters(Normalize());
+}
+
+QString TFabricCalculator::RunLengthEncode() const
+{
+    QString result;
+    qsizetype i = 0;
+    while (i < Expression.size()) {
+        qsizetype j = i;
+        while (j < Expression.size() && Expression[j] == Expression[i])
+            ++j;
+        result += QString::number(j - i) + Expression[i];
+        i = j;
+    }
+    return result;
+}
+
+bool TFabricCalculator::IsRepeatGroup(const QStringList &items, qsizetype first, qsizetype last)
+{
+    auto v = [&items](qsizetype i) -> qint64 {
+        int value = 0;
+        if (i < 0 || i >= items.size() || !IsInteger(items[i], &value))
+            return 0;
+        return value;
+    };
+    auto step = [&v](qsizetype a, qsizetype b) { return std::llabs(v(b) - v(a)) == 1; };
+    if (first > 0) {
+        if (step(first - 1, first))
+            return false;
+        if (step(last, last + 1))
+            return false;
+    }
+    bool anyInside = false;
+    bool allInRun = true;
+    for (qsizetype d = first; d <= last; ++d) {
+        const bool before = step(d - 1, d);
+        const bool after = step(d, d + 1);
+        if (before && after)
+            anyInside = true;
+        if (!before && !after)
+            allInRun = false;
+    }
+    return !anyInside || allInRun;
+}
+
+QString TFabricCalculator::Compress(int style) const
+{
+    const QStringList items = SplitText(Expression, QStringLiteral(","));
+    const QString source = Expression.trimmed();
+    QString out = u',' + source;
+    // prefix[i]: length of items 0 .. i-1, each followed by ",".
+    std::vector<qsizetype> prefix(size_t(items.size()) + 1, 0);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        prefix[size_t(i) + 1] = prefix[size_t(i)] + items[i].size() + 1;
+    for (qsizetype g = 2; g <= 20; ++g) {
+        qsizetype j = 0;
+        while (j <= items.size() - g) {
+            const qsizetype length = prefix[size_t(j + g)] - prefix[size_t(j)];
+            const qsizetype end = prefix[size_t(j + g)];
+            QString group;
+            group.reserve(length);
+            for (qsizetype k = j; k < j + g; ++k)
+                group += items[k] + u',';
+            qsizetype n = 1;
+            if (IsRepeatGroup(items, j, j + g - 1)) {
+                qsizetype k = 0;
+                while (end + length * (k + 1) <= source.size()
+                       && QStringView(source).mid(end + length * k, length) == group) {
+                    ++n;
+                    ++k;
+                }
+            }
+            if (n > 1) {
+                const QString rep = style == 0
+                    ? QString::number(n) + u'(' + group + u')'
+                    : u'(' + group + QStringLiteral(")*") + QString::number(n) + u',';
+                const QString found = u',' + group.repeated(n);
+                const qsizetype at = out.indexOf(found, 0, Qt::CaseInsensitive);
+                if (at >= 0)
+                    out.replace(at, found.size(), u',' + rep);
+                j += g * n;
+                continue;
+            }
+            ++j;
+        }
+    }
+    if (out.startsWith(u','))
+        out.remove(0, 1);
+    out.replace(QStringLiteral(",)"), QStringLiteral("),"));
+    return out;
+}
+
+} // namespace qarna

@@ -1,0 +1,201 @@
+#include "core/app/exception.h"
+#include "core/fabric/fabriccalculator.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+using namespace qarna;
+
+namespace {
+
+struct ExpandCase
+{
+    const char16_t *expression;
+    const char16_t *letters;
+    bool error;
+};
+
+QString expand(const QString &expression, QStringList *messages = nullptr)
+{
+    TFabricCalculator calc;
+    calc.Reporter = [messages](const QString &m) {
+        if (messages)
+            messages->append(m);
+    };
+    calc.SetExpression(expression);
+    return calc.Expand();
+}
+
+} // namespace
+
+TEST(FabricCalculator, ExpandCases)
+{
+    const ExpandCase cases[] = {
+        {u"10A5B", u"AAAAAAAAAABBBBB", false},
+        {u"10a,5b", u"AAAAAAAAAABBBBB", false},
+        {u"A5B", u"BBBBB", false},
+        {u"5", u"", false},
+        {u"10A5", u"AAAAAAAAAA", false},
+        {u"3(2A1B)", u"AABAABAAB", false},
+        {u"2(1A2(1B))3C", u"ABBABBCCC", false},
+        {u"2(1A", u"A", true},
+        {u"10P5B", u"", false},
+        {u"1#0A", u"AAAAAAAAAA", false},
+        {u" 2 ( 1A , 1B ) ", u"ABAB", false},
+        {u"1A)2B", u"ABB", false}, // a ")" without "(" is ignored
+        {u"(1A)", u"", true}, // only the thrown error, checked below
+        {u"1A(1B)", u"AB", true}, // group without count: an arrangement error
+        {u"2()1(1A)", u"AAA", false}, // empty brackets repeat the group resolved before
+        {u"-3A2B", u"BB", false},
+        {u"", u"", false},
+    };
+    for (const ExpandCase &c : cases) {
+        const QString expression = QString::fromUtf16(c.expression);
+        if (expression == QStringLiteral("(1A)")) {
+            EXPECT_THROW(expand(expression), Exception);
+            continue;
+        }
+        QStringList messages;
+        EXPECT_EQ(expand(expression, &messages), QString::fromUtf16(c.letters))
+            << expression.toStdString();
+        EXPECT_EQ(!messages.isEmpty(), c.error) << expression.toStdString();
+        if (!messages.isEmpty()) {
+            EXPECT_EQ(messages.front(), QStringLiteral("排列顺序有错请检查！"));
+        }
+    }
+}
+
+TEST(FabricCalculator, ErrorsAreSilentWhenShowErrorsIsOff)
+{
+    TFabricCalculator calc;
+    int shown = 0;
+    calc.Reporter = [&](const QString &) { ++shown; };
+    calc.ShowErrors = false;
+    calc.SetExpression(QStringLiteral("2(1A"));
+    EXPECT_EQ(calc.Expand(), QStringLiteral("A"));
+    EXPECT_TRUE(calc.HadError);
+    EXPECT_EQ(shown, 0);
+}
+
+TEST(FabricCalculator, NumberListsKeepTheSeparatorBetweenRepeats)
+{
+    TFabricCalculator calc;
+    calc.Separator = QStringLiteral(",");
+    calc.SetExpression(QStringLiteral("2(1,2,),5,"));
+    EXPECT_EQ(calc.Normalize(), QStringLiteral("1,2,,1,2,,5,"));
+    calc.SetExpression(QStringLiteral("3(1,2),5,"));
+    EXPECT_EQ(calc.Normalize(), QStringLiteral("1,2,1,2,1,2,5,"));
+}
+
+TEST(FabricCalculator, ExpansionBeyondTheLimitFailsInsteadOfGrowing)
+{
+    const QString huge[] = {QStringLiteral("2000000A"), QStringLiteral("1000(1000(1000A))"),
+                            QStringLiteral("2147483647(2147483647(1A))"),
+                            QStringLiteral("999999(999999(999999(1A1B)))")};
+    for (const QString &e : huge)
+        EXPECT_THROW(expand(e), Exception) << e.toStdString();
+    EXPECT_EQ(expand(QStringLiteral("1000(1000A)")).size(), 1000000);
+}
+
+TEST(FabricCalculator, RunLengthEncode)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[]
+        = {{u"AAABCC", u"3A1B2C"}, {u"", u""}, {u"A", u"1A"}, {u"ABA", u"1A1B1A"}};
+    for (const auto &[in, out] : cases) {
+        TFabricCalculator calc;
+        calc.SetExpression(QString::fromUtf16(in));
+        EXPECT_EQ(calc.RunLengthEncode(), QString::fromUtf16(out));
+    }
+}
+
+TEST(FabricCalculator, CompressCases)
+{
+    struct Case
+    {
+        const char16_t *list;
+        int style;
+        const char16_t *compressed;
+    };
+    const Case cases[] = {
+        {u"1,1,1,1,", 0, u"2(1,1),"},
+        {u"1,2,1,2,1,2,5,", 0, u"3(1,2),5,"},
+        {u"1,2,1,2,1,2,5,", 1, u"(1,2),*3,5,"},
+        {u"1,2,3,4,5,6,7,8", 0, u"1,2,3,4,5,6,7,8"},
+        {u"1,2,3,4,1,2,3,4,1,2,3,4", 0, u"2(1,2,3,4),1,2,3,4"},
+        {u"", 0, u""},
+    };
+    for (const Case &c : cases) {
+        TFabricCalculator calc;
+        calc.SetExpression(QString::fromUtf16(c.list));
+        EXPECT_EQ(calc.Compress(c.style), QString::fromUtf16(c.compressed))
+            << QString::fromUtf16(c.list).toStdString();
+    }
+}
+
+TEST(FabricCalculator, CompressedListsExpandBackToTheList)
+{
+    QRandomGenerator random(7);
+    for (int round = 0; round < 200; ++round) {
+        QString list;
+        const int length = 1 + random.bounded(40);
+        const int period = 1 + random.bounded(6);
+        QList<int> unit;
+        for (int i = 0; i < period; ++i)
+            unit.append(1 + random.bounded(8));
+        for (int i = 0; i < length; ++i)
+            list += QString::number(unit[i % period]) + u',';
+        TFabricCalculator calc;
+        calc.SetExpression(list);
+        const QString compressed = calc.Compress(0);
+        TFabricCalculator back;
+        back.Separator = QStringLiteral(",");
+        back.SetExpression(compressed);
+        QStringList items = SplitText(back.Normalize(), QStringLiteral(","));
+        items.removeAll(QString());
+        QStringList expected = SplitText(list, QStringLiteral(","));
+        expected.removeAll(QString());
+        EXPECT_EQ(items, expected) << list.toStdString() << " -> " << compressed.toStdString();
+    }
+}
+
+TEST(FabricCalculator, IsRepeatGroupKeepsRunsWhole)
+{
+    const QStringList items = QStringLiteral("5,1,2,3,9,4,4").split(u',');
+    EXPECT_FALSE(TFabricCalculator::IsRepeatGroup(items, 2, 3)); // starts inside 1,2,3
+    EXPECT_FALSE(TFabricCalculator::IsRepeatGroup(items, 1, 2)); // ends inside 1,2,3
+    EXPECT_TRUE(TFabricCalculator::IsRepeatGroup(items, 1, 3)); // the whole run
+    EXPECT_TRUE(TFabricCalculator::IsRepeatGroup(items, 5, 6)); // no run at all
+}
+
+TEST(FabricCalculator, SplitTextKeepsEmptyPieces)
+{
+    EXPECT_EQ(SplitText(QStringLiteral("a,,b,"), QStringLiteral(",")),
+              QStringList({QStringLiteral("a"), QString(), QStringLiteral("b"), QString()}));
+    EXPECT_EQ(SplitText(QString(), QStringLiteral(",")), QStringList({QString()}));
+}
+
+TEST(FabricCalculator, RandomInputNeverCrashesOrHangs)
+{
+    const QString alphabet = QStringLiteral("0123456789((()))),,ABCOPZ#- ");
+    QRandomGenerator random(12345);
+    for (int round = 0; round < 3000; ++round) {
+        QString e;
+        const int length = random.bounded(24);
+        for (int i = 0; i < length; ++i)
+            e += alphabet[random.bounded(int(alphabet.size()))];
+        for (const QString &separator : {QString(), QStringLiteral(",")}) {
+            TFabricCalculator calc;
+            calc.Separator = separator;
+            calc.SetExpression(e);
+            try {
+                const QString letters = calc.Expand();
+                EXPECT_LE(letters.size(), TFabricCalculator::kMaxThreads);
+            } catch (const Exception &) {
+            }
+            calc.Compress(round % 2);
+            calc.RunLengthEncode();
+        }
+    }
+}
