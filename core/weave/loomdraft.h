@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/app/reporter.h"
+#include "core/weave/weavedata.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+namespace qarna {
+
+// The loom draft of a weave: drafting (columns = ends, rows = shafts), lifting plan
+// (columns = shafts, rows = picks) and reed plan (columns = ends, 2 rows). Tie-up is direct:
+// lifting column s drives shaft s. Shaft numbers in texts are 1-based.
+//
+// Limits kept by every function here: shaft numbers lie in 1..128, ends and dents within the
+// 512 columns of a matrix. An item of an entry text that breaks them is skipped; a call whose
+// arguments break them does nothing (each function says which).
+
+// The two texts of a Weaves row that the loaders interpret themselves.
+struct TWeavesRowTexts
+{
+    QString Weave; // WeaveString: a text code or "MAKE"
+    QString WenBan; // WenBanString: empty when no lifting plan is stored
+};
+
+// Reads the fields of one Weaves row into the four matrices (sizes, captions, the drafting and
+// reed texts, the digital entry texts) without decoding any cells. False when the id is not
+// stored. A stored size beyond the capacity throws Exception and changes nothing.
+bool ReadWeavesRow(QSqlQuery &query, int id, TWeaveData &weave, TWeaveData &reed,
+                   TWeaveData &drafting, TWeaveData &lifting, TWeavesRowTexts &texts);
+
+// Loads a weave with its loom draft. "MAKE" in WeaveString computes the weave from drafting and
+// lifting plan; a missing lifting plan is derived from weave and drafting.
+bool LoadLoomDraft(int id, QSqlQuery &query, TWeaveData &weave, TWeaveData &reed,
+                   TWeaveData &drafting, TWeaveData &lifting);
+
+// The matrix part of loading a weave into a grid: only the weave, no draft. Errors are logged
+// under "FrmZZWeaveFunction" and raised again.
+bool LoadZuzhiFromDb(int id, QSqlQuery &query, TWeaveData &weave);
+
+// Writes a weave with its loom draft to Weaves so that LoadLoomDraft reads it back unchanged.
+// With asNew, or when weave.Id is 0 or less, a new row is inserted and weave.Id takes its id;
+// otherwise row weave.Id is rewritten (and inserted under that id if it no longer exists).
+// createdate is set on insert only. Returns the row id; throws Exception when the write fails.
+int SaveLoomDraft(QSqlQuery &query, TWeaveData &weave, const TWeaveData &reed,
+                  const TWeaveData &drafting, const TWeaveData &lifting, bool asNew,
+                  const QString &showFilePath = {});
+
+void MakeChuanZong(const TWeaveData &weave, const TWeaveData &lifting, TWeaveData &drafting);
+void MakeWenban(const TWeaveData &weave, TWeaveData &lifting, const TWeaveData &drafting);
+void MakeZuzhi(TWeaveData &weave, const TWeaveData &lifting, const TWeaveData &drafting);
+
+// Threading styles; they add marks, the caller clears first.
+void ShunChuan(TWeaveData &drafting);
+void FeiChuan(TWeaveData &drafting);
+void ShanXingChuan(TWeaveData &drafting);
+
+// Automatic drafting: plain ends on the first groundShafts shafts, every other end pattern on
+// a shaft of its own. Empty when the weave has no columns, when groundShafts is below 1, or
+// when the drafting would need a shaft above 128.
+QString AutoChuanZong(const TWeaveData &weave, int groundShafts);
+
+// Digital entries. Exceptions of the expression evaluator (an expansion beyond its limit, a
+// group opening the text) reach the caller.
+void NumChuanZong(const QString &text, TWeaveData &drafting, TWeaveData &lifting,
+                  const TReporter &reporter = {});
+void UniformChuanKou(const QString &text, TWeaveData &reed);
+void NumChuanKou(const QString &text, TWeaveData &reed);
+// Items "k=n": n dents of k ends each.
+QStringList SplitReedItems(const QString &text);
+// A number list in bracket notation, expanded; a trailing separator gives a final empty item.
+QStringList ExpandList(const QString &text, const QString &separator,
+                       const TReporter &reporter = {});
+
+} // namespace qarna
