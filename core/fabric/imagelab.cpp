@@ -1,0 +1,67 @@
+#include "core/fabric/imagelab.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace qarna {
+
+bool TImageLab::FitDraw(const QImage &source, QImage &destination, bool exact, QSize size)
+{
+    const int w = std::max(size.width(), 1);
+    const int h = std::max(size.height(), 1);
+    destination = QImage(w, h, QImage::Format_RGB888);
+    destination.fill(Qt::white);
+    if (source.isNull())
+        return true;
+    QSize draw(w, h);
+    if (!exact) {
+        const double sw = source.width();
+        const double sh = source.height();
+        const double scale = sw / sh >= double(w) / h ? sw / w : sh / h;
+        if (sw > w || sh > h)
+            draw = QSize(int(sw / scale), int(sh / scale));
+        else
+            draw = source.size();
+    }
+    draw = draw.expandedTo(QSize(5, 5));
+    const QImage thumbnail = source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&destination);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), draw), thumbnail);
+    return true;
+}
+
+bool TImageLab::GetImageEfact(QImage &image, int mode)
+{
+    struct Weights
+    {
+        int centre, edge, diagonal, divisor;
+    };
+    static constexpr Weights table[] = {{60, 5, 5, 100}, {8, 3, 3, 32}, {4, 2, 1, 16}};
+    if (mode < 0 || mode > 2)
+        return false;
+    const Weights k = table[mode];
+    image = image.convertToFormat(QImage::Format_RGB888);
+    const QImage copy = image.copy();
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 1; y < height - 1; ++y) {
+        const uchar *above = copy.constScanLine(y - 1);
+        const uchar *row = copy.constScanLine(y);
+        const uchar *below = copy.constScanLine(y + 1);
+        uchar *out = image.scanLine(y);
+        for (int x = 1; x < width - 1; ++x)
+            for (int ch = 0; ch < 3; ++ch) {
+                const int i = 3 * x + ch;
+                const int edge = above[i] + below[i] + row[i - 3] + row[i + 3];
+                const int diagonal = above[i - 3] + above[i + 3] + below[i - 3] + below[i + 3];
+                const int v
+                    = (row[i] * k.centre + edge * k.edge + diagonal * k.diagonal) / k.divisor;
+                out[i] = uchar(std::clamp(v, 0, 255));
+            }
+    }
+    return true;
+}
+
+} // namespace qarna

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+namespace qarna {
+
+// Picture utilities: fitting a picture into a size and a 3 x 3 smoothing filter.
+class TImageLab
+{
+public:
+    // Sizes destination to size and draws source into its top-left corner: stretched to the
+    // whole size when exact, else shrunk to fit with its proportions kept (never enlarged),
+    // each drawn side at least 5 pixels. The rest of the destination is white.
+    static bool FitDraw(const QImage &source, QImage &destination, bool exact, QSize size);
+    // Smooths every pixel off the border with a 3 x 3 kernel: mode 0 slight, 1 stronger, 2 the
+    // 1-2-1 Gaussian. The picture becomes 24-bit. Another mode changes nothing and gives false.
+    static bool GetImageEfact(QImage &image, int mode);
+};
+
+} // namespace qarna
