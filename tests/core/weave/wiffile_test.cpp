@@ -1,0 +1,189 @@
+#include "core/app/exception.h"
+#include "core/weave/loomdraft.h"
+#include "core/weave/wiffile.h"
+#include "support/testsupport.h"
+#include "weavetestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+using namespace qarna;
+using namespace qarna::test;
+
+namespace {
+
+TWeaveDatas herringbone()
+{
+    TWeaveDatas d;
+    d.Weave = matrix(6, 4, QStringLiteral("110001100011100100110110"));
+    d.Weave.WeaveCaption = QStringLiteral("人字斜纹 = \\ 测试");
+    d.Weave.WeaveKind = 2;
+    d.Weave.ScaleSurface = 2;
+    d.Weave.ScaleInside = 1;
+    d.Weave.NoKou = QStringLiteral("3");
+    d.Weave.NoZong = QStringLiteral("1,2,3,4,3,2");
+    d.Weave.NoWenBan = QStringLiteral("1,2\n2,3\n3,4\n4,1");
+    d.Weave.Cells[5][3] = 2; // a point of the second pen
+    d.ChuanZong.WeaveX = 6;
+    NumChuanZong(d.Weave.NoZong, d.ChuanZong, d.WenBan);
+    d.WenBan.WeaveY = 4;
+    MakeWenban(d.Weave, d.WenBan, d.ChuanZong);
+    d.WenBan.WeaveX = 5; // one lifting column more than shafts
+    d.ChuanKou.WeaveX = 6;
+    d.ChuanKou.WeaveY = 2;
+    UniformChuanKou(QStringLiteral("3"), d.ChuanKou);
+    return d;
+}
+
+void expectSame(const TWeaveDatas &a, const TWeaveDatas &b)
+{
+    const std::pair<const TWeaveData *, const TWeaveData *> pairs[] = {{&a.Weave, &b.Weave},
+                                                                       {&a.ChuanZong, &b.ChuanZong},
+                                                                       {&a.WenBan, &b.WenBan},
+                                                                       {&a.ChuanKou, &b.ChuanKou}};
+    for (const auto &[x, y] : pairs) {
+        EXPECT_EQ(x->WeaveX, y->WeaveX);
+        EXPECT_EQ(x->WeaveY, y->WeaveY);
+        EXPECT_EQ(text(*x), text(*y));
+    }
+    EXPECT_EQ(a.Weave.WeaveCaption, b.Weave.WeaveCaption);
+    EXPECT_EQ(a.Weave.WeaveKind, b.Weave.WeaveKind);
+    EXPECT_EQ(a.Weave.ScaleSurface, b.Weave.ScaleSurface);
+    EXPECT_EQ(a.Weave.ScaleInside, b.Weave.ScaleInside);
+    EXPECT_EQ(a.Weave.NoKou, b.Weave.NoKou);
+    EXPECT_EQ(a.Weave.NoZong, b.Weave.NoZong);
+    EXPECT_EQ(a.Weave.NoWenBan, b.Weave.NoWenBan);
+}
+
+QByteArray wif(const QString &body)
+{
+    return (QStringLiteral("[WIF]\nVersion=1.1\n") + body).toUtf8();
+}
+
+} // namespace
+
+TEST(WifFile, RoundTripIsIdentical)
+{
+    const TWeaveDatas d = herringbone();
+    TempWorkspace ws;
+    const QString path = ws.file(QStringLiteral("a.wea"));
+    SaveWifFile(path, d);
+    TWeaveDatas back;
+    LoadWifFile(path, back);
+    expectSame(d, back);
+
+    const QString text = QString::fromUtf8(readBytes(path));
+    for (const char *needed :
+         {"[WIF]\nVersion=1.1\nDate=April 20, 1997\nDevelopers=wif@mhsoft.com\nSource Program=",
+          "[WEAVING]\nShafts=5\nTreadles=5\nRising Shed=true\n", "[WARP]\nThreads=6\n",
+          "[WEFT]\nThreads=4\n", "[THREADING]\n1=1\n2=2\n3=3\n4=4\n5=3\n6=2\n",
+          "[LIFTPLAN]\n1=1,4\n"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(needed))) << needed;
+    // CONTENTS lists exactly the sections present.
+    const qsizetype start = text.indexOf(QStringLiteral("[CONTENTS]\n")) + 11;
+    const QStringList listed
+        = text.mid(start, text.indexOf(QStringLiteral("\n\n"), start) - start).split(u'\n');
+    QStringList present;
+    for (const QString &line : text.split(u'\n'))
+        if (line.startsWith(u'[') && line != QStringLiteral("[WIF]")
+            && line != QStringLiteral("[CONTENTS]"))
+            present.append(line.mid(1, line.size() - 2) + QStringLiteral("=true"));
+    EXPECT_EQ(listed, present);
+}
+
+TEST(WifFile, ForeignFileWithTieUpAndTreadling)
+{
+    TWeaveDatas d;
+    LoadWifFile(QStringLiteral(QARNA_TEST_DATA "/weave/twill-treadling.wif"), d);
+    EXPECT_EQ(d.Weave.WeaveX, 10);
+    EXPECT_EQ(d.Weave.WeaveY, 4);
+    EXPECT_EQ(d.ChuanZong.WeaveY, 4);
+    EXPECT_EQ(d.WenBan.WeaveX, 4);
+    EXPECT_EQ(text(d.WenBan), QStringLiteral("1001110001100011"));
+    EXPECT_EQ(text(d.Weave), QStringLiteral("1001110001100011100111000000001100000000"));
+    EXPECT_EQ(d.Weave.WeaveCaption, QStringLiteral("Twill 2/2"));
+    EXPECT_EQ(d.ChuanKou.DentSizeText(), QString());
+}
+
+TEST(WifFile, SinkingShedAndMissingCounts)
+{
+    TWeaveDatas d;
+    ReadWif(wif(QStringLiteral("[WEAVING]\nRising Shed=false\n[THREADING]\n1=1\n2=2\n"
+                               "[LIFTPLAN]\n1=1\n2=2\n")),
+            d);
+    EXPECT_EQ(d.Weave.WeaveX, 2);
+    EXPECT_EQ(d.Weave.WeaveY, 2);
+    EXPECT_EQ(text(d.WenBan), QStringLiteral("0110"));
+    EXPECT_EQ(text(d.Weave), QStringLiteral("0110"));
+}
+
+TEST(WifFile, MalformedAndOversizedFilesNameTheLine)
+{
+    struct Case
+    {
+        const char16_t *body;
+        const char16_t *message;
+    };
+    const Case cases[] = {
+        {u"[WARP]\nThreads=513\n", u"第 4 行"},
+        {u"[WEFT]\nThreads=129\n", u"第 4 行"},
+        {u"[WEAVING]\nShafts=129\n", u"第 4 行"},
+        {u"[WARP]\nThreads=4\n[THREADING]\n5=1\n", u"第 6 行"},
+        {u"[WEAVING]\nShafts=4\n[THREADING]\n1=5\n", u"第 6 行"},
+        {u"[THREADING]\n1=x\n", u"第 4 行"},
+        {u"[THREADING]\nfirst=1\n", u"第 4 行"},
+        {u"[THREADING\n1=1\n", u"第 3 行"},
+        {u"[THREADING]\njust text\n", u"第 4 行"},
+        {u"[LIFTPLAN]\n200=1\n", u"第 4 行"},
+        {u"[PRIVATE QARNA WEAVE]\n1=1x\n", u"第 4 行"},
+    };
+    for (const Case &c : cases) {
+        TWeaveDatas d;
+        d.Weave.WeaveCaption = QStringLiteral("unchanged");
+        try {
+            ReadWif(wif(QString::fromUtf16(c.body)), d);
+            ADD_FAILURE() << "accepted: " << QString::fromUtf16(c.body).toStdString();
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf16(c.message)))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(d.Weave.WeaveCaption, QStringLiteral("unchanged"));
+    }
+    TWeaveDatas d;
+    EXPECT_THROW(ReadWif(QByteArray("Threads=4\n"), d), Exception);
+    EXPECT_THROW(ReadWif(QByteArray(5 * 1024 * 1024, ' '), d), Exception);
+    EXPECT_THROW(LoadWifFile(QStringLiteral("/nonexistent/x.wif"), d), Exception);
+}
+
+TEST(WifFile, RandomDamageNeverCrashes)
+{
+    const QByteArray good = WriteWif(herringbone());
+    QRandomGenerator random(99);
+    const QByteArray noise = "[]=,;0123456789\n\r -xX";
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = good;
+        const int edits = 1 + random.bounded(8);
+        for (int k = 0; k < edits; ++k) {
+            const int at = random.bounded(int(bytes.size()));
+            switch (random.bounded(3)) {
+            case 0:
+                bytes[at] = noise[random.bounded(int(noise.size()))];
+                break;
+            case 1:
+                bytes.remove(at, random.bounded(20));
+                break;
+            default:
+                bytes.insert(at, QByteArray(1 + random.bounded(6), noise[random.bounded(10)]));
+            }
+        }
+        TWeaveDatas d;
+        try {
+            ReadWif(bytes, d);
+            EXPECT_LE(d.Weave.WeaveX, 512);
+            EXPECT_LE(d.Weave.WeaveY, 128);
+            EXPECT_LE(d.ChuanZong.WeaveY, 128);
+        } catch (const Exception &) {
+        }
+    }
+}
