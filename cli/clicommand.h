@@ -25,6 +25,7 @@ struct TCliCommand
 };
 
 QList<TCliCommand> workspaceCommands();
+QList<TCliCommand> tryonCommands();
 
 // Exit codes shared by all commands.
 constexpr int kExitOk = 0;

@@ -13,7 +13,7 @@ namespace {
 
 QList<TCliCommand> allCommands()
 {
-    return workspaceCommands();
+    return workspaceCommands() + tryonCommands();
 }
 
 void printUsage(QTextStream &out, const QList<TCliCommand> &commands)

@@ -1,0 +1,646 @@
+#include "core/tryon/demogarment.h"
+
+#include "core/app/app.h"
+#include "core/app/database.h"
+#include "core/app/exception.h"
+#include "core/app/localtext.h"
+#include "core/tryon/demoswatch.h"
+#include "core/tryon/tryonlibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+namespace qarna {
+
+namespace {
+
+constexpr int kWidth = 750;
+constexpr int kHeight = 1130;
+// Texture pixels per photograph pixel where the cloth faces the camera; small enough that the
+// widest piece, the skirt hem, stays inside a texture the size of the photograph.
+constexpr double kTextureScale = 0.52;
+constexpr double kPi = std::numbers::pi;
+
+double smoothStep(double e0, double e1, double x)
+{
+    const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+double roundness(double a)
+{
+    return std::sqrt(std::max(0.0, 1 - a * a));
+}
+
+// A garment piece as a bent tube seen from the front: across runs a from -1 (left edge) to 1,
+// along runs t from 0 (top) to 1 (bottom). Its surface stands out of the picture by an
+// elliptic cross-section plus folds; light comes from the upper left.
+struct TPiece
+{
+    QString Name;
+    QString EnglishName;
+    int Green = 0;
+    QPointF Top;
+    QPointF Bottom;
+    std::function<double(double t)> HalfWidth;
+    // Shift along the axis, so that rows bow round the body and hems wave.
+    std::function<double(double a, double t)> RowShift;
+    std::function<double(double a, double t)> Folds;
+    double Depth = 0.5;
+    // How far the cross-section stands out along the piece, 1 for a full ellipse.
+    std::function<double(double t)> Rounding = [](double) { return 1.0; };
+    int Columns = 9; // grid columns and rows before subdivision
+    int Rows = 9;
+    double MarginA = 1.08;
+    double MarginTop = -0.04;
+    double MarginBottom = 1.04;
+
+    double length() const { return std::hypot(Bottom.x() - Top.x(), Bottom.y() - Top.y()); }
+    QPointF along() const { return (Bottom - Top) / length(); }
+    QPointF across() const { return {along().y(), -along().x()}; }
+
+    QPointF at(double a, double t) const
+    {
+        return Top + along() * (t * length() + RowShift(a, t)) + across() * (a * HalfWidth(t));
+    }
+
+    double height(double a, double t) const
+    {
+        return Depth * Rounding(t) * HalfWidth(t) * roundness(a) + Folds(a, t);
+    }
+
+    // (a, t) of a picture point, by a few rounds of fixed-point iteration.
+    QPointF local(QPointF p) const
+    {
+        const QPointF d = p - Top;
+        const double s = d.x() * along().x() + d.y() * along().y();
+        const double c = d.x() * across().x() + d.y() * across().y();
+        double t = s / length();
+        double a = 0;
+        for (int i = 0; i < 4; ++i) {
+            a = c / HalfWidth(std::clamp(t, -0.2, 1.2));
+            t = (s - RowShift(a, t)) / length();
+        }
+        return {a, t};
+    }
+
+    // Brightness of the cloth at a picture point, 0..1.
+    double shade(QPointF p) const
+    {
+        const QPointF l = local(p);
+        const double a = std::clamp(l.x(), -0.995, 0.995);
+        const double t = std::clamp(l.y(), 0.0, 1.0);
+        const double h = 0.002;
+        const double hw = HalfWidth(t);
+        const double dzdx = (height(a + h, t) - height(a - h, t)) / (2 * h * hw);
+        const double dzdy = (height(a, t + h) - height(a, t - h)) / (2 * h * length());
+        double nx = -dzdx, ny = -dzdy, nz = 1;
+        const double norm = std::sqrt(nx * nx + ny * ny + nz * nz);
+        nx /= norm;
+        ny /= norm;
+        nz /= norm;
+        // Light from the upper left and the front, in the piece's own directions.
+        const double lx = -0.45, ly = -0.55, lz = 1.0;
+        const double ln = std::sqrt(lx * lx + ly * ly + lz * lz);
+        const QPointF n = across();
+        const QPointF d = along();
+        const double la = (lx * n.x() + ly * n.y()) / ln;
+        const double lt = (lx * d.x() + ly * d.y()) / ln;
+        const double diffuse = std::max(0.0, nx * la + ny * lt + nz * lz / ln);
+        // Fold valleys get less light.
+        const double valley = std::clamp(1 - 0.014 * std::max(0.0, -Folds(a, t)), 0.7, 1.0);
+        return std::clamp((0.42 + 0.62 * diffuse) * valley, 0.25, 1.0);
+    }
+
+    QPolygonF outline() const
+    {
+        QPolygonF polygon;
+        constexpr int kSteps = 80;
+        for (int i = 0; i <= kSteps; ++i)
+            polygon << at(-1, double(i) / kSteps);
+        for (int i = 0; i <= kSteps; ++i)
+            polygon << at(-1 + 2.0 * i / kSteps, 1);
+        for (int i = kSteps; i >= 0; --i)
+            polygon << at(1, double(i) / kSteps);
+        for (int i = kSteps; i >= 0; --i)
+            polygon << at(-1 + 2.0 * i / kSteps, 0);
+        return polygon;
+    }
+};
+
+// The position across of equal lengths of cloth along one row: where the surface turns away
+// from the camera the cloth crowds together.
+std::vector<double> clothColumns(const TPiece &piece, double t, int columns, double *rowLength)
+{
+    constexpr int kSamples = 1200;
+    std::vector<double> as(kSamples + 1), lengths(kSamples + 1, 0.0);
+    const double hw = piece.HalfWidth(t);
+    for (int i = 0; i <= kSamples; ++i) {
+        as[size_t(i)] = -piece.MarginA + 2 * piece.MarginA * i / kSamples;
+        if (i > 0) {
+            const double dx = (as[size_t(i)] - as[size_t(i - 1)]) * hw;
+            const double dz = piece.height(as[size_t(i)], t) - piece.height(as[size_t(i - 1)], t);
+            lengths[size_t(i)] = lengths[size_t(i - 1)] + std::hypot(dx, dz);
+        }
+    }
+    *rowLength = lengths.back();
+    std::vector<double> result;
+    size_t k = 1;
+    for (int c = 0; c < columns; ++c) {
+        const double target = lengths.back() * c / (columns - 1);
+        while (k < lengths.size() - 1 && lengths[k] < target)
+            ++k;
+        const double span = lengths[k] - lengths[k - 1];
+        const double f = span > 0 ? std::clamp((target - lengths[k - 1]) / span, 0.0, 1.0) : 0.0;
+        result.push_back(as[k - 1] + f * (as[k] - as[k - 1]));
+    }
+    return result;
+}
+
+QString pointList(const std::vector<QPoint> &points, int columns, int step)
+{
+    QStringList texts;
+    const int rows = int(points.size()) / columns;
+    for (int r = 0; r < rows; r += step)
+        for (int c = 0; c < columns; c += step) {
+            const QPoint p = points[size_t(r * columns + c)];
+            texts.append(QStringLiteral("%1,%2").arg(p.x()).arg(p.y()));
+        }
+    return texts.join(QLatin1Char('|'));
+}
+
+// The region file's keys of one piece, with its grid following the cloth.
+QString regionKeys(const TPiece &piece, int n)
+{
+    const int cols = (piece.Columns - 1) * 2 + 1;
+    const int rows = (piece.Rows - 1) * 2 + 1;
+    std::vector<QPointF> photo;
+    double widest = 0;
+    for (int r = 0; r < rows; ++r) {
+        const double t = piece.MarginTop + (piece.MarginBottom - piece.MarginTop) * r / (rows - 1);
+        double length = 0;
+        for (double a : clothColumns(piece, t, cols, &length))
+            photo.push_back(piece.at(a, t));
+        widest = std::max(widest, length);
+    }
+    double left = 1e9, top = 1e9;
+    for (const QPointF &p : photo) {
+        left = std::min(left, p.x());
+        top = std::min(top, p.y());
+    }
+    const int regionLeft = int(std::floor(left)) - 1;
+    const int regionTop = int(std::floor(top)) - 1;
+    std::vector<QPoint> points;
+    for (const QPointF &p : photo)
+        points.push_back(
+            QPoint(int(std::lround(p.x())) - regionLeft, int(std::lround(p.y())) - regionTop));
+    const double tall = piece.length() * (piece.MarginBottom - piece.MarginTop);
+    const int hSpace = std::max(1, int(std::lround(kTextureScale * widest / (cols - 1))));
+    const int vSpace = std::max(1, int(std::lround(kTextureScale * tall / (rows - 1))));
+
+    const auto line = [n](const char *key, const QString &value) {
+        return QLatin1String(key) + QString::number(n) + QLatin1Char('=') + value
+            + QStringLiteral("\r\n");
+    };
+    const auto number = [](qint64 v) { return QString::number(v); };
+    return line("WcName", piece.Name) + line("WcEName", piece.EnglishName)
+        + line("WcTop", number(regionTop)) + line("WcLeft", number(regionLeft))
+        + line("WcHang", number(piece.Rows)) + line("WcLie", number(piece.Columns))
+        + line("HSpace", number(hSpace * 2)) + line("VSpace", number(vSpace * 2))
+        + line("DepartsTo", number(2)) + line("WCCount", number(piece.Rows * piece.Columns))
+        + line("Layers", number(n)) + line("LayerColors", number(0))
+        + line("MustMapping", number(1)) + line("AllWCPos", pointList(points, cols, 2))
+        + line("SubPosition", pointList(points, cols, 1)) + line("HandDrawing", number(0))
+        + line("IsUsed", number(1));
+}
+
+double keyframes(const std::vector<std::pair<double, double>> &keys, double t)
+{
+    if (t <= keys.front().first)
+        return keys.front().second;
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (t <= keys[i].first) {
+            const double f = smoothStep(keys[i - 1].first, keys[i].first, t);
+            return keys[i - 1].second + f * (keys[i].second - keys[i - 1].second);
+        }
+    return keys.back().second;
+}
+
+std::vector<TPiece> garmentPieces()
+{
+    TPiece bodice;
+    bodice.Name = QStringLiteral("衣身");
+    bodice.EnglishName = QStringLiteral("Bodice");
+    bodice.Green = 250;
+    bodice.Top = {375, 232};
+    bodice.Bottom = {375, 575};
+    bodice.HalfWidth = [](double t) {
+        return keyframes({{0, 152}, {0.35, 145}, {0.55, 148}, {1, 121}}, t);
+    };
+    bodice.RowShift = [](double a, double t) {
+        return (1 - t) * (1 - t) * 40 * std::min(a * a, 1.2) + t * 12 * roundness(a);
+    };
+    bodice.Folds = [](double a, double t) {
+        return std::pow(std::clamp(t, 0.0, 1.0), 3) * 3 * std::sin(9 * kPi * a)
+            + std::pow(std::clamp(t, 0.0, 1.0), 2) * 4 * std::sin(3 * kPi * a + 0.4);
+    };
+    bodice.Depth = 0.55;
+
+    TPiece skirt;
+    skirt.Name = QStringLiteral("裙摆");
+    skirt.EnglishName = QStringLiteral("Skirt");
+    skirt.Green = 240;
+    skirt.Top = {375, 565};
+    skirt.Bottom = {375, 1000};
+    skirt.HalfWidth = [](double t) { return 122 + 172 * std::pow(std::clamp(t, 0.0, 1.2), 0.8); };
+    skirt.Folds = [](double a, double t) {
+        const double tc = std::clamp(t, 0.0, 1.2);
+        return (1 - tc) * (1 - tc) * 2.5 * std::sin(16 * kPi * a)
+            + std::pow(tc, 1.1) * 13 * std::sin(7 * kPi * a + 0.8)
+            + tc * 5 * std::sin(11 * kPi * a + 2.1);
+    };
+    // Seen from a little above, the hem bows down in front and dips where a fold comes forward.
+    skirt.RowShift = [folds = skirt.Folds](double a, double t) {
+        const double tc = std::clamp(t, 0.0, 1.2);
+        return (12 + 30 * tc) * roundness(a) + std::pow(tc, 4) * 0.45 * folds(a, t);
+    };
+    skirt.Depth = 0.45;
+    skirt.Columns = 15;
+
+    // Sleeves hang from the shoulder points; their caps slope down and out.
+    const auto sleeve = [](double side) {
+        TPiece piece;
+        piece.Green = side < 0 ? 230 : 220;
+        piece.Top = {375 + side * 185, 296};
+        piece.Bottom = {375 + side * 212, 445};
+        piece.HalfWidth = [](double t) { return 50 - 4 * t; };
+        piece.RowShift = [side](double a, double t) {
+            const double tc = std::clamp(t, 0.0, 1.0);
+            return (1 - tc) * (1 - tc) * (28 * side * a - 20 * roundness(a))
+                + 8 * tc * tc * roundness(a);
+        };
+        piece.Folds = [side](double a, double t) {
+            return (1 - std::clamp(t, 0.0, 1.0)) * 3 * std::sin(-side * 2.5 * kPi * a + 1.3);
+        };
+        piece.Depth = 0.6;
+        // The cap lies flat over the shoulder before the sleeve rounds.
+        piece.Rounding = [](double t) { return 0.35 + 0.65 * smoothStep(-0.05, 0.45, t); };
+        piece.Columns = 7;
+        piece.Rows = 7;
+        return piece;
+    };
+    TPiece leftSleeve = sleeve(-1);
+    leftSleeve.Name = QStringLiteral("左袖");
+    leftSleeve.EnglishName = QStringLiteral("Left sleeve");
+    TPiece rightSleeve = sleeve(1);
+    rightSleeve.Name = QStringLiteral("右袖");
+    rightSleeve.EnglishName = QStringLiteral("Right sleeve");
+
+    TPiece collar;
+    collar.Name = QStringLiteral("领子");
+    collar.EnglishName = QStringLiteral("Collar");
+    collar.Green = 210;
+    collar.Top = {375, 200};
+    collar.Bottom = {375, 345};
+    collar.HalfWidth = [](double) { return 108.0; };
+    collar.RowShift = [](double a, double) { return 12 * (1 - std::min(a * a, 1.0)); };
+    collar.Folds = [](double, double) { return 0.0; };
+    collar.Depth = 0.25;
+    collar.Rows = 5;
+    return {bodice, skirt, leftSleeve, rightSleeve, collar};
+}
+
+QPolygonF mirrored(const QPolygonF &polygon)
+{
+    QPolygonF result;
+    for (const QPointF &p : polygon)
+        result << QPointF(kWidth - p.x(), p.y());
+    return result;
+}
+
+// The right collar wing as the camera sees it; the left one is its mirror picture.
+QPolygonF collarWing()
+{
+    return QPolygonF({{405, 222}, {466, 252}, {430, 335}, {381, 293}, {398, 249}});
+}
+
+// The opening between the collar wings, where the dress form shows.
+QPolygonF neckOpening()
+{
+    return QPolygonF({{345, 226}, {405, 226}, {398, 249}, {381, 293}, {369, 293}, {352, 249}});
+}
+
+// A small fixed noise, as the grain of a photograph.
+double grain(int x, int y)
+{
+    quint32 h = quint32(x) * 374761393u + quint32(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return (double(h & 0xffff) / 65535.0 - 0.5) * 3.0;
+}
+
+QImage coverage(const std::function<void(QPainter &)> &draw)
+{
+    QImage alpha(kWidth, kHeight, QImage::Format_Grayscale8);
+    alpha.fill(0);
+    QPainter painter(&alpha);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    draw(painter);
+    return alpha;
+}
+
+QImage blurred(const QImage &alpha, int factor)
+{
+    return alpha
+        .scaled(alpha.width() / factor, alpha.height() / factor, Qt::IgnoreAspectRatio,
+                Qt::SmoothTransformation)
+        .scaled(alpha.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_Grayscale8);
+}
+
+// Darkens the photograph under a soft shadow moved by offset.
+void castShadow(QImage &photo, const QImage &alpha, QPoint offset, double strength)
+{
+    for (int y = 0; y < kHeight; ++y) {
+        const int sy = y - offset.y();
+        if (sy < 0 || sy >= kHeight)
+            continue;
+        const uchar *shadow = alpha.constScanLine(sy);
+        uchar *row = photo.scanLine(y);
+        for (int x = 0; x < kWidth; ++x) {
+            const int sx = x - offset.x();
+            if (sx < 0 || sx >= kWidth || shadow[sx] == 0)
+                continue;
+            const double k = 1 - strength * shadow[sx] / 255.0;
+            for (int c = 0; c < 3; ++c)
+                row[x * 3 + c] = uchar(std::lround(row[x * 3 + c] * k));
+        }
+    }
+}
+
+// Lays cloth of the given colour, shaded by shade, over the photograph where alpha covers it.
+void layCloth(QImage &photo, const QImage &alpha, QRgb colour,
+              const std::function<double(QPointF)> &shade)
+{
+    for (int y = 0; y < kHeight; ++y) {
+        const uchar *cover = alpha.constScanLine(y);
+        uchar *row = photo.scanLine(y);
+        for (int x = 0; x < kWidth; ++x) {
+            if (cover[x] == 0)
+                continue;
+            const double light = shade(QPointF(x + 0.5, y + 0.5));
+            const double k = cover[x] / 255.0;
+            const int channels[3] = {qRed(colour), qGreen(colour), qBlue(colour)};
+            for (int c = 0; c < 3; ++c) {
+                const double cloth = std::clamp(channels[c] * light + grain(x, y), 0.0, 255.0);
+                row[x * 3 + c] = uchar(std::lround(row[x * 3 + c] * (1 - k) + cloth * k));
+            }
+        }
+    }
+}
+
+QImage studioBackground()
+{
+    QImage photo(kWidth, kHeight, QImage::Format_RGB888);
+    for (int y = 0; y < kHeight; ++y) {
+        uchar *row = photo.scanLine(y);
+        const double wall = 226 - 22.0 * y / kHeight;
+        const double floorBlend = smoothStep(1030, 1070, y);
+        const double floor = 200 - 14.0 * (y - 1050) / 80;
+        for (int x = 0; x < kWidth; ++x) {
+            const double u = (x - kWidth / 2.0) / (kWidth / 2.0);
+            const double v
+                = (wall * (1 - floorBlend) + floor * floorBlend) * (1 - 0.09 * u * u) + grain(x, y);
+            row[x * 3] = uchar(std::clamp(std::lround(v), 0L, 255L));
+            row[x * 3 + 1] = uchar(std::clamp(std::lround(v - 1), 0L, 255L));
+            row[x * 3 + 2] = uchar(std::clamp(std::lround(v - 5), 0L, 255L));
+        }
+    }
+    return photo;
+}
+
+void drawDressForm(QPainter &p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    // The pole and the foot under the skirt.
+    QLinearGradient pole(369, 0, 381, 0);
+    pole.setColorAt(0, QColor(60, 60, 62));
+    pole.setColorAt(0.4, QColor(150, 150, 154));
+    pole.setColorAt(1, QColor(40, 40, 42));
+    p.setBrush(pole);
+    p.drawRect(QRectF(369, 990, 12, 108));
+    QRadialGradient foot(QPointF(360, 1094), 80);
+    foot.setColorAt(0, QColor(110, 110, 114));
+    foot.setColorAt(1, QColor(38, 38, 40));
+    p.setBrush(foot);
+    p.drawEllipse(QPointF(375, 1100), 75, 13);
+    // The neck with its cap and knob.
+    QLinearGradient neck(345, 0, 405, 0);
+    neck.setColorAt(0, QColor(170, 150, 124));
+    neck.setColorAt(0.33, QColor(232, 214, 188));
+    neck.setColorAt(1, QColor(128, 112, 92));
+    p.setBrush(neck);
+    p.drawRect(QRectF(345, 112, 60, 130));
+    QRadialGradient cap(QPointF(366, 108), 40);
+    cap.setColorAt(0, QColor(120, 84, 54));
+    cap.setColorAt(1, QColor(70, 48, 30));
+    p.setBrush(cap);
+    p.drawEllipse(QPointF(375, 112), 30, 8);
+    p.drawRoundedRect(QRectF(369, 94, 12, 16), 4, 4);
+    QLinearGradient body(0, 226, 0, 293);
+    body.setColorAt(0, QColor(120, 104, 84));
+    body.setColorAt(1, QColor(160, 142, 118));
+    p.setBrush(body);
+    p.drawPolygon(neckOpening());
+}
+
+void drawStitching(QPainter &p, const std::vector<TPiece> &pieces)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    const auto row = [](const TPiece &piece, double t) {
+        QPolygonF line;
+        for (int i = 0; i <= 60; ++i)
+            line << piece.at(-1 + 2.0 * i / 60, t);
+        return line;
+    };
+    const TPiece &bodice = pieces[0];
+    const TPiece &skirt = pieces[1];
+    // Waist seam with its shadow, sleeve and skirt hems.
+    p.setPen(QPen(QColor(0, 0, 0, 70), 3));
+    p.drawPolyline(row(skirt, 0.0));
+    p.setPen(QPen(QColor(255, 255, 255, 60), 1.2));
+    p.drawPolyline(row(skirt, 0.0).translated(0, -3));
+    p.setPen(QPen(QColor(0, 0, 0, 38), 1.3, Qt::DashLine));
+    p.drawPolyline(row(skirt, 0.965));
+    p.drawPolyline(row(pieces[2], 0.88));
+    p.drawPolyline(row(pieces[3], 0.88));
+    // Darts of the bodice.
+    p.setPen(QPen(QColor(0, 0, 0, 30), 1.5));
+    for (double side : {-1.0, 1.0}) {
+        p.drawLine(bodice.at(0.45 * side, 0.98), bodice.at(0.42 * side, 0.62));
+    }
+    // The button placket and its buttons.
+    p.setPen(QPen(QColor(0, 0, 0, 45), 1.2));
+    p.drawLine(QPointF(368.5, 293), QPointF(368.5, 576));
+    p.drawLine(QPointF(381.5, 293), QPointF(381.5, 576));
+    for (int y : {318, 380, 442, 504}) {
+        QRadialGradient button(QPointF(373, y - 2), 7);
+        button.setColorAt(0, QColor(252, 251, 248));
+        button.setColorAt(1, QColor(200, 198, 192));
+        p.setBrush(button);
+        p.setPen(QPen(QColor(0, 0, 0, 80), 1));
+        p.drawEllipse(QPointF(375, y), 5.5, 5.5);
+        p.setBrush(QColor(0, 0, 0, 90));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(373.5, y - 1), 0.9, 0.9);
+        p.drawEllipse(QPointF(376.5, y + 1), 0.9, 0.9);
+    }
+}
+
+double collarShade(const TPiece &collar, QPointF p)
+{
+    // The collar rolls over 10 pixels below its top edge, a crease in shadow.
+    double light = collar.shade(p);
+    for (const QLineF &top : {QLineF(405, 222, 466, 252), QLineF(345, 222, 284, 252)}) {
+        const QPointF d = top.p2() - top.p1();
+        const double len = std::hypot(d.x(), d.y());
+        const double f = std::clamp(
+            ((p.x() - top.x1()) * d.x() + (p.y() - top.y1()) * d.y()) / (len * len), 0.0, 1.0);
+        const QPointF nearest = top.p1() + d * f;
+        const double dist = std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+        light *= 1 - 0.16 * std::exp(-std::pow((dist - 11) / 4.0, 2));
+    }
+    return light;
+}
+
+} // namespace
+
+TDemoGarment makeDemoGarment()
+{
+    const std::vector<TPiece> pieces = garmentPieces();
+    const QRgb cloth = qRgb(250, 249, 246);
+    const QPolygonF rightWing = collarWing();
+    const QPolygonF leftWing = mirrored(rightWing);
+
+    TDemoGarment garment;
+    QImage photo = studioBackground();
+    const QImage silhouette = coverage([&](QPainter &p) {
+        for (const TPiece &piece : pieces)
+            if (piece.Green != 210)
+                p.drawPolygon(piece.outline());
+        p.drawRect(QRectF(345, 112, 60, 130));
+        p.drawRect(QRectF(369, 990, 12, 108));
+    });
+    castShadow(photo, blurred(silhouette, 12), {24, 16}, 0.20);
+    castShadow(
+        photo,
+        blurred(coverage([](QPainter &p) { p.drawEllipse(QPointF(375, 1102), 110, 18); }), 6),
+        {0, 0}, 0.35);
+    {
+        QPainter p(&photo);
+        drawDressForm(p);
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        const TPiece &piece = pieces[i];
+        const QImage alpha = coverage([&](QPainter &p) { p.drawPolygon(piece.outline()); });
+        if (i == 0) {
+            layCloth(photo, alpha, cloth, [&](QPointF q) { return piece.shade(q); });
+            // The dress form shows between the collar wings.
+            QPainter p(&photo);
+            drawDressForm(p);
+            continue;
+        }
+        layCloth(photo, alpha, cloth, [&](QPointF q) { return piece.shade(q); });
+    }
+    const QImage wings = coverage([&](QPainter &p) {
+        p.drawPolygon(rightWing);
+        p.drawPolygon(leftWing);
+    });
+    castShadow(photo, blurred(wings, 4), {3, 7}, 0.30);
+    const TPiece &collar = pieces[4];
+    layCloth(photo, wings, cloth, [&](QPointF q) { return collarShade(collar, q); });
+    {
+        QPainter p(&photo);
+        drawStitching(p, pieces);
+    }
+    garment.Photo = photo;
+
+    // The mask: hard edges, one green band per piece, the later piece on top. Each piece
+    // reaches a pixel beyond the cloth: the engine gives a mask's first pixel after a change the
+    // band of the pixel before it, so that pixel had better be the photograph's background.
+    QImage mask(kWidth, kHeight, QImage::Format_RGB888);
+    mask.fill(Qt::black);
+    {
+        QPainter p(&mask);
+        const auto piece = [&](int green, const QPolygonF &outline) {
+            p.setPen(QPen(QColor(0, green, 0), 2.0));
+            p.setBrush(QColor(0, green, 0));
+            p.drawPolygon(outline);
+        };
+        for (size_t i = 0; i < 4; ++i)
+            piece(pieces[i].Green, pieces[i].outline());
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawPolygon(neckOpening());
+        p.drawRect(QRect(345, 112, 60, 130));
+        piece(collar.Green, rightWing);
+        piece(collar.Green, leftWing);
+    }
+    garment.Mask = mask;
+
+    QString text = QStringLiteral("AllLayer=%1\r\n").arg(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i)
+        text += regionKeys(pieces[i], int(i) + 1);
+    garment.RegionText = text;
+    return garment;
+}
+
+void seedDemoGarment(TApp &app, const TReporter &progress)
+{
+    report(progress, QStringLiteral("生成示例着装模特"));
+    const TDemoGarment garment = makeDemoGarment();
+    const QDir root(app.AppPath);
+    const auto save = [&](const QImage &image, const QString &relative) {
+        const QString path = root.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!image.save(path, "BMP"))
+            throw Exception(QStringLiteral("EFCreateError"),
+                            QStringLiteral("无法保存图片 %1").arg(QDir::toNativeSeparators(path)));
+    };
+    save(garment.Photo, modelPhotoFile());
+    save(garment.Mask, modelMaskFile());
+    const QString regions = root.filePath(regionFile());
+    QDir().mkpath(QFileInfo(regions).absolutePath());
+    QFile file(regions);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(encodeText(garment.RegionText, TTextEncoding::Gbk)) < 0)
+        throw Exception(
+            QStringLiteral("EFCreateError"),
+            QStringLiteral("无法写入部位文件 %1").arg(QDir::toNativeSeparators(regions)));
+    file.close();
+
+    inTransaction(app.Connection1, [&] {
+        AddModel(app.Connection1, app.AppPath, QStringLiteral("衬衫裙"), garment.Photo);
+        for (const TSwatchDesign &design : demoSwatchDesigns()) {
+            report(progress, QStringLiteral("生成示例面料 %1").arg(design.Name));
+            AddFabric(app.Connection1, app.AppPath, DrawYarnDyedSwatch(design));
+        }
+    });
+}
+
+} // namespace qarna
