@@ -1,0 +1,147 @@
+#include "cli/clitest.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+using namespace qarna::test;
+
+namespace {
+
+class CliTryOn : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_workspace = new TempWorkspace;
+        const CliResult made
+            = runCli({QStringLiteral("init-workspace"), s_workspace->file(QStringLiteral("w"))});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_workspace;
+        s_workspace = nullptr;
+    }
+    static CliResult tryOn(QStringList args)
+    {
+        return runCli(QStringList {QStringLiteral("--workspace"),
+                                   s_workspace->file(QStringLiteral("w")), QStringLiteral("tryon")}
+                      + args);
+    }
+    static QString out(const QString &name) { return s_workspace->file(name); }
+    static TempWorkspace *s_workspace;
+};
+TempWorkspace *CliTryOn::s_workspace = nullptr;
+
+} // namespace
+
+TEST_F(CliTryOn, DressesTheModelInASwatch)
+{
+    const CliResult result = tryOn({QStringLiteral("--swatch"), QStringLiteral("1"),
+                                    QStringLiteral("-o"), out(QStringLiteral("dress.png"))});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("着装进度: 100%")));
+    const QImage dress(out(QStringLiteral("dress.png")));
+    const QImage photo(s_workspace->file(QStringLiteral("w/Images/BR130")));
+    ASSERT_EQ(dress.size(), QSize(750, 1130));
+    // The background stays, the garment takes the fabric's blue.
+    EXPECT_EQ(dress.pixel(20, 20), photo.pixel(20, 20));
+    const QRgb front = dress.pixel(375, 700);
+    EXPECT_NE(front, photo.pixel(375, 700));
+}
+
+TEST_F(CliTryOn, OptionsChangeTheResult)
+{
+    QImage fabric(60, 40, QImage::Format_RGB888);
+    fabric.fill(QColor(200, 40, 40));
+    fabric.save(out(QStringLiteral("red.png")));
+    QStringList offsets;
+    for (int n = 1; n <= 24; ++n)
+        offsets << QStringLiteral("%1=%2,0").arg(n).arg(n == 2 ? 7 : 0);
+    writeBytes(out(QStringLiteral("offsets.txt")), offsets.join(QStringLiteral("\r\n")).toLatin1());
+
+    const QString red = out(QStringLiteral("red.png"));
+    const QList<QStringList> cases = {
+        {QStringLiteral("--quick")},
+        {QStringLiteral("--no-clearly"), QStringLiteral("--brightness"), QStringLiteral("60")},
+        {QStringLiteral("--region"), QStringLiteral("2"), QStringLiteral("--scale"),
+         QStringLiteral("2")},
+        {QStringLiteral("--rotate"), QStringLiteral("2=30"), QStringLiteral("--offsets"),
+         out(QStringLiteral("offsets.txt"))},
+    };
+    for (const QStringList &extra : cases) {
+        const QString file = out(QStringLiteral("r.png"));
+        const CliResult result
+            = tryOn(QStringList {QStringLiteral("--fabric-image"), red, QStringLiteral("-o"), file}
+                    + extra);
+        ASSERT_EQ(result.exitCode, 0) << extra.join(u' ').toStdString() << result.err.toStdString();
+        const QImage image(file);
+        ASSERT_EQ(image.size(), QSize(750, 1130));
+        const QRgb skirt = image.pixel(375, 800);
+        EXPECT_GT(qRed(skirt), qGreen(skirt) + 40) << extra.join(u' ').toStdString();
+    }
+    // Only the skirt is drawn when region 2 alone is asked for.
+    const CliResult only
+        = tryOn({QStringLiteral("--fabric-image"), red, QStringLiteral("--region"),
+                 QStringLiteral("2"), QStringLiteral("-o"), out(QStringLiteral("only.png"))});
+    ASSERT_EQ(only.exitCode, 0);
+    const QImage image(out(QStringLiteral("only.png")));
+    const QImage photo(s_workspace->file(QStringLiteral("w/Images/BR130")));
+    EXPECT_EQ(image.pixel(375, 420), photo.pixel(375, 420));
+}
+
+TEST_F(CliTryOn, BadRequestsAreRefused)
+{
+    struct Case
+    {
+        QStringList args;
+        int exitCode;
+        QString message;
+    };
+    writeBytes(out(QStringLiteral("junk.png")), "not a picture");
+    const Case cases[] = {
+        {{QStringLiteral("-o"), out(QStringLiteral("x.png"))}, 2, QStringLiteral("--fabric-image")},
+        {{QStringLiteral("--swatch"), QStringLiteral("1")}, 2, QStringLiteral("-o")},
+        {{QStringLiteral("--swatch"), QStringLiteral("99"), QStringLiteral("-o"),
+          out(QStringLiteral("x.png"))},
+         1,
+         QStringLiteral("99")},
+        {{QStringLiteral("--swatch"), QStringLiteral("1"), QStringLiteral("--scale"),
+          QStringLiteral("abc"), QStringLiteral("-o"), out(QStringLiteral("x.png"))},
+         2,
+         QStringLiteral("放缩倍数输入有误！")},
+        {{QStringLiteral("--swatch"), QStringLiteral("1"), QStringLiteral("--scale"),
+          QStringLiteral("0"), QStringLiteral("-o"), out(QStringLiteral("x.png"))},
+         1,
+         QStringLiteral("缩小倍数")},
+        {{QStringLiteral("--swatch"), QStringLiteral("1"), QStringLiteral("--brightness"),
+          QStringLiteral("10"), QStringLiteral("-o"), out(QStringLiteral("x.png"))},
+         2,
+         QStringLiteral("亮度")},
+        {{QStringLiteral("--swatch"), QStringLiteral("1"), QStringLiteral("--region"),
+          QStringLiteral("9"), QStringLiteral("-o"), out(QStringLiteral("x.png"))},
+         2,
+         QStringLiteral("第 9 个部位")},
+        {{QStringLiteral("--swatch"), QStringLiteral("1"), QStringLiteral("--rotate"),
+          QStringLiteral("2:30"), QStringLiteral("-o"), out(QStringLiteral("x.png"))},
+         2,
+         QStringLiteral("旋转")},
+        {{QStringLiteral("--fabric-image"), out(QStringLiteral("junk.png")), QStringLiteral("-o"),
+          out(QStringLiteral("x.png"))},
+         1,
+         QStringLiteral("面料图片")},
+        {{QStringLiteral("--swatch"), QStringLiteral("1"), QStringLiteral("--offsets"),
+          out(QStringLiteral("missing.txt")), QStringLiteral("-o"), out(QStringLiteral("x.png"))},
+         1,
+         QStringLiteral("对格配置文件")},
+    };
+    for (const Case &c : cases) {
+        const CliResult result = tryOn(c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(result.err.contains(c.message))
+            << c.args.join(u' ').toStdString() << ": " << result.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(out(QStringLiteral("x.png"))));
+}
