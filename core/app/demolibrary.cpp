@@ -1,6 +1,7 @@
 #include "core/app/demolibrary.h"
 
 #include "core/app/app.h"
+#include "core/weave/demoweaves.h"
 #include "core/tryon/demogarment.h"
 
 namespace qarna {
@@ -10,6 +11,7 @@ void seedDemoLibrary(TApp &app, const std::function<void(const QString &)> &prog
     // Sample weaves, fabrics, yarns and the garment model join here as their models land.
     (void)app;
     (void)progress;
+    SeedDemoWeaves(app, progress);
     seedDemoGarment(app, progress);
 }
 
