@@ -25,6 +25,7 @@ struct TCliCommand
 };
 
 QList<TCliCommand> workspaceCommands();
+QList<TCliCommand> fabricCommands();
 QList<TCliCommand> tryonCommands();
 
 // Exit codes shared by all commands.

@@ -1,4 +1,5 @@
 #include "cli/clicommand.h"
+#include "cli/weavecommands.h"
 
 #include "core/app/workspace.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 QList<TCliCommand> allCommands()
 {
-    return workspaceCommands() + tryonCommands();
+    return workspaceCommands() + weaveCommands() + fabricCommands() + tryonCommands();
 }
 
 void printUsage(QTextStream &out, const QList<TCliCommand> &commands)

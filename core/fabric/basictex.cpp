@@ -28,8 +28,8 @@ bool TBasicTex::operator==(const TBasicTex &o) const
         return std::tie(t.WeaveId, t.TexId, t.WeaveIdEx, t.TexName, t.WarpOrder, t.WeftOrder,
                         t.WarpCount, t.WeftCount, t.YarnColors, t.YarnWidths, t.YarnNames,
                         t.LibraryId, t.DensityX, t.DensityY, t.TechnicId, t.FaceWarpOrder,
-                        t.BackWarpOrder, t.FaceWeftOrder, t.BackWeftOrder, t.FaceRatio,
-                        t.BackRatio, t.LayerKind);
+                        t.BackWarpOrder, t.FaceWeftOrder, t.BackWeftOrder, t.FaceRatio, t.BackRatio,
+                        t.LayerKind);
     };
     return fields(*this) == fields(o);
 }

@@ -44,9 +44,10 @@ int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteAr
         QList<QVariant> values = rowValues(tex, samplePicture);
         if (texId > 0 && rowExists(query, texId)) {
             values.append(texId);
-            execBound(query,
-                     QStringLiteral("update textitle set %1 where texid=?").arg(QLatin1String(kColumns)),
-                     values);
+            execBound(
+                query,
+                QStringLiteral("update textitle set %1 where texid=?").arg(QLatin1String(kColumns)),
+                values);
         } else {
             QString columns = QLatin1String(kColumns);
             columns.remove(QStringLiteral("=?"));
@@ -59,17 +60,18 @@ int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteAr
             }
             marks.chop(1);
             execBound(query,
-                     QStringLiteral("insert into textitle(%1) values(%2)").arg(columns, marks),
-                     values);
+                      QStringLiteral("insert into textitle(%1) values(%2)").arg(columns, marks),
+                      values);
             texId = query.lastInsertId().toInt();
         }
         execBound(query, QStringLiteral("delete from texYarns where texId = ?"), {texId});
         for (int position = 0; position < kYarnCount; ++position) {
             const int yarnId = yarns.YarnAt(position);
             if (yarnId >= 0)
-                execBound(query,
-                          QStringLiteral("insert into texYarns(texId, YarnNo, YarnId) values(?,?,?)"),
-                          {texId, QString::number(position), yarnId});
+                execBound(
+                    query,
+                    QStringLiteral("insert into texYarns(texId, YarnNo, YarnId) values(?,?,?)"),
+                    {texId, QString::number(position), yarnId});
         }
     });
     tex.TexId = texId;

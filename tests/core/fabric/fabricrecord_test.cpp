@@ -22,11 +22,11 @@ TEST(ListTexts, ReadOnlyWhatTheTextSets)
     readWidthList(QStringLiteral("3p0p300p"), widths);
     EXPECT_EQ(widths[0], 3);
     EXPECT_EQ(widths[1], 0);
-    EXPECT_EQ(widths[2], 44);  // one byte
-    EXPECT_EQ(widths[3], 1);   // the empty entry after the last separator
+    EXPECT_EQ(widths[2], 44); // one byte
+    EXPECT_EQ(widths[3], 1); // the empty entry after the last separator
     EXPECT_EQ(widths[4], 7);
     readWidthList(QStringLiteral("1p1p1p1p1p1p1p1p1p1p1p1p1p1p1p9"), widths);
-    EXPECT_EQ(widths[14], 1);  // the sixteenth entry is ignored
+    EXPECT_EQ(widths[14], 1); // the sixteenth entry is ignored
 
     TYarnColorTexts colors;
     colors.fill(QStringLiteral("5"));
@@ -41,7 +41,7 @@ TEST(ListTexts, ReadOnlyWhatTheTextSets)
     for (int i = 0; i < kYarnCount; ++i)
         names[i] = QString(QChar(u'A' + i));
     readNameList(QStringLiteral(" 藏青 ,  ,白"), names);
-    EXPECT_EQ(names[0], QStringLiteral(" 藏青 "));  // stored untrimmed
+    EXPECT_EQ(names[0], QStringLiteral(" 藏青 ")); // stored untrimmed
     EXPECT_EQ(names[1], QStringLiteral("B"));
     EXPECT_EQ(names[2], QStringLiteral("白"));
     EXPECT_EQ(nameListText(names), QStringLiteral(" 藏青 ,B,白,D,E,F,G,H,I,J,K,L,M,N,O"));
@@ -50,14 +50,14 @@ TEST(ListTexts, ReadOnlyWhatTheTextSets)
 TEST(ListTexts, ColorListSplitsLikeTheOtherLists)
 {
     TColorList list(QStringLiteral("255p 65280pxp16711680"));
-    ASSERT_EQ(list.count(), 4);  // the blank after a separator is skipped
+    ASSERT_EQ(list.count(), 4); // the blank after a separator is skipped
     EXPECT_EQ(list.at(0), 255);
     EXPECT_EQ(list.at(1), 65280);
-    EXPECT_EQ(list.at(2), 0);  // not an integer
+    EXPECT_EQ(list.at(2), 0); // not an integer
     EXPECT_EQ(list.at(99), 0);
     list.set(2, 16777215);
     EXPECT_EQ(list.text(), QStringLiteral("255p65280p16777215p16711680"));
-    list.setText(QStringLiteral("1 2"));  // a blank alone separates as well
+    list.setText(QStringLiteral("1 2")); // a blank alone separates as well
     EXPECT_EQ(list.count(), 2);
 }
 
@@ -124,7 +124,7 @@ TEST_F(FabricLibrary, SavedFabricReadsBackAndUpdatesInPlace)
     TTexYarns yarns;
     yarns.SetYarn(2, 11);
     yarns.SetYarn(5, 12);
-    yarns.SetYarn(2, 13);  // replaces the entry of position 2
+    yarns.SetYarn(2, 13); // replaces the entry of position 2
     const int id = SaveFabric(app->Connection1, tex, yarns, QByteArray("\xFF\xD8jpeg", 6));
     ASSERT_GT(id, 0);
     EXPECT_EQ(tex.TexId, id);
@@ -147,20 +147,25 @@ TEST_F(FabricLibrary, SavedFabricReadsBackAndUpdatesInPlace)
     ASSERT_TRUE(loaded.LoadFromDb(id, app->Q));
     EXPECT_EQ(loaded.TexName, QStringLiteral("改名"));
     loadedYarns.LoadYarns(app->Q);
-    EXPECT_EQ(loadedYarns.Entries, QStringList{QStringLiteral("0=4")});
+    EXPECT_EQ(loadedYarns.Entries, QStringList {QStringLiteral("0=4")});
     EXPECT_FALSE(loaded.LoadFromDb(id + 100, app->Q));
 }
 
 TEST_F(FabricLibrary, FailedSaveWritesNothing)
 {
+    const auto fabrics = [&] {
+        execBound(app->Q, QStringLiteral("select count(*) from textitle"));
+        const int n = app->Q.next() ? app->Q.value(0).toInt() : -1;
+        app->Q.finish();
+        return n;
+    };
+    const int before = fabrics();
     TBasicTex tex = sampleFabric();
     TTexYarns yarns;
     yarns.SetYarn(1, 2);
     execBound(app->Cmd, QStringLiteral("drop table texYarns"));
     EXPECT_THROW(SaveFabric(app->Connection1, tex, yarns, {}), std::exception);
-    execBound(app->Q, QStringLiteral("select count(*) from textitle"));
-    ASSERT_TRUE(app->Q.next());
-    EXPECT_EQ(app->Q.value(0).toInt(), 0);
+    EXPECT_EQ(fabrics(), before);
     EXPECT_EQ(tex.TexId, -1);
 }
 
@@ -182,7 +187,8 @@ TEST_F(FabricLibrary, YarnDataSavesInsertsAndUpdatesKeepingState)
     EXPECT_EQ(loaded.YarnName, QStringLiteral("竹节纱"));
     loaded.YarnColors = QStringLiteral("0p65280");
     EXPECT_EQ(loaded.Save2Db(app->Q), id);
-    execBound(app->Q, QStringLiteral("select state, YarnColors from YarnData where YarnId = ?"), {id});
+    execBound(app->Q, QStringLiteral("select state, YarnColors from YarnData where YarnId = ?"),
+              {id});
     ASSERT_TRUE(app->Q.next());
     EXPECT_EQ(app->Q.value(0).toInt(), 2);
     EXPECT_EQ(app->Q.value(1).toString(), QStringLiteral("0p65280"));
@@ -201,8 +207,8 @@ TEST_F(FabricLibrary, YarnDataFailuresReportAndReturnTheirCodes)
     yarn.YarnId = 4;
     execBound(app->Cmd, QStringLiteral("drop table YarnData"));
     EXPECT_EQ(yarn.Save2Db(app->Q), -1);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("保存记录出错")});
+    EXPECT_EQ(messages, QStringList {QStringLiteral("保存记录出错")});
     execBound(app->Cmd, QStringLiteral("drop table SYS_MAXID"));
-    EXPECT_EQ(yarn.SaveAsNew(app->Q), 0);  // no id, no message
+    EXPECT_EQ(yarn.SaveAsNew(app->Q), 0); // no id, no message
     EXPECT_EQ(messages.size(), 1);
 }

@@ -1,0 +1,261 @@
+#include "cli/clicommand.h"
+
+#include "core/app/app.h"
+#include "core/app/exception.h"
+#include "core/app/globals.h"
+#include "core/fabric/fabricdesign.h"
+#include "core/fabric/fabricfile.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlQuery>
+
+#include <memory>
+
+namespace qarna::cli {
+
+namespace {
+
+// The workspace's settings and library, without the start-up backup of the program.
+std::unique_ptr<TApp> openWorkspace(TCliContext &ctx)
+{
+    auto app = std::make_unique<TApp>(ctx.workspace);
+    app->LoadSettings();
+    app->OpenDb();
+    return app;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("无法读取文件 %1: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Exception(QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
+}
+
+void savePicture(const QImage &picture, const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("bmp")
+        && suffix != QLatin1String("jpg") && suffix != QLatin1String("jpeg"))
+        throw Exception(QStringLiteral("图片格式只能是 .png、.bmp 或 .jpg: %1").arg(path));
+    if (picture.isNull())
+        throw Exception(QStringLiteral("没有可保存的图片(组织或纱线排列为空)"));
+    if (!picture.save(path))
+        throw Exception(QStringLiteral("无法保存图片 %1").arg(path));
+}
+
+TRenderOptions renderOptions(const QCommandLineParser &p)
+{
+    TRenderOptions o;
+    const QString side = p.value(QStringLiteral("side"));
+    if (side == QLatin1String("back"))
+        o.Side = 1;
+    else if (side != QLatin1String("face"))
+        throw Exception(QStringLiteral("--side 只能是 face 或 back"));
+    o.SingleRepeat = p.isSet(QStringLiteral("single-repeat"));
+    o.TrueSize = p.isSet(QStringLiteral("true-size"));
+    o.RepeatOnly = p.isSet(QStringLiteral("repeat-only"));
+    const QStringList size = p.value(QStringLiteral("size")).split(u'x');
+    bool okW = false, okH = false;
+    if (size.size() == 2)
+        o.Size = QSize(size[0].toInt(&okW), size[1].toInt(&okH));
+    if (!okW || !okH || o.Size.width() < 1 || o.Size.height() < 1 || o.Size.width() > 20000
+        || o.Size.height() > 20000)
+        throw Exception(QStringLiteral("--size 应为 宽x高,例如 1024x768"));
+    if (p.isSet(QStringLiteral("weft-cover"))) {
+        bool ok = false;
+        const int cover = p.value(QStringLiteral("weft-cover")).toInt(&ok);
+        if (!ok || cover < 0 || cover > 100)
+            throw Exception(QStringLiteral("--weft-cover 应为 0 到 100"));
+        o.WeftCover = cover;
+    }
+    if (p.isSet(QStringLiteral("ppi"))) {
+        const QStringList ppi = p.value(QStringLiteral("ppi")).split(u',');
+        bool okX = false, okY = false;
+        const int x = ppi.value(0).toInt(&okX), y = ppi.value(1).toInt(&okY);
+        if (ppi.size() != 2 || !okX || !okY || x < 10 || y < 10 || x > 2000 || y > 2000)
+            throw Exception(QStringLiteral("--ppi 应为 X,Y,例如 96,96"));
+        Globals().PixelsPerInchX = x;
+        Globals().PixelsPerInchY = y;
+    }
+    return o;
+}
+
+void addRenderOptions(QCommandLineParser &p)
+{
+    p.addOptions({{QStringLiteral("fabric"), QStringLiteral("布样编号"), QStringLiteral("ID")},
+                  {QStringLiteral("file"), QStringLiteral("布样文件"), QStringLiteral("F.fab")},
+                  {QStringLiteral("all"), QStringLiteral("全部布样")},
+                  {QStringLiteral("out-dir"), QStringLiteral("输出文件夹"), QStringLiteral("D")},
+                  {QStringLiteral("side"), QStringLiteral("face|back"), QStringLiteral("SIDE"),
+                   QStringLiteral("face")},
+                  {QStringLiteral("single-repeat"), QStringLiteral("单循环")},
+                  {QStringLiteral("true-size"), QStringLiteral("1:1效果")},
+                  {QStringLiteral("ppi"), QStringLiteral("屏幕每英寸像素"), QStringLiteral("X,Y")},
+                  {QStringLiteral("size"), QStringLiteral("图片大小"), QStringLiteral("WxH"),
+                   QStringLiteral("1024x768")},
+                  {QStringLiteral("weft-cover"), QStringLiteral("纬纱显色度"), QStringLiteral("N")},
+                  {QStringLiteral("repeat-only"), QStringLiteral("只输出一个循环")},
+                  {QStringLiteral("o"), QStringLiteral("输出文件"), QStringLiteral("OUT")}});
+}
+
+bool parse(QCommandLineParser &p, const QString &command, const QStringList &args, TCliContext &ctx)
+{
+    if (!p.parse(QStringList{command} + args)) {
+        ctx.err << "错误: " << p.errorText() << '\n';
+        return false;
+    }
+    if (!p.positionalArguments().isEmpty() && command == QLatin1String("render")) {
+        ctx.err << "错误: 多余的参数 " << p.positionalArguments().join(u' ') << '\n';
+        return false;
+    }
+    return true;
+}
+
+// A file name from a fabric name: characters that cannot stand in file names are replaced.
+QString safeFileName(const QString &name)
+{
+    QString result = name;
+    for (QChar &c : result)
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"'
+            || c == u'<' || c == u'>' || c == u'|' || c.unicode() < 32)
+            c = u'_';
+    return result.trimmed().isEmpty() ? QStringLiteral("fabric") : result.trimmed();
+}
+
+int renderAll(TCliContext &ctx, const QCommandLineParser &p, const TRenderOptions &options)
+{
+    const QString outDir = p.value(QStringLiteral("out-dir"));
+    if (outDir.isEmpty() || !QDir().mkpath(outDir)) {
+        ctx.err << "错误: --all 需要可写的 --out-dir 文件夹\n";
+        return kExitUsage;
+    }
+    auto app = openWorkspace(ctx);
+    QList<QPair<int, QString>> fabrics;
+    QSqlQuery list(app->Connection1);
+    list.exec(QStringLiteral("select texid, texname from textitle order by texid"));
+    while (list.next())
+        fabrics.append({list.value(0).toInt(), list.value(1).toString()});
+    int done = 0;
+    int failed = 0;
+    for (qsizetype i = 0; i < fabrics.size(); ++i) {
+        const auto &[id, name] = fabrics[i];
+        const QString file = QDir(outDir).filePath(
+            QStringLiteral("%1_%2.png").arg(id).arg(safeFileName(name)));
+        ctx.out << QStringLiteral("[%1/%2] %3 %4 ... ").arg(i + 1).arg(fabrics.size()).arg(id).arg(name);
+        try {
+            TFabricDesign design;
+            if (!design.LoadFromLibrary(app->Q, id))
+                throw Exception(QStringLiteral("无法读取布样"));
+            savePicture(design.Render(options), file);
+            ctx.out << "完成\n";
+            ++done;
+        } catch (const std::exception &e) {
+            ctx.out << "失败: " << exceptionMessage(e) << '\n';
+            ++failed;
+        }
+        ctx.out.flush();
+    }
+    ctx.out << QStringLiteral("共 %1 个布样: %2 个完成, %3 个失败\n").arg(fabrics.size()).arg(done).arg(failed);
+    return failed == 0 ? kExitOk : kExitFailure;
+}
+
+int renderCommand(TCliContext &ctx, const QStringList &args)
+{
+    QCommandLineParser p;
+    addRenderOptions(p);
+    if (!parse(p, QStringLiteral("render"), args, ctx))
+        return kExitUsage;
+    try {
+        const TRenderOptions options = renderOptions(p);
+        if (p.isSet(QStringLiteral("all")))
+            return renderAll(ctx, p, options);
+        const QString out = p.value(QStringLiteral("o"));
+        if (out.isEmpty() || p.isSet(QStringLiteral("fabric")) == p.isSet(QStringLiteral("file"))) {
+            ctx.err << "用法: qarna-cli render (--workspace DIR --fabric ID | --file F.fab) [选项] -o OUT\n";
+            return kExitUsage;
+        }
+        TFabricDesign design;
+        std::unique_ptr<TApp> app;
+        if (p.isSet(QStringLiteral("fabric"))) {
+            app = openWorkspace(ctx);
+            bool ok = false;
+            const int id = p.value(QStringLiteral("fabric")).toInt(&ok);
+            if (!ok || !design.LoadFromLibrary(app->Q, id))
+                throw Exception(QStringLiteral("库中没有布样 %1").arg(p.value(QStringLiteral("fabric"))));
+        } else {
+            design.View.Reporter = [&](const QString &m) { ctx.err << m << '\n'; };
+            design.LoadDocument(ReadFabricDocument(readFile(p.value(QStringLiteral("file")))));
+        }
+        const QImage picture = design.Render(options);
+        savePicture(picture, out);
+        ctx.out << QStringLiteral("%1 (%2×%3)\n").arg(out).arg(picture.width()).arg(picture.height());
+        return kExitOk;
+    } catch (const std::exception &e) {
+        ctx.err << "错误: " << exceptionMessage(e) << '\n';
+        return kExitFailure;
+    }
+}
+
+int fabCommand(TCliContext &ctx, const QStringList &args)
+{
+    QCommandLineParser p;
+    p.addOptions({{QStringLiteral("fabric"), QStringLiteral("布样编号"), QStringLiteral("ID")},
+                  {QStringLiteral("o"), QStringLiteral("输出文件"), QStringLiteral("F.fab")}});
+    if (!parse(p, QStringLiteral("fab"), args, ctx))
+        return kExitUsage;
+    const QStringList rest = p.positionalArguments();
+    const QString verb = rest.value(0);
+    try {
+        if (verb == QLatin1String("export") && rest.size() == 1 && p.isSet(QStringLiteral("fabric"))
+            && p.isSet(QStringLiteral("o"))) {
+            auto app = openWorkspace(ctx);
+            bool ok = false;
+            const int id = p.value(QStringLiteral("fabric")).toInt(&ok);
+            TFabricDesign design;
+            if (!ok || !design.LoadFromLibrary(app->Q, id))
+                throw Exception(QStringLiteral("库中没有布样 %1").arg(p.value(QStringLiteral("fabric"))));
+            writeFile(p.value(QStringLiteral("o")), WriteFabricDocument(design.ToDocument(app->Q)));
+            ctx.out << p.value(QStringLiteral("o")) << '\n';
+            return kExitOk;
+        }
+        if (verb == QLatin1String("import") && rest.size() == 2) {
+            const TFabricDocument document = ReadFabricDocument(readFile(rest[1]));
+            auto app = openWorkspace(ctx);
+            ctx.out << ImportFabricDocument(app->Connection1, app->Q, document) << '\n';
+            return kExitOk;
+        }
+    } catch (const std::exception &e) {
+        ctx.err << "错误: " << exceptionMessage(e) << '\n';
+        return kExitFailure;
+    }
+    ctx.err << "用法: qarna-cli fab export --workspace W --fabric ID -o F.fab\n"
+               "      qarna-cli fab import --workspace W F.fab\n";
+    return kExitUsage;
+}
+
+} // namespace
+
+QList<TCliCommand> fabricCommands()
+{
+    return {{QStringLiteral("render"),
+             QStringLiteral("render (--fabric ID | --file F.fab | --all --out-dir D) [选项] -o OUT"),
+             QStringLiteral("渲染织物模拟图 (--side face|back --single-repeat --true-size --ppi X,Y "
+                            "--size WxH --weft-cover N --repeat-only)"),
+             renderCommand},
+            {QStringLiteral("fab"), QStringLiteral("fab (export --fabric ID -o F.fab | import F.fab)"),
+             QStringLiteral("布样文件导出、导入"), fabCommand}};
+}
+
+} // namespace qarna::cli

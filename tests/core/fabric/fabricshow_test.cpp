@@ -1,0 +1,306 @@
+#include "core/app/app.h"
+#include "core/app/database.h"
+#include "core/app/globals.h"
+#include "core/app/localtext.h"
+#include "core/app/workspace.h"
+#include "core/app/writelogs.h"
+#include "core/fabric/scchangefabricshow.h"
+#include "core/weave/weavedata.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+using namespace qarna;
+using namespace qarna::test;
+
+namespace {
+
+constexpr int kRed = 255;
+constexpr int kBlue = 16711680;
+constexpr int kGreen = 65280;
+
+// A weave from rows of 0/1 characters, the first string being the top row.
+TWeaveData weave(const QStringList &rowsTopDown)
+{
+    TWeaveData w;
+    w.WeaveY = int(rowsTopDown.size());
+    w.WeaveX = int(rowsTopDown.first().size());
+    for (int r = 0; r < w.WeaveY; ++r)
+        for (int x = 0; x < w.WeaveX; ++x)
+            w.SetCell(x, w.WeaveY - 1 - r, rowsTopDown[r][x] == u'1' ? 1 : 0);
+    return w;
+}
+
+TWeaveData plain()
+{
+    return weave({QStringLiteral("01"), QStringLiteral("10")});
+}
+
+// A view with yarn A red, B blue, C green, densities 100/100.
+struct View
+{
+    explicit View(TWeaveData w, const QString &warp, const QString &weft) : weaveData(std::move(w))
+    {
+        show.Reporter = [this](const QString &m) { messages << m; };
+        show.Tex.WarpOrder = warp;
+        show.Tex.WeftOrder = weft;
+        show.Tex.DensityX = 100;
+        show.Tex.DensityY = 100;
+        show.Tex.YarnColors = QStringLiteral("%1p%2p%3").arg(kRed).arg(kBlue).arg(kGreen);
+        show.Weave = &weaveData;
+        show.InitParameter();
+    }
+    QColor at(int x, int y) const { return show.RepeatImage.pixelColor(x, y); }
+    TWeaveData weaveData;
+    TScChangeFabricShow show;
+    QStringList messages;
+};
+
+const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0), white(255, 255, 255);
+
+} // namespace
+
+TEST(FabricShow, PlainWeaveShowsTheEndWhereTheCellIsSet)
+{
+    View v(plain(), QStringLiteral("1A1B"), QStringLiteral("2C"));
+    ASSERT_TRUE(v.show.DrawFabric());
+    ASSERT_EQ(v.show.RepeatImage.size(), QSize(2, 2));
+    EXPECT_EQ(v.show.RepeatImage.format(), QImage::Format_RGB888);
+    // Bottom row is the first pick: cell (0,0) set shows end A, (1,0) clear shows the pick.
+    EXPECT_EQ(v.at(0, 1), red);
+    EXPECT_EQ(v.at(1, 1), green);
+    EXPECT_EQ(v.at(0, 0), green);
+    EXPECT_EQ(v.at(1, 0), blue);
+    EXPECT_EQ(v.show.Tex.WarpCount, 2);
+    EXPECT_DOUBLE_EQ(v.show.WidthCm, 0.2);
+}
+
+TEST(FabricShow, RepeatIsTheCommonMultipleOnlyForShortArrangements)
+{
+    const TWeaveData fourEnd = weave({QStringLiteral("1000"), QStringLiteral("0100"),
+                                      QStringLiteral("0010"), QStringLiteral("0001")});
+    View shortWarp(fourEnd, QStringLiteral("3A"), QStringLiteral("4C"));
+    ASSERT_TRUE(shortWarp.show.DrawFabric());
+    EXPECT_EQ(shortWarp.show.RepeatImage.width(), 12);
+
+    View longWarp(weave({QStringLiteral("100"), QStringLiteral("010"), QStringLiteral("001")}),
+                  QStringLiteral("100A100B"), QStringLiteral("3C"));
+    ASSERT_TRUE(longWarp.show.DrawFabric());
+    EXPECT_EQ(longWarp.show.RepeatImage.width(), 200);
+}
+
+TEST(FabricShow, WeftCoverMixesThePickOverTheEnd)
+{
+    View v(plain(), QStringLiteral("2A"), QStringLiteral("2B"));
+    v.show.WeftCover = 50;
+    ASSERT_TRUE(v.show.DrawFabric());
+    EXPECT_EQ(v.at(0, 1), red); // end up
+    EXPECT_EQ(v.at(1, 1), QColor(127, 0, 127)); // pick up, half each
+}
+
+TEST(FabricShow, BackSideMirrorsTheEndsAndSwapsWhatShows)
+{
+    View v(weave({QStringLiteral("00"), QStringLiteral("10")}), QStringLiteral("1A1B"),
+           QStringLiteral("2C"));
+    v.show.BackSide = true;
+    ASSERT_TRUE(v.show.DrawFabric());
+    // Ends now B, A. Column 0 reads weave column 1 (never set): the end shows on the back.
+    EXPECT_EQ(v.at(0, 1), blue);
+    // Column 1 reads weave column 0, set on the first pick: the pick shows on the back.
+    EXPECT_EQ(v.at(1, 1), green);
+    EXPECT_EQ(v.at(1, 0), red);
+}
+
+TEST(FabricShow, TwoLayersDrawTheirLayerWeaveOrSayWhyNot)
+{
+    QStringList rows;
+    for (int r = 0; r < 6; ++r)
+        rows << QStringLiteral("100000").mid(0, 6 - r).rightJustified(6, u'0').left(6);
+    View v(weave(rows), QStringLiteral("1A"), QStringLiteral("1C"));
+    v.show.Tex.LayerKind = 1;
+    v.show.Tex.FaceWarpOrder = QStringLiteral("1A");
+    v.show.Tex.FaceWeftOrder = QStringLiteral("1C");
+    ASSERT_TRUE(v.show.DrawFabric());
+    EXPECT_EQ(v.show.RepeatImage.size(), QSize(3, 3));
+    EXPECT_TRUE(v.messages.isEmpty());
+    EXPECT_EQ(v.show.Weave, &v.weaveData);
+
+    v.show.Tex.FaceRatio = 2;
+    v.show.Tex.BackRatio = 3;
+    ASSERT_TRUE(v.show.DrawFabric());
+    EXPECT_EQ(v.messages, QStringList {QStringLiteral("组织大小应为排列比之和的倍数！")});
+    EXPECT_EQ(v.show.RepeatImage.size(), QSize(6, 6));
+}
+
+TEST(FabricShow, TilingFillsTheWholePictureWithCloth)
+{
+    TScChangeFabricShow show;
+    QImage repeat(300, 200, QImage::Format_RGB888);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            repeat.setPixelColor(x, y, QColor(x % 256, y, 7));
+    struct Case
+    {
+        QSize requested;
+        bool single;
+        QSize size;
+    } cases[] = {{{1000, 700}, false, {1200, 800}},
+                 {{1000, 700}, true, {300, 200}},
+                 {{1900, 700}, false, {2000, 800}}}; // capped: the last repeat is cut
+    for (const Case &c : cases) {
+        show.SingleRepeat = c.single;
+        QImage target;
+        show.CopyRect(target, repeat, true, c.requested);
+        ASSERT_EQ(target.size(), c.size);
+        for (int x : {0, 299, 300, 1199, target.width() - 1})
+            for (int y : {0, 199, 200, target.height() - 1})
+                if (x < target.width() && y < target.height()) {
+                    EXPECT_EQ(target.pixelColor(x, y), repeat.pixelColor(x % 300, y % 200))
+                        << x << "," << y;
+                }
+    }
+
+    // A repeat wider than the budget still shows its top-left part, not nothing.
+    QImage wide(2500, 10, QImage::Format_RGB888);
+    wide.fill(QColor(9, 9, 9));
+    QImage target;
+    show.SingleRepeat = false;
+    show.CopyRect(target, wide, true, {800, 600});
+    EXPECT_EQ(target.size(), QSize(2000, 610));
+    EXPECT_EQ(target.pixelColor(1999, 609), QColor(9, 9, 9));
+}
+
+TEST(FabricShow, TrueSizeFollowsTheCalibratedScreen)
+{
+    View v(plain(), QStringLiteral("270A"), QStringLiteral("270C"));
+    v.show.Tex.DensityX = 270;
+    v.show.Tex.DensityY = 270;
+    Globals().PixelsPerInchX = 96;
+    Globals().PixelsPerInchY = 96;
+    EXPECT_EQ(v.show.ComputeTrueSize(), QSize(377, 377));
+    v.show.Tex.DensityX = 0;
+    EXPECT_EQ(v.show.ComputeTrueSize().width(), 270);
+}
+
+TEST(FabricShow, FaceAndBackCompositeHasTheFaceTopLeftForEitherSide)
+{
+    // Face layer all warp up (red), back layer all weft (green) seen from its side.
+    const TWeaveData combined = weave({QStringLiteral("11"), QStringLiteral("11")});
+    for (bool back : {false, true}) {
+        View v(combined, QStringLiteral("1A"), QStringLiteral("1C"));
+        v.show.Tex.LayerKind = 2;
+        v.show.Tex.FaceWarpOrder = QStringLiteral("4A");
+        v.show.Tex.FaceWeftOrder = QStringLiteral("4C");
+        v.show.Tex.BackWarpOrder = QStringLiteral("4B");
+        v.show.Tex.BackWeftOrder = QStringLiteral("4C");
+        QImage target;
+        v.show.GetFabricImg(target, {4, 4}, back ? 1 : 0);
+        ASSERT_EQ(v.show.RepeatImage.size(), QSize(4, 4));
+        const QColor topLeft = v.at(0, 0);
+        EXPECT_EQ(v.at(3, 3), topLeft) << back;
+        EXPECT_EQ(v.at(3, 0), v.at(0, 3)) << back;
+        EXPECT_NE(v.at(3, 0), topLeft) << back;
+        EXPECT_EQ(topLeft, red) << "face top-left, asked for back: " << back;
+        EXPECT_EQ(v.show.BackSide, back);
+    }
+}
+
+TEST(FabricShow, WideYarnsDrawTheirWholeWidth)
+{
+    View v(plain(), QStringLiteral("1A1B"), QStringLiteral("1C1A"));
+    v.show.Tex.YarnWidths = QStringLiteral("20p20p20");
+    for (int side : {0, 1}) {
+        QImage target;
+        v.show.SingleRepeat = true;
+        ASSERT_TRUE(v.show.GetFabricImg(target, {40, 40}, side));
+        ASSERT_EQ(target.size(), QSize(40, 40));
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_NE(target.pixelColor(x, y), white) << side << " " << x << "," << y;
+        // A whole 20-pixel thread in one colour.
+        for (int x = 0; x < 20; ++x)
+            EXPECT_EQ(target.pixelColor(x, 10), target.pixelColor(0, 10)) << side;
+    }
+}
+
+TEST(FabricShow, TallPicturesKeepTheWarpBelowTheStrip)
+{
+    View v(weave({QStringLiteral("1")}), QStringLiteral("1A"), QStringLiteral("1C"));
+    v.show.Tex.YarnWidths = QStringLiteral("1p1p3");
+    v.show.RowSpace = 2;
+    v.show.Tex.WeftOrder = QStringLiteral("150C");
+    v.show.InitParameter();
+    ASSERT_TRUE(v.show.DrawFabric());
+    ASSERT_GT(v.show.RepeatImage.height(), 512);
+    for (int y = 0; y < v.show.RepeatImage.height(); ++y)
+        ASSERT_EQ(v.at(0, y), red) << y;
+}
+
+TEST(FabricShow, BadArrangementsAndDensitiesFailCleanly)
+{
+    TempWorkspace ws;
+    TApp app(ws.path());
+    View v(plain(), QStringLiteral("  "), QStringLiteral("2C"));
+    EXPECT_FALSE(v.show.DrawFabric());
+
+    v.show.Tex.WarpOrder = QStringLiteral("AB"); // letters without counts: no thread
+    EXPECT_THROW(v.show.DrawFabric(), std::exception);
+
+    v.show.Tex.WarpOrder = QStringLiteral("4097A");
+    EXPECT_FALSE(v.show.DrawFabric());
+    ASSERT_FALSE(v.messages.isEmpty());
+    EXPECT_TRUE(v.messages.last().contains(QStringLiteral("4096")));
+
+    v.show.Tex.WarpOrder = QStringLiteral("2A");
+    v.show.Tex.DensityY = 0;
+    EXPECT_THROW(v.show.DrawFabric(), std::exception);
+    const QString log = decodeText(readBytes(TWriteLogs::LogFilePath()));
+    EXPECT_TRUE(log.contains(QStringLiteral("TAbsFabricShow TAbsFabricShow.InitYarnOrder")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("TSingleFabricShow TSingleFabricShow.DrawFabric [] Exception:EZeroDivide")));
+}
+
+TEST(FabricShow, ArrangementBars)
+{
+    View v(plain(), QStringLiteral("2A1B"), QStringLiteral("1C"));
+    QImage bar;
+    EXPECT_FALSE(v.show.DrawYarnOrder(bar, 0));
+    EXPECT_EQ(bar.size(), QSize(3, 40));
+    EXPECT_EQ(bar.pixelColor(2, 39), blue);
+    EXPECT_TRUE(v.show.DrawYarnOrder(bar, 2));
+    EXPECT_EQ(bar.size(), QSize(40, 1));
+    EXPECT_EQ(bar.pixelColor(39, 0), green);
+}
+
+TEST(FabricShow, ReedSpacingWidensEndsOfSmallDents)
+{
+    TempWorkspace ws;
+    initWorkspace(ws.path());
+    TApp app(ws.path());
+    app.DataModuleCreate();
+    ASSERT_TRUE(app.IsConnected());
+    // Dents of 2, 2, 3, 3 ends: the reed plan puts alternate dents on its two rows.
+    TWeaveData reed;
+    reed.WeaveX = 10;
+    reed.WeaveY = 2;
+    const int rowOf[] = {0, 0, 1, 1, 0, 0, 0, 1, 1, 1};
+    for (int x = 0; x < 10; ++x)
+        reed.SetCell(x, rowOf[x], 1);
+    ASSERT_EQ(reed.DentSizeText(), QStringLiteral("2222333333"));
+    execBound(
+        app.Cmd,
+        QStringLiteral("insert into Weaves(id, WeaveX, WeaveY, ChuanKouString) values(?,?,?,?)"),
+        {901, 10, 2, reed.ToText()});
+
+    View v(plain(), QStringLiteral("10A"), QStringLiteral("2C"));
+    v.show.Query = &app.Q;
+    v.show.Tex.WeaveId = 901;
+    v.show.ApplyReed = true;
+    v.show.PrepareThreads();
+    EXPECT_EQ(v.show.WarpWidth, std::vector<quint8>({3, 3, 3, 3, 2, 2, 2, 2, 2, 2}));
+    v.show.ApplyReed = false;
+    v.show.PrepareThreads();
+    EXPECT_EQ(v.show.WarpWidth, std::vector<quint8>(10, 1));
+}
