@@ -1,0 +1,135 @@
+#include "core/app/app.h"
+#include "core/app/exception.h"
+#include "core/app/workspace.h"
+#include "core/fabric/fabricdesign.h"
+#include "core/fabric/fabricfile.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace qarna;
+using namespace qarna::test;
+
+namespace {
+
+TFabricDocument sampleDocument()
+{
+    TFabricDocument d;
+    d.Record.TexName = QStringLiteral("条格 \"A\"");
+    d.Record.WarpOrder = QStringLiteral("4A2B");
+    d.Record.WeftOrder = QStringLiteral("3A3C");
+    d.Record.YarnColors = QStringLiteral("255p16711680p65280");
+    d.Record.DensityX = 400;
+    d.Record.DensityY = 300;
+    d.Record.LayerKind = 1;
+    d.Record.FaceRatio = 2;
+    TWeaveData &w = d.Weave.Weave;
+    w.WeaveX = 3;
+    w.WeaveY = 3;
+    for (int i = 0; i < 3; ++i)
+        w.SetCell(i, i, 1);
+    w.WeaveCaption = QStringLiteral("斜纹");
+    w.NoZong = QStringLiteral("1,2,3");
+    d.Weave.ChuanZong.WeaveX = 3;
+    d.Weave.ChuanZong.WeaveY = 3;
+    d.Weave.ChuanZong.SetCell(2, 1, 1);
+    TFabricFileYarn yarn;
+    yarn.Position = 4;
+    yarn.Yarn.YarnName = QStringLiteral("结子纱");
+    yarn.Yarn.YarnColors = QStringLiteral("16777215p0");
+    yarn.Image.WeaveX = 2;
+    yarn.Image.WeaveY = 2;
+    yarn.Image.SetCell(1, 1, 12);  // palette entries of 10 and more survive too
+    d.Yarns.push_back(yarn);
+    d.WeftCover = 80;
+    return d;
+}
+
+} // namespace
+
+TEST(FabricFile, RoundTripKeepsEverything)
+{
+    const TFabricDocument original = sampleDocument();
+    const TFabricDocument read = ReadFabricDocument(WriteFabricDocument(original));
+    EXPECT_EQ(read.Record, original.Record);
+    EXPECT_EQ(read.Weave.Weave.TextOf(3, 3), original.Weave.Weave.TextOf(3, 3));
+    EXPECT_EQ(read.Weave.Weave.WeaveCaption, QStringLiteral("斜纹"));
+    EXPECT_EQ(read.Weave.Weave.NoZong, QStringLiteral("1,2,3"));
+    EXPECT_EQ(read.Weave.ChuanZong.Cell(2, 1), 1);
+    ASSERT_EQ(read.Yarns.size(), 1u);
+    EXPECT_EQ(read.Yarns[0].Position, 4);
+    EXPECT_EQ(read.Yarns[0].Yarn.YarnName, QStringLiteral("结子纱"));
+    EXPECT_EQ(read.Yarns[0].Image.Cell(1, 1), 12);
+    EXPECT_EQ(read.WeftCover, 80);
+}
+
+TEST(FabricFile, MissingKeysTakeTheNewFabricDefaults)
+{
+    const TFabricDocument d = ReadFabricDocument(
+        R"({"format":"qarna-fabric","version":1,"weave":{"WeaveX":2,"WeaveY":2,"WeaveString":"1001"}})");
+    EXPECT_EQ(d.Record.YarnNames, QStringLiteral("A,B,C,D,E,F,G,H,I,J,K,L,M,N,O"));
+    EXPECT_EQ(d.Record.FaceRatio, 1);
+    EXPECT_EQ(d.Record.TexId, -1);
+    EXPECT_EQ(d.WeftCover, 100);
+    EXPECT_TRUE(d.Yarns.empty());
+}
+
+TEST(FabricFile, BadFilesAreRefusedNamingTheKey)
+{
+    const QByteArray head = R"({"format":"qarna-fabric","version":1,"weave":{"WeaveX":2,"WeaveY":2,"WeaveString":"1001"})";
+    struct Case
+    {
+        QByteArray json;
+        const char *mentions;
+    } cases[] = {
+        {"{not json", "格式错误"},
+        {"[1,2]", "不是对象"},
+        {R"({"format":"other"})", "format"},
+        {head + R"(,"record":{"DensityX":"many"}})", "record.DensityX"},
+        {head + R"(,"record":{"DensityX":1.5}})", "record.DensityX"},
+        {head + R"(,"record":{"LayerKind":7}})", "record.LayerKind"},
+        {head + R"(,"drafting":{"WeaveX":513}})", "drafting.WeaveX"},
+        {R"({"format":"qarna-fabric","weave":{"WeaveX":0,"WeaveY":2}})", "weave"},
+        {head + R"(,"yarns":[{"position":15}]})", "yarns[0].position"},
+        {head + R"(,"yarns":[{"position":1},{"position":1}]})", "yarns[1].position"},
+        {head + R"(,"yarns":{}})", "yarns"},
+        {head + R"(,"WeftCover":101})", "WeftCover"},
+    };
+    for (const Case &c : cases) {
+        try {
+            ReadFabricDocument(c.json);
+            ADD_FAILURE() << "accepted: " << c.json.toStdString();
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mentions)))
+                << e.message().toStdString();
+        }
+    }
+}
+
+TEST(FabricFile, LibraryFabricSurvivesExportAndImport)
+{
+    TempWorkspace ws;
+    initWorkspace(ws.path());
+    TApp app(ws.path());
+    app.DataModuleCreate();
+    ASSERT_TRUE(app.IsConnected());
+
+    TFabricDesign original;
+    ASSERT_TRUE(original.LoadFromLibrary(app.Q, 2));
+    const QImage before = original.Render({});
+    ASSERT_FALSE(before.isNull());
+
+    const QByteArray file = WriteFabricDocument(original.ToDocument(app.Q));
+    const int copy = ImportFabricDocument(app.Connection1, app.Q, ReadFabricDocument(file));
+    EXPECT_GT(copy, 2);
+
+    TFabricDesign imported;
+    ASSERT_TRUE(imported.LoadFromLibrary(app.Q, copy));
+    EXPECT_EQ(imported.View.Tex.TexName, original.View.Tex.TexName);
+    EXPECT_NE(imported.View.Tex.WeaveId, original.View.Tex.WeaveId);
+    EXPECT_EQ(imported.Render({}), before);
+
+    TFabricDesign fromFile;
+    fromFile.LoadDocument(ReadFabricDocument(file));
+    EXPECT_EQ(fromFile.Render({}), before);
+}
