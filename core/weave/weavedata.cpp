@@ -75,30 +75,35 @@ QString TWeaveData::TextOf(int cols, int rows) const
 {
     cols = std::max(cols, 0);
     rows = std::max(rows, 0);
+    // Cells outside the allocation read as 0; inside it the columns are read directly.
+    const int innerCols = std::min(cols, AllocX());
+    const int innerRows = std::min(rows, AllocY());
     bool wide = false;
-    for (int x = 0; x < cols && !wide; ++x)
-        for (int y = 0; y < rows; ++y)
-            if (Cell(x, y) >= 10) {
-                wide = true;
-                break;
-            }
-    QString text;
-    if (!wide) {
-        text.reserve(qsizetype(cols) * rows);
-        for (int x = 0; x < cols; ++x)
-            for (int y = 0; y < rows; ++y)
-                text.append(QChar(u'0' + Cell(x, y)));
-        return text;
-    }
+    for (int x = 0; x < innerCols && !wide; ++x)
+        wide = std::any_of(Cells[x].begin(), Cells[x].begin() + innerRows,
+                           [](quint8 v) { return v >= 10; });
+    const qsizetype perCell = wide ? 2 : 1;
+    QString text(qsizetype(cols) * rows * perCell + (wide ? 1 : 0), u'0');
+    QChar *out = text.data();
+    if (wide)
+        *out++ = kWideMark;
     static const char16_t digits[] = u"0123456789ABCDEF";
-    text.reserve(1 + 2 * qsizetype(cols) * rows);
-    text.append(kWideMark);
-    for (int x = 0; x < cols; ++x)
-        for (int y = 0; y < rows; ++y) {
-            const quint8 v = Cell(x, y);
-            text.append(QChar(digits[v >> 4]));
-            text.append(QChar(digits[v & 0xF]));
+    for (int x = 0; x < cols; ++x) {
+        if (x >= innerCols) {
+            out += qsizetype(rows) * perCell;
+            continue;
         }
+        const quint8 *column = Cells[x].data();
+        for (int y = 0; y < rows; ++y) {
+            const quint8 v = y < innerRows ? column[y] : 0;
+            if (wide) {
+                *out++ = QChar(digits[v >> 4]);
+                *out++ = QChar(digits[v & 0xF]);
+            } else {
+                *out++ = QChar(char16_t(u'0' + v));
+            }
+        }
+    }
     return text;
 }
 
