@@ -5,6 +5,7 @@
 #include "ui/app/language.h"
 #include "ui/app/qarnaapplication.h"
 #include "ui/app/screengrab.h"
+#include "ui/app/startupoptions.h"
 #include "ui/design/frmdesignmain.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ int main(int argc, char *argv[])
     mainWindow.show();
     splash.reset();
 
-    if (!app.IsConnected()) {
+    if (!app.IsConnected() && !arguments.contains(QStringLiteral("--screenshot"))) {
         QTimer::singleShot(0, &mainWindow, [&] {
             QMessageBox::warning(&mainWindow, QApplication::applicationName(),
                                  QStringLiteral("无法打开数据库,库中的组织、布样和纱线暂不可用。\n%1\n"
@@ -58,6 +59,8 @@ int main(int argc, char *argv[])
                                      .arg(app.DbError));
         });
     }
-    scheduleScreenGrab(QApplication::arguments());
+    if (!applyStartupOptions(mainWindow, arguments))
+        return 2;
+    scheduleScreenGrab(arguments);
     return application.exec();
 }

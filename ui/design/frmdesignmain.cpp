@@ -1,15 +1,36 @@
 #include "ui/design/frmdesignmain.h"
 
 #include "core/app/app.h"
+#include "core/app/exception.h"
+#include "core/app/globals.h"
+#include "core/app/writelogs.h"
+#include "core/fabric/caretaker.h"
+#include "core/fabric/fabricfile.h"
+#include "core/fabric/fabricstore.h"
+#include "core/fabric/imagelab.h"
+#include "core/weave/loomdraft.h"
+#include "core/weave/wiffile.h"
 #include "ui/app/language.h"
 #include "ui/app/uiobj.h"
 #include "ui/app/uiresources.h"
+#include "ui/design/frmafabric.h"
+#include "ui/design/frmsavefabric.h"
+#include "ui/design/frmyarnsorder.h"
 #include "ui/widgets/prompts.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -50,12 +71,21 @@ TFrmDeSignMain::TFrmDeSignMain(QWidget *parent)
     FormCreate();
 }
 
-TFrmDeSignMain::~TFrmDeSignMain() = default;
+TFrmDeSignMain::~TFrmDeSignMain()
+{
+    // The design instances go after this window's own state; they must not call back into it.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+}
 
 void TFrmDeSignMain::FormCreate()
 {
     buildMenus();
+    buildToolBarExtras();
     ApplyLanguage(LanguageTexts().Language, FormClassName(this), this);
+    m_history = std::make_unique<TCareTaker>(&m_snapshot, [] { return std::make_unique<TBasicTex>(); });
+    m_history->OnRestore = [this] { RestoreMemento(); };
+    m_history->Capacity = App ? std::max(1, App->RedoTimes) : 10;
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TFrmDeSignMain::FormActivate);
     m_workbenches = std::make_unique<TInterface>(this, m_mdiArea, m_panel1, m_statusBar1);
     WorkMenu = menuBar();
     connectCommands();
@@ -65,6 +95,7 @@ void TFrmDeSignMain::FormCreate()
         auto *panel = new QLabel(this);
         panel->setMinimumWidth(widths[i]);
         m_statusBar1->addWidget(panel);
+        m_statusPanels[size_t(i)] = panel;
     }
     auto *library = new QLabel(this);
     library->setText(App && App->IsConnected()
@@ -190,28 +221,607 @@ void TFrmDeSignMain::buildMenus()
     addCommand(help, QStringLiteral("HelpAbout"), QStringLiteral("关于软件"));
 }
 
+void TFrmDeSignMain::buildToolBarExtras()
+{
+    ToolBand->addSeparator();
+    m_undo = new QAction(QStringLiteral("撤销"), this);
+    m_undo->setObjectName(QStringLiteral("BtnUndo"));
+    m_undo->setShortcut(QKeySequence::Undo);
+    m_redo = new QAction(QStringLiteral("重做"), this);
+    m_redo->setObjectName(QStringLiteral("BtnRedo"));
+    m_redo->setShortcut(QKeySequence::Redo);
+    ToolBand->addAction(m_undo);
+    ToolBand->addAction(m_redo);
+    m_actions.insert(m_undo->objectName(), m_undo);
+    m_actions.insert(m_redo->objectName(), m_redo);
+    ToolBand->addSeparator();
+    m_chkSingle = new QCheckBox(QStringLiteral("单循环"), this);
+    m_chkSingle->setObjectName(QStringLiteral("ChkSingleRepeat"));
+    ToolBand->addWidget(m_chkSingle);
+    QAction *zoom = new QAction(QStringLiteral("放大"), this);
+    zoom->setObjectName(QStringLiteral("BtnZoom"));
+    ToolBand->addAction(zoom);
+    m_actions.insert(zoom->objectName(), zoom);
+}
+
 void TFrmDeSignMain::connectCommands()
 {
     // Commands whose windows do not exist yet stay visible but disabled.
     for (QAction *action : std::as_const(m_actions))
         action->setEnabled(false);
-    auto on = [this](const char16_t *name, auto slot) {
-        QAction *action = m_actions.value(QString::fromUtf16(name));
+    auto on = [this](const QString &name, auto slot) {
+        QAction *action = m_actions.value(name);
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, slot);
     };
-    on(u"FileExit", [this] { close(); });
-    on(u"ViewToolBar", [this](bool checked) { ToolBand->setVisible(checked); });
-    on(u"ViewStatusBar", [this](bool checked) { m_statusBar1->setVisible(checked); });
-    on(u"SysFabricDesign", [this] { m_workbenches->ShowFabricDesign(); });
-    on(u"WindowCascade", [this] { m_mdiArea->cascadeSubWindows(); });
-    on(u"WindowTileHorizontal", [this] { tileSubWindows(Qt::Vertical); });
-    on(u"WindowTileVertical", [this] { tileSubWindows(Qt::Horizontal); });
-    on(u"WindowMinimizeAll", [this] {
+    on(QStringLiteral("FileNew"), [this] { NewInstance(); });
+    on(QStringLiteral("FileSave"), [this] { SaveFabric(false); });
+    on(QStringLiteral("FileSaveAs"), [this] { SaveFabric(true); });
+    on(QStringLiteral("FileOpenFile"), [this] { openFabricFileCommand(); });
+    on(QStringLiteral("FileSaveFile"), [this] { saveFabricFileCommand(); });
+    on(QStringLiteral("FileSaveImage"), [this] { savePictureCommand(0); });
+    on(QStringLiteral("FileSaveImageTiled"), [this] { savePictureCommand(0); });
+    on(QStringLiteral("FileSaveImageRepeat"), [this] { savePictureCommand(1); });
+    on(QStringLiteral("FileExit"), [this] { close(); });
+    on(QStringLiteral("ViewToolBar"), [this](bool checked) { ToolBand->setVisible(checked); });
+    on(QStringLiteral("ViewStatusBar"), [this](bool checked) { m_statusBar1->setVisible(checked); });
+    on(QStringLiteral("ViewYarnOrder"), [this] { showYarnsOrder(); });
+    on(QStringLiteral("ViewFabric"), [this] { GetFabricImg(0); });
+    on(QStringLiteral("ViewTrueFabrice"), [this] {
+        if (m_active)
+            ShowTrueSize(0);
+    });
+    for (int mode = 0; mode < 3; ++mode)
+        on(QStringLiteral("EffectFuzz%1").arg(mode + 1), [this, mode] { ApplyEffect(mode); });
+    on(QStringLiteral("BtnZoom"), [this] { ZoomQuarter(); });
+    on(QStringLiteral("BtnUndo"), [this] {
+        m_undo->setEnabled(m_history->Undo());
+        m_redo->setEnabled(true);
+    });
+    on(QStringLiteral("BtnRedo"), [this] {
+        m_redo->setEnabled(m_history->Redo());
+        m_undo->setEnabled(true);
+    });
+    on(QStringLiteral("SysFabricDesign"), [this] { m_workbenches->ShowFabricDesign(); });
+    on(QStringLiteral("WindowCascade"), [this] { m_mdiArea->cascadeSubWindows(); });
+    on(QStringLiteral("WindowTileHorizontal"), [this] { tileSubWindows(Qt::Vertical); });
+    on(QStringLiteral("WindowTileVertical"), [this] { tileSubWindows(Qt::Horizontal); });
+    on(QStringLiteral("WindowMinimizeAll"), [this] {
         for (QMdiSubWindow *child : m_mdiArea->subWindowList())
             child->showMinimized();
     });
-    on(u"HelpAbout", [this] { showAbout(); });
+    on(QStringLiteral("HelpAbout"), [this] { showAbout(); });
+    m_workbenches->UIObj().FabricDesignShown = [this] {
+        if (m_active)
+            GetFabricImg(0);
+    };
+    m_undo->setEnabled(false);
+    m_redo->setEnabled(false);
+}
+
+void TFrmDeSignMain::reportError(const QString &text)
+{
+    statusBar()->showMessage(text, 10000);
+}
+
+TScChangeFabricShow *TFrmDeSignMain::FabricView() const
+{
+    return m_active ? &m_active->FabricView() : nullptr;
+}
+
+QList<TFrmAFabric *> TFrmDeSignMain::Instances() const
+{
+    QList<TFrmAFabric *> list;
+    for (QMdiSubWindow *window : m_mdiArea->subWindowList())
+        if (auto *instance = qobject_cast<TFrmAFabric *>(window->widget()))
+            list.append(instance);
+    return list;
+}
+
+TFrmAFabric *TFrmDeSignMain::NewInstance()
+{
+    auto *instance = new TFrmAFabric;
+    instance->FabricView().Reporter = [this](const QString &text) {
+        TPrompts::warning(this, LanguageTexts().MessageCaption, text);
+    };
+    instance->SwatchClicked = [this, instance](int yarn) {
+        if (instance == m_active)
+            ShowColorSet(instance->Swatches()[size_t(yarn)]);
+    };
+    instance->PictureMenuRequested = [this](const QPoint &at) {
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("PopupMenu1"));
+        menu.addAction(QStringLiteral("正面"), this, [this] { GetFabricImg(0); });
+        menu.addAction(QStringLiteral("反面"), this, [this] { GetFabricImg(1); });
+        menu.addAction(QStringLiteral("正面1:1效果"), this, [this] { ShowTrueSize(0); });
+        menu.addAction(QStringLiteral("反面1:1效果"), this, [this] { ShowTrueSize(1); });
+        menu.exec(at);
+    };
+    QMdiSubWindow *window = m_mdiArea->addSubWindow(instance);
+    window->setWindowTitle(instance->windowTitle());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->installEventFilter(this);
+    window->showMaximized();
+    m_mdiArea->setActiveSubWindow(window);
+    FormActivate(window);
+    return instance;
+}
+
+void TFrmDeSignMain::EnsureInstance()
+{
+    if (!m_active && Instances().isEmpty())
+        NewInstance();
+}
+
+void TFrmDeSignMain::FormActivate(QMdiSubWindow *window)
+{
+    auto *instance = window ? qobject_cast<TFrmAFabric *>(window->widget()) : nullptr;
+    if (!instance) {
+        if (Instances().isEmpty())
+            m_active = nullptr;
+        updateCommandStates();
+        return;
+    }
+    m_active = instance;
+    if (InstanceActivated)
+        InstanceActivated(instance->Weaves());
+    updateCommandStates();
+    RefreshStatusbar();
+}
+
+void TFrmDeSignMain::updateCommandStates()
+{
+    const bool open = !Instances().isEmpty();
+    for (const char16_t *name : {u"FileSave", u"FileSaveAs", u"FileSaveFile", u"FileSaveImage",
+                                 u"FileSaveImageTiled", u"FileSaveImageRepeat"})
+        m_actions.value(QString::fromUtf16(name))->setEnabled(open);
+}
+
+void TFrmDeSignMain::GetFabricImg(int face)
+{
+    if (!m_active || CurrentWorkbench() != wbFabricDesign)
+        return;
+    try {
+        QSize screen(1920, 1080);
+        if (const QScreen *s = this->screen())
+            screen = s->size();
+        const QSize size(std::max(m_active->Picture.width(), screen.width()),
+                         std::max(m_active->Picture.height(), screen.height()));
+        TScChangeFabricShow &view = m_active->FabricView();
+        view.SingleRepeat = m_chkSingle->isChecked();
+        QImage picture;
+        if (view.GetFabricImg(picture, size, face))
+            m_active->ShowPicture(picture);
+        m_active->ScrollBox1()->horizontalScrollBar()->setValue(0);
+        m_active->ScrollBox1()->verticalScrollBar()->setValue(0);
+        RefreshStatusbar();
+        SetViewYarnColor();
+        NotifyInstance(QString());
+        SaveMemento();
+    } catch (const std::exception &e) {
+        TWriteLogs::LogError(QStringLiteral("TFrmDeSignMain"), QStringLiteral("TFrmDeSignMain"), e,
+                             QString(), QStringLiteral("GetFabricImg"));
+        reportError(QStringLiteral("无法模拟织物: %1").arg(exceptionMessage(e)));
+    }
+}
+
+void TFrmDeSignMain::ShowTrueSize(int face)
+{
+    EnsureInstance();
+    TScChangeFabricShow &view = m_active->FabricView();
+    const QSize client = m_mdiArea->viewport()->size();
+    const TGlobalSettings &g = Globals();
+    const QSize size(
+        std::max(m_active->Picture.width(),
+                 int(client.width() * view.Tex.DensityX / std::max(1, g.PixelsPerInchX))),
+        std::max(m_active->Picture.height(),
+                 int(client.height() * view.Tex.DensityY / std::max(1, g.PixelsPerInchY))));
+    QImage picture;
+    view.SingleRepeat = m_chkSingle->isChecked();
+    view.GetTrueSizeFabricImg(picture, size, face);
+    if (!picture.isNull())
+        m_active->ShowPicture(picture);
+    NotifyInstance(QStringLiteral("truesize"));
+}
+
+void TFrmDeSignMain::ReloadFabricImg()
+{
+    if (!m_active)
+        return;
+    TScChangeFabricShow &view = m_active->FabricView();
+    TWeaveDatas &weaves = m_active->Weaves();
+    if (App && App->IsConnected() && view.Tex.WeaveId > 0)
+        LoadLoomDraft(view.Tex.WeaveId, App->Q, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong,
+                      weaves.WenBan);
+    QImage picture;
+    view.SingleRepeat = m_chkSingle->isChecked();
+    if (view.GetFabricImg(picture, m_active->Picture.size(), 0))
+        m_active->ShowPicture(picture);
+    SetViewYarnColor();
+    RefreshStatusbar();
+    NotifyInstance(QString());
+}
+
+void TFrmDeSignMain::SetViewYarnColor()
+{
+    if (!m_active)
+        return;
+    try {
+        m_active->SetViewYarnColor();
+    } catch (const std::exception &e) {
+        TWriteLogs::LogError(QStringLiteral("TFrmDeSignMain"), QStringLiteral("TFrmDeSignMain"), e,
+                             QString(), QStringLiteral("SetViewYarnColor"));
+        throw;
+    }
+}
+
+void TFrmDeSignMain::RefreshStatusbar()
+{
+    const TScChangeFabricShow *view = FabricView();
+    m_statusPanels[1]->setText(QStringLiteral("经纱排列根数：%1").arg(view ? view->Tex.WarpCount : 0));
+    m_statusPanels[2]->setText(QStringLiteral("纬纱排列根数：%1").arg(view ? view->Tex.WeftCount : 0));
+}
+
+void TFrmDeSignMain::NotifyInstance(const QString &text)
+{
+    if (m_active)
+        m_active->Notify(text);
+}
+
+void TFrmDeSignMain::SaveMemento()
+{
+    if (!m_active)
+        return;
+    m_snapshot.Assign(m_active->FabricView().Tex);
+    m_history->CreateMemenot();
+    m_undo->setEnabled(true);
+    m_redo->setEnabled(true);
+}
+
+void TFrmDeSignMain::RestoreMemento()
+{
+    if (!m_active)
+        return;
+    TScChangeFabricShow &view = m_active->FabricView();
+    view.Tex.Assign(m_snapshot);
+    view.InitParameter();
+    ReloadFabricImg();
+}
+
+void TFrmDeSignMain::ApplyEffect(int mode)
+{
+    if (!m_active || m_active->Picture.isNull())
+        return;
+    QImage picture = m_active->Picture;
+    TImageLab::GetImageEfact(picture, mode);
+    m_active->ShowPicture(picture);
+}
+
+void TFrmDeSignMain::ZoomQuarter()
+{
+    if (!m_active || m_active->Picture.isNull())
+        return;
+    const QImage &picture = m_active->Picture;
+    const QImage quarter = picture.copy(0, 0, std::max(1, picture.width() / 2 / 2 * 2 / 2),
+                                        std::max(1, picture.height() / 2 / 2 * 2 / 2));
+    m_active->ShowPicture(quarter.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                              .convertToFormat(QImage::Format_RGB888));
+}
+
+void TFrmDeSignMain::SetFabricById(int fabricId, int flag)
+{
+    if (flag != 0)
+        return;
+    try {
+        EnsureInstance();
+        TScChangeFabricShow &view = m_active->FabricView();
+        if (!App || !App->IsConnected())
+            throw Exception(QStringLiteral("数据库未连接"));
+        if (!view.LoadFromDb(fabricId, App->Q)) {
+            TPrompts::warning(this, LanguageTexts().MessageCaption,
+                              QStringLiteral("库中没有编号为 %1 的布样。").arg(fabricId));
+            return;
+        }
+        m_active->parentWidget()->setWindowTitle(view.Tex.TexName);
+        TWeaveDatas &weaves = m_active->Weaves();
+        if (view.Tex.WeaveIdEx < 1)
+            LoadLoomDraft(view.Tex.WeaveId, App->Q, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong,
+                          weaves.WenBan);
+        else
+            LoadZuzhiFromDb(view.Tex.WeaveIdEx, App->Q, weaves.Weave);
+        if (InstanceActivated)
+            InstanceActivated(weaves);
+        SetViewYarnColor();
+        NotifyInstance(QString());
+        GetFabricImg(0);
+        if (AfterFabricLoad)
+            AfterFabricLoad();
+        AfterFabricLoad = nullptr;
+    } catch (const std::exception &e) {
+        TWriteLogs::LogError(QStringLiteral("TFrmDeSignMain"), QStringLiteral("TFrmDeSignMain"), e,
+                             QString(), QStringLiteral("SetFabricById"));
+        throw;
+    }
+}
+
+void TFrmDeSignMain::SetWeaveById(int weaveId)
+{
+    EnsureInstance();
+    TScChangeFabricShow &view = m_active->FabricView();
+    view.Tex.WeaveId = weaveId;
+    view.Tex.WeaveIdEx = -1;
+    if (App && App->IsConnected()) {
+        TWeaveDatas &weaves = m_active->Weaves();
+        LoadLoomDraft(weaveId, App->Q, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan);
+        if (InstanceActivated)
+            InstanceActivated(weaves);
+    }
+    GetFabricImg(0);
+}
+
+void TFrmDeSignMain::SetYarnOrder(const TYarnOrderRecord &record, int flag)
+{
+    if (flag <= 0)
+        return;
+    EnsureInstance();
+    TBasicTex &tex = m_active->FabricView().Tex;
+    const QString kind = record.Kind.trimmed();
+    const auto t = [&](int i) { return record.Texts.value(i); };
+    const auto number = [&](int i) { return t(i).trimmed().toInt(); };
+    if (kind == QLatin1String("0")) {
+        tex.WarpOrder = t(0);
+        tex.LayerKind = 0;
+    } else if (kind == QLatin1String("1")) {
+        tex.WeftOrder = t(0);
+        tex.LayerKind = 0;
+    } else if (kind == QLatin1String("2")) {
+        tex.WarpOrder = t(0);
+        tex.FaceWarpOrder = t(1);
+        tex.BackWarpOrder = t(2);
+        tex.FaceRatio = number(3);
+        tex.BackRatio = number(4);
+        tex.LayerKind = number(5);
+    } else if (kind == QLatin1String("3")) {
+        tex.WeftOrder = t(0);
+        tex.FaceWeftOrder = t(1);
+        tex.BackWeftOrder = t(2);
+        tex.FaceRatio = number(3);
+        tex.BackRatio = number(4);
+        tex.LayerKind = number(5);
+    }
+    GetFabricImg(0);
+}
+
+void TFrmDeSignMain::SetYarnColor(const TYarnColorRecord &record, int flag)
+{
+    if (flag != 1 || !m_active)
+        return;
+    m_active->FabricView().ChangeYarnColor(record.Yarn, record.Color);
+    SetViewYarnColor();
+    GetFabricImg(0);
+}
+
+void TFrmDeSignMain::SetYarnColorQuiet(const TYarnColorRecord &record, int flag)
+{
+    if (flag != 1 || !m_active)
+        return;
+    m_active->FabricView().ChangeYarnColor(record.Yarn, record.Color);
+    SetViewYarnColor();
+}
+
+void TFrmDeSignMain::SetYarnName(const TYarnNameRecord &record, int flag)
+{
+    bool isIndex = false;
+    const int yarn = record.Yarn.trimmed().toInt(&isIndex);
+    if (flag != 1 || !isIndex || !m_active)
+        return;
+    m_active->FabricView().ChangeYarnName(yarn, record.Name);
+}
+
+void TFrmDeSignMain::SetDensity(const TDensityRecord &record, int flag)
+{
+    if (flag != 1 || !m_active)
+        return;
+    m_active->FabricView().Tex.DensityX = record.Warp;
+    m_active->FabricView().Tex.DensityY = record.Weft;
+    NotifyInstance(QString());
+}
+
+QString TFrmDeSignMain::GetWarpOrder() const
+{
+    return m_active ? m_active->FabricView().Tex.WarpOrder : QString();
+}
+
+QString TFrmDeSignMain::GetWeftOrder() const
+{
+    return m_active ? m_active->FabricView().Tex.WeftOrder : QString();
+}
+
+void TFrmDeSignMain::ShowColorSet(QObject *sender)
+{
+    const QVariant tag = sender ? sender->property("Tag") : QVariant();
+    if (tag.isValid())
+        CurrentYarn = tag.toInt();
+    reportError(QStringLiteral("当前纱线: %1").arg(QChar(u'A' + CurrentYarn)));
+}
+
+void TFrmDeSignMain::showYarnsOrder()
+{
+    EnsureInstance();
+    if (!m_yarnsOrder)
+        m_yarnsOrder = new TFrmYarnsOrder(this);
+    m_yarnsOrder->EdtJorder->setPlainText(GetWarpOrder());
+    m_yarnsOrder->EdtWorder->setPlainText(GetWeftOrder());
+    m_yarnsOrder->Callback = [this](const TYarnOrderRecord &record, int flag) {
+        SetYarnOrder(record, flag);
+    };
+    m_yarnsOrder->YarnColor = [this](int yarn) {
+        return FabricView() ? FabricView()->GetYarnColor(yarn) : 0xFFFFFF;
+    };
+    m_yarnsOrder->show();
+    m_yarnsOrder->raise();
+}
+
+bool TFrmDeSignMain::SaveFabric(bool asNew)
+{
+    if (!m_active)
+        return false;
+    const TBasicTex &tex = m_active->FabricView().Tex;
+    if (!asNew && tex.TexId > 0)
+        return SaveFabric(false, tex.TexName, tex.LibraryId);
+    TFrmSaveFabric dialog(this);
+    dialog.setName(tex.TexName);
+    dialog.setLibraryId(tex.LibraryId);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return SaveFabric(true, dialog.name(), dialog.libraryId());
+}
+
+bool TFrmDeSignMain::SaveFabric(bool asNew, const QString &name, const QString &libraryId)
+{
+    if (!m_active)
+        return false;
+    if (!App || !App->IsConnected()) {
+        TPrompts::error(this, LanguageTexts().MessageCaption,
+                        QStringLiteral("保存记录出错\n数据库未连接。"));
+        return false;
+    }
+    TFabricDesign &design = m_active->Design();
+    // Work on copies: a failed save leaves the design exactly as it was.
+    TBasicTex tex = design.View.Tex;
+    TTexYarns yarns = design.View.TexYarns;
+    TWeaveData weave = design.Weaves.Weave;
+    try {
+        tex.TexName = name;
+        tex.LibraryId = libraryId;
+        if (asNew)
+            tex.TexId = -1;
+        if (weave.Id <= 0) {
+            tex.WeaveId = SaveLoomDraft(App->Q, weave, design.Weaves.ChuanKou,
+                                        design.Weaves.ChuanZong, design.Weaves.WenBan, true);
+            design.View.Tex.WeaveId = tex.WeaveId;
+        }
+        const QByteArray sample = design.SamplePicture();
+        qarna::SaveFabric(App->Connection1, tex, yarns, sample);
+    } catch (const std::exception &e) {
+        TWriteLogs::LogMessage(QStringLiteral("TFrmDeSignMain"), QStringLiteral("TFrmDeSignMain"),
+                               QStringLiteral("保存记录出错:") + exceptionMessage(e),
+                               QStringLiteral("SaveFabric"));
+        TPrompts::error(this, LanguageTexts().MessageCaption,
+                        QStringLiteral("保存记录出错\n%1").arg(exceptionMessage(e)));
+        return false;
+    }
+    design.Weaves.Weave.Id = weave.Id;
+    design.View.Tex = tex;
+    design.View.TexYarns = yarns;
+    m_active->parentWidget()->setWindowTitle(tex.TexName);
+    statusBar()->showMessage(QStringLiteral("已保存: %1 (编号 %2)").arg(tex.TexName).arg(tex.TexId), 5000);
+    return true;
+}
+
+bool TFrmDeSignMain::OpenFabricFile(const QString &path)
+{
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("无法读取文件 %1: %2").arg(path, file.errorString()));
+        const QByteArray bytes = file.readAll();
+        EnsureInstance();
+        TFabricDesign &design = m_active->Design();
+        if (path.endsWith(QLatin1String(".wea"), Qt::CaseInsensitive)) {
+            TWeaveDatas weaves;
+            ReadWif(bytes, weaves);
+            design.Weaves = weaves;
+            design.Weaves.Weave.Id = 0;
+            design.View.Tex.WeaveId = 0;
+            design.View.Tex.WeaveIdEx = -1;
+        } else {
+            design.LoadDocument(ReadFabricDocument(bytes));
+            design.Weaves.Weave.Id = 0;
+            design.View.Tex.TexId = -1;
+            m_active->parentWidget()->setWindowTitle(design.View.Tex.TexName.isEmpty()
+                                                         ? QFileInfo(path).completeBaseName()
+                                                         : design.View.Tex.TexName);
+        }
+        if (InstanceActivated)
+            InstanceActivated(design.Weaves);
+        GetFabricImg(0);
+        return true;
+    } catch (const std::exception &e) {
+        TPrompts::error(this, LanguageTexts().MessageCaption,
+                        QStringLiteral("无法打开文件:\n%1").arg(exceptionMessage(e)));
+        return false;
+    }
+}
+
+bool TFrmDeSignMain::SaveFabricFile(const QString &path)
+{
+    if (!m_active)
+        return false;
+    try {
+        QSqlQuery none;
+        TFabricDocument document = App && App->IsConnected()
+                                       ? m_active->Design().ToDocument(App->Q)
+                                       : m_active->Design().ToDocument(none);
+        const QByteArray bytes = WriteFabricDocument(document);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw Exception(QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
+        return true;
+    } catch (const std::exception &e) {
+        TPrompts::error(this, LanguageTexts().MessageCaption,
+                        QStringLiteral("无法保存文件:\n%1").arg(exceptionMessage(e)));
+        return false;
+    }
+}
+
+bool TFrmDeSignMain::SavePicture(const QString &path, int kind)
+{
+    if (!m_active)
+        return false;
+    const QImage picture = kind == 1 ? m_active->FabricView().RepeatImage : m_active->Picture;
+    if (picture.isNull() || !picture.save(path)) {
+        TPrompts::error(this, LanguageTexts().MessageCaption,
+                        QStringLiteral("无法保存图片 %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+void TFrmDeSignMain::openFabricFileCommand()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("打开文件"), App ? App->AppPath : QString(),
+        QStringLiteral("花型文件(.fab) (*.fab);;组织文件(.wea) (*.wea)"));
+    if (!path.isEmpty())
+        OpenFabricFile(path);
+}
+
+void TFrmDeSignMain::saveFabricFileCommand()
+{
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("存为文件"),
+                                                App ? App->AppPath : QString(),
+                                                QStringLiteral("花型文件(.fab) (*.fab)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".fab"), Qt::CaseInsensitive))
+        path += QStringLiteral(".fab");
+    SaveFabricFile(path);
+}
+
+void TFrmDeSignMain::savePictureCommand(int kind)
+{
+    QString selected;
+    QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("存为图片"), App ? App->AppPath : QString(),
+        QStringLiteral("保存为bmp (*.bmp);;保存为jpeg (*.jpg);;保存为png (*.png)"), &selected);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += selected.contains(QLatin1String("jpg")) ? QStringLiteral(".jpg")
+                : selected.contains(QLatin1String("png")) ? QStringLiteral(".png")
+                                                           : QStringLiteral(".bmp");
+    SavePicture(path, kind);
 }
 
 // Tiles the visible design instances side by side (Qt::Horizontal) or one above the other.
@@ -244,10 +854,13 @@ void TFrmDeSignMain::showEvent(QShowEvent *event)
         m_firstShow = false;
         FormFirstShow();
     }
+    NotifyInstance(QString());
 }
 
 void TFrmDeSignMain::FormFirstShow()
 {
+    NewInstance();
+    GetFabricImg(0);
     m_actions.value(QStringLiteral("SysYarnDesign"))->setVisible(false);
     if (App)
         applySystemType(App->SystemType);

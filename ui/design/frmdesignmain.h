@@ -1,21 +1,33 @@
 #pragma once
 
+#include "core/fabric/basictex.h"
 #include "ui/app/jqmainform.h"
+#include "ui/design/designcallbacks.h"
+#include "ui/design/frmafabric.h"
 
 #include <QHash>
+#include <QPointer>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
 class QActionGroup;
+class QCheckBox;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QStatusBar;
 class QLabel;
 
 namespace qarna {
 
+class TCareTaker;
+class TFrmYarnsOrder;
 class TInterface;
+class TScChangeFabricShow;
+class TWeaveDatas;
 
 // The main window: the frame of the workbenches and the fabric design workbench itself. Every
 // fabric being designed lives in its own design instance inside the MDI area.
@@ -30,6 +42,53 @@ public:
     TInterface &Workbenches() { return *m_workbenches; }
     // The named command of the menus and tool bar, or null.
     QAction *command(const QString &name) const { return m_actions.value(name); }
+
+    // The active design instance and its fabric view; null when none is open.
+    TFrmAFabric *ActiveInstance() const { return m_active; }
+    TScChangeFabricShow *FabricView() const;
+    QList<TFrmAFabric *> Instances() const;
+    TCareTaker &History() { return *m_history; }
+    QCheckBox *SingleRepeatBox() const { return m_chkSingle; }
+
+    TFrmAFabric *NewInstance();
+    void EnsureInstance();
+    void GetFabricImg(int face);
+    void ShowTrueSize(int face);
+    void ReloadFabricImg();
+    void SetViewYarnColor();
+    void RefreshStatusbar();
+    void NotifyInstance(const QString &text);
+    void SaveMemento();
+    void RestoreMemento();
+    void ApplyEffect(int mode);
+    void ZoomQuarter();
+
+    // Callbacks of the dialogs and finders.
+    void SetFabricById(int fabricId, int flag);
+    void SetWeaveById(int weaveId);
+    void SetYarnOrder(const TYarnOrderRecord &record, int flag);
+    void SetYarnColor(const TYarnColorRecord &record, int flag);
+    void SetYarnColorQuiet(const TYarnColorRecord &record, int flag);
+    void SetYarnName(const TYarnNameRecord &record, int flag);
+    void SetDensity(const TDensityRecord &record, int flag);
+    QString GetWarpOrder() const;
+    QString GetWeftOrder() const;
+    void ShowColorSet(QObject *sender);
+
+    // Library and file commands. Each returns whether it did its work; failures are shown.
+    bool SaveFabric(bool asNew);
+    bool SaveFabric(bool asNew, const QString &name, const QString &libraryId);
+    bool OpenFabricFile(const QString &path);
+    bool SaveFabricFile(const QString &path);
+    bool SavePicture(const QString &path, int kind);
+
+    // One-shot notification at the end of SetFabricById.
+    std::function<void()> AfterFabricLoad;
+    // Called when a design instance becomes active, with its weave and loom draft, so that the
+    // weave editor shows them.
+    std::function<void(TWeaveDatas &)> InstanceActivated;
+    // The yarn currently used by yarn insert and replace.
+    int CurrentYarn = 0;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -46,6 +105,14 @@ private:
     void applySystemType(int systemType);
     void showAbout();
     void tileSubWindows(Qt::Orientation orientation);
+    void buildToolBarExtras();
+    void FormActivate(QMdiSubWindow *window);
+    void showYarnsOrder();
+    void reportError(const QString &text);
+    void saveFabricFileCommand();
+    void openFabricFileCommand();
+    void savePictureCommand(int kind);
+    void updateCommandStates();
 
     QMdiArea *m_mdiArea;
     QWidget *m_panel1;
@@ -54,6 +121,14 @@ private:
     QActionGroup *m_switchGroup = nullptr;
     std::unique_ptr<TInterface> m_workbenches;
     bool m_firstShow = true;
+    QPointer<TFrmAFabric> m_active;
+    TBasicTex m_snapshot;
+    std::unique_ptr<TCareTaker> m_history;
+    QCheckBox *m_chkSingle = nullptr;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
+    QPointer<TFrmYarnsOrder> m_yarnsOrder;
+    std::array<QLabel *, 4> m_statusPanels{};
 };
 
 } // namespace qarna

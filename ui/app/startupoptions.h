@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+namespace qarna {
+
+class TFrmDeSignMain;
+
+// Options of the program for checking and documentation: "--open-fabric ID" opens a library
+// fabric, "--workbench fabric|weave|yarn|tryon" switches to a workbench, "--screenshot FILE"
+// saves a picture of the main window once all that is drawn and quits. Returns false when the
+// options are wrong (the reason is printed).
+bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &arguments);
+
+} // namespace qarna

@@ -1,0 +1,200 @@
+#include "ui/design/frmafabric.h"
+
+#include "core/app/app.h"
+#include "core/app/colorref.h"
+#include "core/app/globals.h"
+#include "core/app/writelogs.h"
+#include "core/fabric/ruler.h"
+#include "core/weave/loomdraft.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace qarna {
+
+namespace {
+constexpr int kRulerSize = 30;
+constexpr int kSwatchSize = 18;
+} // namespace
+
+TFrmAFabric::TFrmAFabric(QWidget *parent)
+    : QWidget(parent), m_image1(new QLabel), m_image2(new QLabel(this)), m_image3(new QLabel(this)),
+      m_scrollBox1(new QScrollArea(this)), m_groupBox1(new QGroupBox(this))
+{
+    setObjectName(QStringLiteral("FrmAFabric"));
+    setWindowTitle(QStringLiteral("设计实例"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    FormCreate();
+}
+
+void TFrmAFabric::FormCreate()
+{
+    TScChangeFabricShow &view = m_design.View;
+    if (App && App->IsConnected()) {
+        view.Query = &App->Q;
+        LoadLoomDraft(App->BaseWeaveId, App->Q, m_design.Weaves.Weave, m_design.Weaves.ChuanKou,
+                      m_design.Weaves.ChuanZong, m_design.Weaves.WenBan);
+    }
+    // A weave that counts as not taken from the library.
+    m_design.Weaves.Weave.Id = 0;
+    view.Weave = &m_design.Weaves.Weave;
+    view.Tex.DensityX = 270;
+    view.Tex.DensityY = 270;
+    if (App) {
+        PageSettings.Left = float(App->PrintLeft);
+        PageSettings.Top = float(App->PrintTop);
+        PageSettings.Width = float(App->PrintWidth);
+        PageSettings.Height = float(App->PrintHeight);
+    }
+
+    setAutoFillBackground(true);
+    QPalette workspace = palette();
+    workspace.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    setPalette(workspace);
+
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_image1->installEventFilter(this);
+    m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scrollBox1->setWidget(m_image1);
+    m_scrollBox1->setWidgetResizable(false);
+    m_scrollBox1->setFrameShape(QFrame::NoFrame);
+    m_image2->setObjectName(QStringLiteral("Image2"));
+    m_image2->setFixedHeight(kRulerSize);
+    m_image3->setObjectName(QStringLiteral("Image3"));
+    m_image3->setFixedWidth(kRulerSize);
+
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_image2, 0, 0, 1, 2);
+    layout->addWidget(m_image3, 1, 0);
+    layout->addWidget(m_scrollBox1, 1, 1);
+
+    m_groupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    m_groupBox1->setFlat(true);
+    m_groupBox1->setFixedSize(kSwatchSize * 15, kSwatchSize);
+    m_groupBox1->setStyleSheet(QStringLiteral("QGroupBox { border: 0; margin: 0; padding: 0; }"));
+    for (int i = 0; i < 15; ++i) {
+        auto *swatch = new QLabel(QString(QChar(u'A' + i)), m_groupBox1);
+        swatch->setObjectName(QStringLiteral("Swatch%1").arg(QChar(u'A' + i)));
+        swatch->setProperty("Tag", i);
+        swatch->setAlignment(Qt::AlignCenter);
+        swatch->setAutoFillBackground(true);
+        swatch->setGeometry(kSwatchSize * i, 0, kSwatchSize, kSwatchSize);
+        swatch->setCursor(Qt::PointingHandCursor);
+        swatch->setToolTip(QStringLiteral("纱线 %1：点击调节颜色").arg(QChar(u'A' + i)));
+        swatch->installEventFilter(this);
+        m_swatches[size_t(i)] = swatch;
+    }
+    m_groupBox1->raise();
+}
+
+void TFrmAFabric::ShowPicture(const QImage &picture)
+{
+    Picture = picture;
+    m_image1->setPixmap(QPixmap::fromImage(picture));
+    m_image1->resize(picture.size());
+}
+
+void TFrmAFabric::SetViewYarnColor()
+{
+    try {
+        for (int i = 0; i < 15; ++i) {
+            const QColor color = colorFromRef(quint32(m_design.View.GetYarnColor(i)));
+            QPalette p = m_swatches[size_t(i)]->palette();
+            p.setColor(QPalette::Window, color);
+            // Letters stay readable on dark and light yarns.
+            p.setColor(QPalette::WindowText, color.lightness() < 128 ? Qt::white : Qt::black);
+            m_swatches[size_t(i)]->setPalette(p);
+        }
+    } catch (const std::exception &e) {
+        TWriteLogs::LogError(QStringLiteral("TFrmAFabric"), QStringLiteral("TFrmAFabric"), e,
+                             QString(), QStringLiteral("SetViewYarnColor"));
+        throw;
+    }
+}
+
+void TFrmAFabric::initBiaoji(bool trueSize)
+{
+    try {
+        m_lastTrueSize = trueSize;
+        m_groupBox1->move(m_scrollBox1->x(),
+                          m_scrollBox1->y() + m_scrollBox1->height() - 2 * m_groupBox1->height());
+        m_groupBox1->raise();
+        SetViewYarnColor();
+
+        int densityX = std::max(1, m_design.View.Tex.DensityX);
+        int densityY = std::max(1, m_design.View.Tex.DensityY);
+        if (trueSize) {
+            // Screen pixels per 10 cm, so that the rulers show screen centimetres.
+            densityX = std::max(1, int(Globals().PixelsPerInchX * 10 / 2.54));
+            densityY = std::max(1, int(Globals().PixelsPerInchY * 10 / 2.54));
+        }
+        TRuler horizontal;
+        horizontal.Orientation = 1;
+        horizontal.LabelStep = 1;
+        horizontal.MinorCount = 10;
+        horizontal.ShowMinor = true;
+        horizontal.Margin = kRulerSize;
+        horizontal.LabelZero = true;
+        horizontal.Spacing = densityX / 10.0;
+        horizontal.TickCount = int(std::max(1, m_image2->width()) / double(densityX) * 10 + 1);
+        m_image2->setPixmap(QPixmap::fromImage(horizontal.Draw()));
+
+        TRuler vertical = horizontal;
+        vertical.Orientation = 2;
+        vertical.Margin = 0;
+        vertical.LabelZero = false;
+        vertical.Spacing = densityY / 10.0;
+        vertical.TickCount = int(std::max(1, m_image3->height()) / double(densityY) * 10 + 1);
+        m_image3->setPixmap(QPixmap::fromImage(vertical.Draw()));
+    } catch (const std::exception &e) {
+        TWriteLogs::LogError(QStringLiteral("TFrmAFabric"), QStringLiteral("TFrmAFabric"), e,
+                             QString(), QStringLiteral("initBiaoji"));
+        throw;
+    }
+}
+
+void TFrmAFabric::Notify(const QString &text)
+{
+    initBiaoji(text == QLatin1String("truesize"));
+}
+
+void TFrmAFabric::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    initBiaoji(m_lastTrueSize);
+}
+
+void TFrmAFabric::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible())
+        initBiaoji(m_lastTrueSize);
+}
+
+bool TFrmAFabric::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (watched == m_image1 && mouse->button() == Qt::RightButton && PictureMenuRequested) {
+            PictureMenuRequested(mouse->globalPosition().toPoint());
+            return true;
+        }
+        const QVariant tag = watched->property("Tag");
+        if (tag.isValid() && mouse->button() == Qt::LeftButton && SwatchClicked) {
+            SwatchClicked(tag.toInt());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace qarna

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/fabric/fabricdesign.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QScrollArea;
+
+namespace qarna {
+
+// Print placement of a design, in cm; Scale is n of the scale 100:n.
+struct TPageSettings
+{
+    float Left = 2;
+    float Top = 2;
+    float Width = 16;
+    float Height = 26;
+    bool Centred = false;
+    float Scale = 100;
+};
+
+// A design instance: one fabric being designed, with its picture, rulers and yarn swatches.
+// It owns the fabric view and the weave with its loom draft; the main window drives it.
+class TFrmAFabric : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFrmAFabric(QWidget *parent = nullptr);
+
+    TFabricDesign &Design() { return m_design; }
+    TScChangeFabricShow &FabricView() { return m_design.View; }
+    TWeaveDatas &Weaves() { return m_design.Weaves; }
+    TPageSettings PageSettings;
+
+    QLabel *Image1() const { return m_image1; }
+    QLabel *Image2() const { return m_image2; }
+    QLabel *Image3() const { return m_image3; }
+    QScrollArea *ScrollBox1() const { return m_scrollBox1; }
+    const std::array<QLabel *, 15> &Swatches() const { return m_swatches; }
+
+    // The picture shown; kept here so that effects and the image commands work on it.
+    QImage Picture;
+    void ShowPicture(const QImage &picture);
+
+    // Redraws the rulers and recolours the swatches; trueSize draws screen centimetres.
+    void initBiaoji(bool trueSize = false);
+    // The instance's answer to the main window's notifications ("truesize" or empty).
+    void Notify(const QString &text);
+    void SetViewYarnColor();
+
+    // Set by the main window: a click on a swatch, and a right click on the picture.
+    std::function<void(int yarn)> SwatchClicked;
+    std::function<void(const QPoint &globalPos)> PictureMenuRequested;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+
+    TFabricDesign m_design;
+    QLabel *m_image1;
+    QLabel *m_image2;
+    QLabel *m_image3;
+    QScrollArea *m_scrollBox1;
+    QGroupBox *m_groupBox1;
+    std::array<QLabel *, 15> m_swatches{};
+    bool m_lastTrueSize = false;
+};
+
+} // namespace qarna
