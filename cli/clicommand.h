@@ -27,6 +27,8 @@ struct TCliCommand
 QList<TCliCommand> workspaceCommands();
 QList<TCliCommand> fabricCommands();
 QList<TCliCommand> tryonCommands();
+QList<TCliCommand> yarnCommands();
+QList<TCliCommand> colourCommands();
 
 // Exit codes shared by all commands.
 constexpr int kExitOk = 0;

@@ -4,6 +4,7 @@
 #include "core/app/workspace.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -14,7 +15,8 @@ namespace {
 
 QList<TCliCommand> allCommands()
 {
-    return workspaceCommands() + weaveCommands() + fabricCommands() + tryonCommands();
+    return workspaceCommands() + weaveCommands() + fabricCommands() + tryonCommands()
+        + yarnCommands() + colourCommands();
 }
 
 void printUsage(QTextStream &out, const QList<TCliCommand> &commands)
@@ -29,12 +31,21 @@ void printUsage(QTextStream &out, const QList<TCliCommand> &commands)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    // Pictures with text (the colour card) need the GUI font system; no window is ever shown.
+    // The GUI application would take options such as -style or -name for itself, so it sees
+    // only the program name and the arguments are read here.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int guiArgc = 1;
+    QGuiApplication application(guiArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qarna-cli"));
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList args = arguments.mid(1);
     TCliContext ctx{resolveWorkspace(args, QCoreApplication::applicationDirPath()), out, err};
     args = withoutWorkspaceOption(args);
 

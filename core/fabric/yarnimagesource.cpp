@@ -1,9 +1,10 @@
 #include "core/fabric/yarnimagesource.h"
+#include "core/yarn/yarnlibraryimages.h"
 
 namespace qarna {
 
 namespace {
-TYarnImageSource *defaultSource = nullptr;
+TYarnImageSource *defaultSource = &TYarnLibraryImages::Instance();
 }
 
 TYarnImageSource *TYarnImageSource::Default()

@@ -1,0 +1,108 @@
+#include "core/yarn/yarnimage.h"
+
+#include "core/app/exception.h"
+#include "core/app/writelogs.h"
+
+#include <QSqlQuery>
+
+namespace qarna {
+
+TYarnImage::TYarnImage()
+{
+    Data.WeaveX = kColumns;
+    Data.WeaveY = 0;
+    Data.WeaveCaption = QStringLiteral("纱线图");
+    Data.WeaveKind = 0;
+    Palette.setText(DefaultPaletteText());
+}
+
+QString TYarnImage::DefaultPaletteText()
+{
+    // The grids' list with entry 2 black, so that value 2 stands out from the white of entry 14.
+    TColorList list(QStringLiteral("11579568p255p16777215p5182631p4194368p10724953p255p8388608p"
+                                   "8421504p12632256p32896p8388736p8421376p0p16777215p0p"));
+    list.set(2, 0);
+    return list.text();
+}
+
+bool TYarnImage::SetRows(int upRow, int bodyWidth, int downRow, const TReporter &reporter)
+{
+    if (upRow < 0 || upRow > kMaxFringe || downRow < 0 || downRow > kMaxFringe || bodyWidth < 0
+        || bodyWidth > kMaxBody) {
+        report(reporter,
+               QStringLiteral("上绒毛和下绒毛应在 0 到 %1 之间,纱线宽度应在 0 到 %2 之间")
+                   .arg(kMaxFringe)
+                   .arg(kMaxBody));
+        return false;
+    }
+    UpRow = upRow;
+    DownRow = downRow;
+    Data.WeaveY = upRow + bodyWidth + downRow;
+    return true;
+}
+
+void TYarnImage::Clear()
+{
+    Data.Clear();
+    Palette.setText(DefaultPaletteText());
+}
+
+bool TYarnImage::LoadYarn(QSqlQuery &query, int yarnId)
+{
+    try {
+        TYarnData record;
+        if (!record.Load(query, yarnId))
+            return false;
+        TWeaveData data;
+        if (!data.LoadFromWeaveData(query, record.WeaveId))
+            return false;
+        if (record.UPRow < 0 || record.DownRow < 0 || record.UPRow + record.DownRow > data.WeaveY)
+            throw Exception(QStringLiteral("EYarnError"),
+                            QStringLiteral("纱线 %1 的绒毛行数(%2、%3)与纱线图的 %4 行不符")
+                                .arg(yarnId)
+                                .arg(record.UPRow)
+                                .arg(record.DownRow)
+                                .arg(data.WeaveY));
+        data.WeaveX = kColumns;
+        Data = std::move(data);
+        UpRow = record.UPRow;
+        DownRow = record.DownRow;
+        Palette.setText(record.YarnColors);
+        record.Reporter = YarnRecord.Reporter;
+        YarnRecord = record;
+        return true;
+    } catch (const std::exception &e) {
+        TWriteLogs::LogError(QStringLiteral("TYarnImage"), QStringLiteral("TYarnImage"), e, {},
+                             QStringLiteral("LoadYarn"));
+        return false;
+    }
+}
+
+int TYarnImage::SaveYarn(QSqlQuery &query, const QString &name, bool asNew,
+                         const TReporter &reporter)
+{
+    try {
+        Data.WeaveX = kColumns;
+        Data.WeaveCaption = QStringLiteral("纱线图");
+        Data.WeaveKind = 0;
+        const int weaveId = Data.SaveAsNew(query, reporter);
+        if (weaveId < 0)
+            return -1;
+        Data.Id = weaveId;
+        YarnRecord.YarnName = name;
+        YarnRecord.WeaveId = weaveId;
+        YarnRecord.UPRow = UpRow;
+        YarnRecord.DownRow = DownRow;
+        YarnRecord.YarnColors = Palette.text();
+        if (reporter)
+            YarnRecord.Reporter = reporter;
+        return asNew ? YarnRecord.SaveAsNew(query) : YarnRecord.Save2Db(query);
+    } catch (const std::exception &e) {
+        TWriteLogs::LogError(QStringLiteral("TYarnImage"), QStringLiteral("TYarnImage"), e, {},
+                             QStringLiteral("SaveYarn"));
+        report(reporter, QStringLiteral("保存记录出错:") + exceptionMessage(e));
+        return -1;
+    }
+}
+
+} // namespace qarna
