@@ -2,6 +2,7 @@
 
 #include "core/app/app.h"
 #include "core/fabric/demofabrics.h"
+#include "core/weave/demoweaves.h"
 #include "core/tryon/demogarment.h"
 #include "core/yarn/demoyarns.h"
 
@@ -9,6 +10,7 @@ namespace qarna {
 
 void seedDemoLibrary(TApp &app, const std::function<void(const QString &)> &progress)
 {
+    SeedDemoWeaves(app, progress);
     seedDemoFabrics(app, progress);
     seedDemoYarns(app, progress);
     seedDemoGarment(app, progress);
