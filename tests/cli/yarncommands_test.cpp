@@ -1,0 +1,133 @@
+#include "cli/clitest.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+using namespace qarna::test;
+
+namespace {
+
+class CliYarn : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        workspace = ws.file(QStringLiteral("w"));
+        ASSERT_EQ(runCli({QStringLiteral("init-workspace"), workspace}).exitCode, 0);
+    }
+    CliResult run(QStringList args)
+    {
+        return runCli(QStringList {QStringLiteral("--workspace"), workspace} + args);
+    }
+    TempWorkspace ws;
+    QString workspace;
+};
+
+int distinctColours(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
+}
+
+} // namespace
+
+TEST_F(CliYarn, ListsAndRendersTheDemoYarns)
+{
+    CliResult r = run({QStringLiteral("yarn"), QStringLiteral("list")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("双股S捻混色纱")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("三股阴影花式纱")));
+
+    const QString picture = ws.file(QStringLiteral("yarn.png"));
+    r = run({QStringLiteral("yarn"), QStringLiteral("render"), QStringLiteral("--yarn"),
+             QStringLiteral("2"), QStringLiteral("-o"), picture});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QImage yarn(picture);
+    ASSERT_EQ(yarn.size(), QSize(512, 11));
+    EXPECT_GT(distinctColours(yarn), 6); // three plies, each with two darker shades
+
+    const QString strips = ws.file(QStringLiteral("strips.png"));
+    r = run({QStringLiteral("yarn"), QStringLiteral("render"), QStringLiteral("--yarn"),
+             QStringLiteral("2"), QStringLiteral("--fabric-strips"), QStringLiteral("--scale"),
+             QStringLiteral("2"), QStringLiteral("-o"), strips});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QImage(strips).size(), QSize(2 * (512 + 8 + 11), 2 * 512));
+}
+
+TEST_F(CliYarn, RefusesBadRequests)
+{
+    const QString out = ws.file(QStringLiteral("x.png"));
+    struct Case
+    {
+        QStringList args;
+        int exitCode;
+        const char16_t *err;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("yarn"), QStringLiteral("render"), QStringLiteral("--yarn"),
+          QStringLiteral("999"), QStringLiteral("-o"), out},
+         1,
+         u"纱线 999 不存在"},
+        {{QStringLiteral("yarn"), QStringLiteral("render"), QStringLiteral("--yarn"),
+          QStringLiteral("1"), QStringLiteral("--scale"), QStringLiteral("0"), QStringLiteral("-o"),
+          out},
+         1,
+         u"--scale"},
+        {{QStringLiteral("yarn"), QStringLiteral("render"), QStringLiteral("--yarn"),
+          QStringLiteral("1")},
+         2,
+         u"用法"},
+        {{QStringLiteral("yarn"), QStringLiteral("spin")}, 2, u"用法"},
+        {{QStringLiteral("colorcard"), QStringLiteral("--page"), QStringLiteral("21"),
+          QStringLiteral("-o"), out},
+         1,
+         u"--page"},
+        {{QStringLiteral("colorcard")}, 2, u"用法"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliResult r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf16(c.err))) << r.err.toStdString();
+    }
+}
+
+TEST_F(CliYarn, ColourCardPageAndPdf)
+{
+    const QString page = ws.file(QStringLiteral("card.png"));
+    CliResult r = run({QStringLiteral("colorcard"), QStringLiteral("--page"), QStringLiteral("20"),
+                       QStringLiteral("-o"), page});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("第 20 页  共 20 页 R =255")));
+    const QImage card(page);
+    ASSERT_EQ(card.size(), QSize(1040, 660));
+    // Swatch (0, 0) of the last page is pure red, swatch (19, 19) white like the paper.
+    EXPECT_EQ(card.pixelColor(40, 40), QColor(255, 0, 0));
+    EXPECT_EQ(card.pixelColor(37 + 19 * 47 + 5, 37 + 19 * 30 + 5), QColor(255, 255, 255));
+
+    const QString pdf = ws.file(QStringLiteral("card.pdf"));
+    r = run({QStringLiteral("colorcard"), QStringLiteral("--pdf"), pdf, QStringLiteral("--dpi"),
+             QStringLiteral("150")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray bytes = readBytes(pdf);
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r")
+                  + bytes.count("/Type /Page "),
+              20);
+}
+
+TEST_F(CliYarn, DemoFabricShowsItsFancyYarns)
+{
+    // The fancy-yarn demo fabric renders with many more colours than its four plain yarns.
+    const QString out = ws.file(QStringLiteral("fabric.png"));
+    const CliResult r
+        = run({QStringLiteral("render"), QStringLiteral("--fabric"), QStringLiteral("8"),
+               QStringLiteral("--repeat-only"), QStringLiteral("-o"), out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_GT(distinctColours(QImage(out)), 10);
+}
