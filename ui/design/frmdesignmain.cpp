@@ -16,6 +16,7 @@
 #include "ui/design/frmafabric.h"
 #include "ui/design/frmsavefabric.h"
 #include "ui/design/frmyarnsorder.h"
+#include "ui/widgets/commandicons.h"
 #include "ui/widgets/prompts.h"
 
 #include <QAction>
@@ -119,6 +120,7 @@ QAction *TFrmDeSignMain::addCommand(QMenu *menu, const QString &name, const QStr
     if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
     menu->addAction(action);
+    action->setIcon(commandIcon(name));
     if (toolButton)
         ToolBand->addAction(action);
     m_actions.insert(name, action);
@@ -130,7 +132,8 @@ void TFrmDeSignMain::buildMenus()
     ToolBand = addToolBar(QStringLiteral("工具栏"));
     ToolBand->setObjectName(QStringLiteral("CoolBar1"));
     ToolBand->setMovable(false);
-    ToolBand->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBand->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBand->setIconSize(QSize(22, 22));
 
     QMenu *file = addMenu(QStringLiteral("MenuFile"), QStringLiteral("文件"));
     addCommand(file, QStringLiteral("FileNew"), QStringLiteral("新建"), QKeySequence::New, true);
@@ -230,6 +233,8 @@ void TFrmDeSignMain::buildToolBarExtras()
     m_redo = new QAction(QStringLiteral("重做"), this);
     m_redo->setObjectName(QStringLiteral("BtnRedo"));
     m_redo->setShortcut(QKeySequence::Redo);
+    m_undo->setIcon(commandIcon(m_undo->objectName()));
+    m_redo->setIcon(commandIcon(m_redo->objectName()));
     ToolBand->addAction(m_undo);
     ToolBand->addAction(m_redo);
     m_actions.insert(m_undo->objectName(), m_undo);
@@ -240,6 +245,7 @@ void TFrmDeSignMain::buildToolBarExtras()
     ToolBand->addWidget(m_chkSingle);
     QAction *zoom = new QAction(QStringLiteral("放大"), this);
     zoom->setObjectName(QStringLiteral("BtnZoom"));
+    zoom->setIcon(commandIcon(zoom->objectName()));
     ToolBand->addAction(zoom);
     m_actions.insert(zoom->objectName(), zoom);
 }
