@@ -7,6 +7,7 @@
 #include "ui/app/screengrab.h"
 #include "ui/app/startupoptions.h"
 #include "ui/design/frmdesignmain.h"
+#include "ui/weaveeditor/weaveeditorplugin.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -48,6 +49,7 @@ int main(int argc, char *argv[])
     }
 
     TFrmDeSignMain mainWindow;
+    installWeaveEditor(mainWindow);
     mainWindow.show();
     splash.reset();
 

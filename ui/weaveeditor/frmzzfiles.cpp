@@ -1,0 +1,253 @@
+// The file, library and printing commands of the weave editor.
+#include "ui/weaveeditor/frmzzmain.h"
+
+#include "core/app/app.h"
+#include "core/app/exception.h"
+#include "core/app/writelogs.h"
+#include "core/fabric/fabricfile.h"
+#include "core/weave/loomdraft.h"
+#include "core/weave/weavepreview.h"
+#include "core/weave/wiffile.h"
+#include "ui/weaveeditor/liftingsheet.h"
+#include "ui/widgets/inputbox.h"
+#include "ui/widgets/prompts.h"
+#include "ui/widgets/weaveshow.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace qarna {
+
+namespace {
+
+// Takes over a loaded weave while keeping the cell size the editor shows.
+void assignKeepingCells(TWeaveData &target, const TWeaveData &source)
+{
+    const int width = target.RowWidth;
+    const int height = target.RowHeight;
+    target = source;
+    target.RowWidth = width;
+    target.RowHeight = height;
+}
+
+} // namespace
+
+bool TFrmZZMain::SaveWeave(bool asNew)
+{
+    if (!asNew && Weave().Id > 0)
+        return SaveWeaveAs(Weave().WeaveCaption);
+    const QString current = Weave().WeaveCaption.trimmed();
+    const std::optional<QString> name
+        = TInputBox::ask(this, QStringLiteral("另存为"), QStringLiteral("请输入组织名称:"),
+                         current.isEmpty() ? QStringLiteral("新建组织") : current);
+    if (!name)
+        return false;
+    if (name->trimmed().isEmpty()) {
+        TPrompts::warning(this, windowTitle(), QStringLiteral("组织名称不能为空！"));
+        return false;
+    }
+    Weave().Id = 0;
+    return SaveWeaveAs(name->trimmed());
+}
+
+bool TFrmZZMain::SaveWeaveAs(const QString &name)
+{
+    if (!App || !App->IsConnected()) {
+        TPrompts::warning(this, windowTitle(), QStringLiteral("没有连接数据库，无法保存组织。"));
+        return false;
+    }
+    TWeaveData &weave = Weave();
+    const QString previousCaption = weave.WeaveCaption;
+    try {
+        weave.WeaveCaption = name;
+        if (weave.YuekuId.trimmed().isEmpty()) {
+            if (App->KuSetIds.isEmpty())
+                App->LoadKuSet();
+            weave.YuekuId = App->KuSetIds.value(0);
+        }
+        const QString preview = SaveWeavePreview(App->AppPath, weave);
+        SaveLoomDraft(App->Q, weave, ChuanKou(), ChuanZong(), WenBan(), weave.Id <= 0, preview);
+    } catch (const std::exception &e) {
+        weave.WeaveCaption = previousCaption;
+        TWriteLogs::LogError(QStringLiteral("TFrmZZMain"), QStringLiteral("FrmZZMainU"), e,
+                             QString(), QStringLiteral("SaveWeave"));
+        TPrompts::warning(this, windowTitle(),
+                          QStringLiteral("保存记录出错:") + exceptionMessage(e));
+        return false;
+    }
+    UpdateCaption();
+    StatusPanels[3]->setText(QStringLiteral("已保存组织：%1").arg(name));
+    return true;
+}
+
+bool TFrmZZMain::OpenWeaveFile(const QString &path)
+{
+    TWeaveDatas loaded;
+    try {
+        if (path.endsWith(QStringLiteral(".fab"), Qt::CaseInsensitive)) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                throw Exception(QStringLiteral("TFrmZZMain"),
+                                QStringLiteral("无法打开文件 %1").arg(path));
+            loaded = ReadFabricDocument(file.readAll()).Weave;
+        } else {
+            LoadWifFile(path, loaded);
+        }
+    } catch (const std::exception &e) {
+        TPrompts::warning(this, windowTitle(),
+                          QStringLiteral("无法读取组织文件：") + exceptionMessage(e));
+        return false;
+    }
+    assignKeepingCells(Weave(), loaded.Weave);
+    assignKeepingCells(ChuanZong(), loaded.ChuanZong);
+    assignKeepingCells(WenBan(), loaded.WenBan);
+    assignKeepingCells(ChuanKou(), loaded.ChuanKou);
+    // A weave from a file is not a library row until it is saved there.
+    Weave().Id = 0;
+    if (Weave().WeaveCaption.trimmed().isEmpty())
+        Weave().WeaveCaption = QFileInfo(path).completeBaseName();
+    for (TWeaveShow *grid : {WeaveGrid, ChuanZongGrid, WenBanGrid, ChuanKouGrid})
+        grid->StopMarquee();
+    Relayout();
+    UpdateCaption();
+    ResetHistory();
+    return true;
+}
+
+bool TFrmZZMain::SaveWeaveFile(const QString &path)
+{
+    TWeaveDatas weaves;
+    weaves.Weave = Weave();
+    weaves.ChuanZong = ChuanZong();
+    weaves.WenBan = WenBan();
+    weaves.ChuanKou = ChuanKou();
+    try {
+        SaveWifFile(path, weaves);
+    } catch (const std::exception &e) {
+        TPrompts::warning(this, windowTitle(),
+                          QStringLiteral("无法保存组织文件：") + exceptionMessage(e));
+        return false;
+    }
+    return true;
+}
+
+bool TFrmZZMain::ReadLiftingFile(const QString &path)
+{
+    try {
+        const QList<QStringList> rows = ReadLiftingSheet(path);
+        ApplyLiftingSheet(rows, WenBan(), kShafts, TWeaveData::kMaxY);
+    } catch (const std::exception &e) {
+        TPrompts::warning(this, windowTitle(),
+                          QStringLiteral("读取Excel纹板出错：") + exceptionMessage(e));
+        return false;
+    }
+    // The picks of the lifting plan are the picks of the weave; its shafts those of the drafting.
+    Weave().WeaveY = WenBan().WeaveY;
+    ChuanZong().WeaveY = WenBan().WeaveX;
+    Relayout();
+    WenBanGrid->PushSnapshot();
+    return true;
+}
+
+void TFrmZZMain::PrintDiagrams(QPrinter &printer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        TPrompts::warning(this, windowTitle(), QStringLiteral("无法开始打印。"));
+        return;
+    }
+    // The diagrams keep their places on screen, scaled to fit the page under a title line.
+    QRect bounds;
+    for (QWidget *part : {static_cast<QWidget *>(WenBanGrid), static_cast<QWidget *>(WeaveGrid),
+                          static_cast<QWidget *>(ChuanZongGrid),
+                          static_cast<QWidget *>(ChuanKouGrid), static_cast<QWidget *>(ImgTmp)})
+        bounds |= part->geometry();
+    const QRect page = painter.viewport();
+    const int titleHeight = painter.fontMetrics().height() * 2;
+    const double scale
+        = std::min(double(page.width()) / std::max(1, bounds.width()),
+                   double(page.height() - titleHeight) / std::max(1, bounds.height()));
+    painter.drawText(QRect(0, 0, page.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     Weave().WeaveCaption);
+    painter.translate(0, titleHeight);
+    painter.scale(scale, scale);
+    painter.translate(-bounds.topLeft());
+    for (TWeaveShow *grid : {WenBanGrid, WeaveGrid, ChuanZongGrid, ChuanKouGrid})
+        painter.drawImage(grid->geometry().topLeft(), grid->Picture());
+    painter.drawPixmap(ImgTmp->geometry().topLeft(), ImgTmp->pixmap());
+    painter.end();
+}
+
+void TFrmZZMain::openFileCommand()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("打开文件"), App ? App->DocPath : QString(),
+        QStringLiteral("组织文件(.wea) (*.wea *.wif);;花型文件(.fab) (*.fab);;全部类型 (*.*)"));
+    if (!path.isEmpty())
+        OpenWeaveFile(path);
+}
+
+void TFrmZZMain::saveFileCommand()
+{
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("存为文件"),
+                                                App ? App->DocPath : QString(),
+                                                QStringLiteral("组织文件(.wea) (*.wea)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".wea");
+    SaveWeaveFile(path);
+}
+
+void TFrmZZMain::readExcelCommand()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("读取Excel纹板"),
+                                                      App ? App->DocPath : QString(),
+                                                      QStringLiteral("excel (*.xls);;csv (*.csv)"));
+    if (!path.isEmpty())
+        ReadLiftingFile(path);
+}
+
+void TFrmZZMain::printCommand()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // Without a printer the page goes to a PDF file.
+        QString path = QFileDialog::getSaveFileName(this, QStringLiteral("打印到PDF文件"),
+                                                    App ? App->DocPath : QString(),
+                                                    QStringLiteral("PDF (*.pdf)"));
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".pdf");
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        m_printer->setOutputFileName(path);
+        PrintDiagrams(*m_printer);
+        return;
+    }
+    QPrintDialog dialog(m_printer.get(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        PrintDiagrams(*m_printer);
+}
+
+void TFrmZZMain::pageSetupCommand()
+{
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        TPrompts::warning(this, windowTitle(), QStringLiteral("请首先安装打印机"));
+        return;
+    }
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPageSetupDialog dialog(m_printer.get(), this);
+    dialog.exec();
+}
+
+} // namespace qarna

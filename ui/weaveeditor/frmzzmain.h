@@ -1,0 +1,181 @@
+#pragma once
+
+#include "core/fabric/originator.h"
+#include "core/weave/weavedatas.h"
+#include "ui/app/jqmainform.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPrinter;
+class QScrollBar;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+
+namespace qarna {
+
+class TCareTaker;
+class TFrmInPutChuanZongOrder;
+class TFrmZzCopyCol;
+class TFrmZzCopyhang;
+class TFrmZzCopySeries;
+class TFrmZzShowWeaveE;
+class TJumpLine;
+class TShowJOrder;
+class TWeaveShow;
+
+// The weave design workbench: the weave with its drafting, lifting plan and reed plan as four
+// editable grids, the derivations between them, digital entries, the weave library and an
+// undo history of grid snapshots. The grids show the matrices they are handed (those of the
+// active fabric), so every edit here changes that fabric's weave at once.
+class TFrmZZMain : public TJqMainForm
+{
+    Q_OBJECT
+public:
+    explicit TFrmZZMain(QWidget *parent = nullptr);
+    ~TFrmZZMain() override;
+
+    static constexpr int kMarginLeft = 10;
+    static constexpr int kMarginTop = 10;
+    static constexpr int kMarginRight = 10;
+    static constexpr int kMarginBottom = 10;
+    static constexpr int kGapX = 17;
+    static constexpr int kGapY = 17;
+    static constexpr int kShafts = 24;
+
+    TWeaveShow *WeaveGrid = nullptr;
+    TWeaveShow *ChuanZongGrid = nullptr; // drafting
+    TWeaveShow *WenBanGrid = nullptr; // lifting plan
+    TWeaveShow *ChuanKouGrid = nullptr; // reed plan
+    TWeaveShow *ActiveGrid = nullptr;
+    int CellSize = 10;
+    int ViewCols = 100;
+    int ViewRows = 100;
+
+    QWidget *PanelMain = nullptr;
+    QScrollBar *ScrollW = nullptr;
+    QScrollBar *ScrollH = nullptr;
+    QLabel *ImgTmp = nullptr;
+    QLabel *StaticText1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    std::array<QLabel *, 4> StatusPanels {};
+    QToolBar *CoolBar1 = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+    QToolBar *ToolBar2 = nullptr;
+    QMenu *PmEdit = nullptr;
+    QMenu *PMCopys = nullptr;
+    QMenu *PmChuanZong = nullptr;
+    QMenu *PMAuto = nullptr;
+    QTimer *Timer1 = nullptr;
+    TJumpLine *Marquee = nullptr;
+
+    // The arrangements of the active design, shown beside the drafting and by the viewers.
+    std::function<QString()> WarpOrder;
+    std::function<QString()> WeftOrder;
+
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    TWeaveData &Weave() const;
+    TWeaveData &ChuanZong() const;
+    TWeaveData &WenBan() const;
+    TWeaveData &ChuanKou() const;
+    TWeaveShow *GridByName(const QString &gridName) const;
+    TCareTaker &History() { return *m_history; }
+    TFrmZzShowWeaveE *WeaveLibrary();
+    TFrmInPutChuanZongOrder *DigitalDraftingWindow() const;
+    TShowJOrder *OrderViewer() const;
+    TFrmZzCopySeries *SeriesCopyWindow() const;
+    TFrmZzCopyhang *RowCopyWindow() const;
+    TFrmZzCopyCol *ColumnCopyWindow() const;
+
+    // Shows the four matrices of weaves from now on (the active fabric's).
+    void SetWeaves(TWeaveDatas &weaves);
+
+    void CreateGrids();
+    void PlaceGrids();
+    void Relayout();
+    void DrawCorner();
+    void SetCellSize(int size);
+    void NewWeave();
+    void OpenWeaveById(int id);
+    void UpdateCaption();
+    void AutoDraft();
+    void ResetHistory();
+    void OnHistory(const QString &snapshot);
+    void Undo();
+    void Redo();
+    void RestoreSnapshot();
+    void ShowStatus(TWeaveShow *grid);
+    void SetActiveGrid(TWeaveShow *grid);
+
+    // Digital entries as the dialogs hand them back.
+    void ApplyDigitalDrafting(const QString &drafting, const QString &reed);
+    void ApplyUniformReed(const QString &dents);
+    void ApplyNumReed(const QString &text);
+    void ApplyDigitalLifting(const QString &text);
+
+    // File and library commands; each returns whether it did its work, failures are shown.
+    bool SaveWeave(bool asNew);
+    bool SaveWeaveAs(const QString &name);
+    bool OpenWeaveFile(const QString &path);
+    bool SaveWeaveFile(const QString &path);
+    bool ReadLiftingFile(const QString &path);
+    void PrintDiagrams(QPrinter &printer);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAction *addAction(const QString &name, const QString &caption,
+                       const QKeySequence &shortcut = {});
+    void buildActions();
+    void buildMenus();
+    void buildToolBars();
+    void connectActions();
+    void setTool(int drawState, int penValue);
+    void applyScrollH();
+    void applyScrollW();
+    void showOrderViewer(int direction);
+    void showDigitalDrafting();
+    void showDigitalReed();
+    void showDigitalLifting();
+    void showSeriesCopy(bool fromSelection);
+    void showRowCopy();
+    void showColumnCopy();
+    void showLoomParameters();
+    void showLiftingColumns();
+    void showShafts();
+    void showDoubleWeave();
+    void openLibrary();
+    void openFileCommand();
+    void saveFileCommand();
+    void readExcelCommand();
+    void printCommand();
+    void pageSetupCommand();
+    void reportError(const QString &text);
+
+    TWeaveDatas m_own;
+    QHash<QString, QAction *> m_actions;
+    TOriginator m_originator;
+    std::unique_ptr<TCareTaker> m_history;
+    QPointer<TFrmZzShowWeaveE> m_library;
+    QPointer<TFrmInPutChuanZongOrder> m_digitalDrafting;
+    QPointer<TShowJOrder> m_orderViewer;
+    QPointer<TFrmZzCopySeries> m_seriesCopy;
+    QPointer<TFrmZzCopyhang> m_rowCopy;
+    QPointer<TFrmZzCopyCol> m_columnCopy;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+// The pen cursor of the grids.
+QCursor PenCursor();
+
+} // namespace qarna
