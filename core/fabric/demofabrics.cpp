@@ -55,25 +55,6 @@ TWeaveData weaveFromRows(const QStringList &rows, const QString &caption)
     return weave;
 }
 
-// Takes the library's weave of this name with its loom draft, or stores the given one with a
-// straight draft; returns its id.
-int libraryWeave(QSqlQuery &query, TWeaveDatas &weaves)
-{
-    execBound(query, QStringLiteral("select id from Weaves where WeaveCaption = ? order by id"),
-              {weaves.Weave.WeaveCaption});
-    const int found = query.next() ? query.value(0).toInt() : 0;
-    query.finish();
-    if (found > 0 && LoadLoomDraft(found, query, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong,
-                                   weaves.WenBan))
-        return found;
-    ShunChuan(weaves.ChuanZong);
-    MakeWenban(weaves.Weave, weaves.WenBan, weaves.ChuanZong);
-    MakeChuanZong(weaves.Weave, weaves.WenBan, weaves.ChuanZong);
-    UniformChuanKou(QStringLiteral("2"), weaves.ChuanKou);
-    return SaveLoomDraft(query, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan,
-                         true);
-}
-
 QList<DemoFabric> demoFabrics()
 {
     const QStringList plain{QStringLiteral("01"), QStringLiteral("10")};
@@ -108,6 +89,23 @@ QList<DemoFabric> demoFabrics()
 
 } // namespace
 
+int demoLibraryWeave(QSqlQuery &query, TWeaveDatas &weaves)
+{
+    execBound(query, QStringLiteral("select id from Weaves where WeaveCaption = ? order by id"),
+              {weaves.Weave.WeaveCaption});
+    const int found = query.next() ? query.value(0).toInt() : 0;
+    query.finish();
+    if (found > 0 && LoadLoomDraft(found, query, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong,
+                                   weaves.WenBan))
+        return found;
+    ShunChuan(weaves.ChuanZong);
+    MakeWenban(weaves.Weave, weaves.WenBan, weaves.ChuanZong);
+    MakeChuanZong(weaves.Weave, weaves.WenBan, weaves.ChuanZong);
+    UniformChuanKou(QStringLiteral("2"), weaves.ChuanKou);
+    return SaveLoomDraft(query, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan,
+                         true);
+}
+
 void seedDemoFabrics(TApp &app, const std::function<void(const QString &)> &progress)
 {
     for (const DemoFabric &f : demoFabrics()) {
@@ -117,7 +115,7 @@ void seedDemoFabrics(TApp &app, const std::function<void(const QString &)> &prog
         design.Weaves.Weave = weaveFromRows(f.weaveRows, text(f.weaveCaption));
         TBasicTex &tex = design.View.Tex;
         tex.TexName = text(f.name);
-        tex.WeaveId = libraryWeave(app.Q, design.Weaves);
+        tex.WeaveId = demoLibraryWeave(app.Q, design.Weaves);
         tex.WarpOrder = text(f.warp);
         tex.WeftOrder = text(f.weft);
         tex.YarnColors = f.colors.join(u'p');

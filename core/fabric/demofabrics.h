@@ -2,14 +2,21 @@
 
 #include <QString>
 
+class QSqlQuery;
+
 #include <functional>
 
 namespace qarna {
 
 class TApp;
+class TWeaveDatas;
 
 // Adds the sample fabrics of a new workspace to its (connected) library: shirtings and checks a
 // mill would recognise, in two library sets, each with its sample picture.
 void seedDemoFabrics(TApp &app, const std::function<void(const QString &)> &progress);
+
+// For demo records: loads the library's weave named like weaves.Weave (its caption) with its
+// loom draft, or stores the given weave with a straight draft; returns the weave id.
+int demoLibraryWeave(QSqlQuery &query, TWeaveDatas &weaves);
 
 } // namespace qarna

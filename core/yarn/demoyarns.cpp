@@ -4,6 +4,7 @@
 #include "core/app/colorref.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
+#include "core/fabric/demofabrics.h"
 #include "core/fabric/fabricdesign.h"
 #include "core/fabric/fabricstore.h"
 #include "core/weave/loomdraft.h"
@@ -57,26 +58,6 @@ TYarnImage synthesized(int upRow, int body, int downRow, const QList<int> &color
     return yarn;
 }
 
-// The library's weave of this caption with its loom draft, or the given weave stored with a
-// straight draft; returns its id.
-int plainWeave(QSqlQuery &query, TWeaveDatas &weaves)
-{
-    execBound(query, QStringLiteral("select id from Weaves where WeaveCaption = ? order by id"),
-              {weaves.Weave.WeaveCaption});
-    const int found = query.next() ? query.value(0).toInt() : 0;
-    query.finish();
-    if (found > 0
-        && LoadLoomDraft(found, query, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong,
-                         weaves.WenBan))
-        return found;
-    ShunChuan(weaves.ChuanZong);
-    MakeWenban(weaves.Weave, weaves.WenBan, weaves.ChuanZong);
-    MakeChuanZong(weaves.Weave, weaves.WenBan, weaves.ChuanZong);
-    UniformChuanKou(QStringLiteral("2"), weaves.ChuanKou);
-    return SaveLoomDraft(query, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan,
-                         true);
-}
-
 } // namespace
 
 TYarnImage DemoMarlYarn()
@@ -127,7 +108,7 @@ void seedDemoYarns(TApp &app, const std::function<void(const QString &)> &progre
     weave.SetCell(1, 1, 1);
     TBasicTex &tex = design.View.Tex;
     tex.TexName = QStringLiteral("SX-2108 花式纱格子");
-    tex.WeaveId = plainWeave(app.Q, design.Weaves);
+    tex.WeaveId = demoLibraryWeave(app.Q, design.Weaves);
     // A navy ground with stripes of the marl (B) and the shaded yarn (C) between ivory ends.
     tex.WarpOrder = QStringLiteral("24A2D6B2D24A2D4C2D");
     tex.WeftOrder = QStringLiteral("24A2D6B2D24A2D4C2D");
