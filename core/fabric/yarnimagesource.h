@@ -26,7 +26,7 @@ public:
     // The pictures of a library yarn, or nothing when it cannot be loaded.
     virtual std::optional<TFancyYarnImages> LoadYarnImages(QSqlQuery &query, int yarnId) = 0;
 
-    // The source every new fabric view uses; null until the yarn model registers itself.
+    // The source every new fabric view uses: the yarn library unless replaced (tests may).
     static TYarnImageSource *Default();
     static void SetDefault(TYarnImageSource *source);
 };
