@@ -4,6 +4,7 @@
 #include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/localtext.h"
+#include "core/fabric/fabricdesign.h"
 #include "core/tryon/demoswatch.h"
 #include "core/tryon/tryonlibrary.h"
 
@@ -14,6 +15,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -634,11 +636,35 @@ void seedDemoGarment(TApp &app, const TReporter &progress)
             QStringLiteral("无法写入部位文件 %1").arg(QDir::toNativeSeparators(regions)));
     file.close();
 
+    // The swatches are the library's own fabrics as the fabric view draws them, in whole
+    // repeats so that they tile without seams; drawn designs stand in for an empty library.
+    QList<QPair<QString, QImage>> swatches;
+    {
+        QSqlQuery fabrics(app.Connection1);
+        execBound(fabrics, QStringLiteral("select texid, texname from textitle order by texid"));
+        QList<QPair<int, QString>> rows;
+        while (fabrics.next())
+            rows.append({fabrics.value(0).toInt(), fabrics.value(1).toString()});
+        for (const auto &[id, name] : rows) {
+            TFabricDesign design;
+            if (!design.LoadFromLibrary(app.Q, id))
+                continue;
+            TRenderOptions options;
+            options.Size = QSize(300, 300);
+            const QImage picture = design.Render(options);
+            if (!picture.isNull())
+                swatches.append({name, picture});
+        }
+    }
+    if (swatches.isEmpty())
+        for (const TSwatchDesign &design : demoSwatchDesigns())
+            swatches.append({design.Name, DrawYarnDyedSwatch(design)});
+
     inTransaction(app.Connection1, [&] {
         AddModel(app.Connection1, app.AppPath, QStringLiteral("衬衫裙"), garment.Photo);
-        for (const TSwatchDesign &design : demoSwatchDesigns()) {
-            report(progress, QStringLiteral("生成示例面料 %1").arg(design.Name));
-            AddFabric(app.Connection1, app.AppPath, DrawYarnDyedSwatch(design));
+        for (const auto &[name, picture] : swatches) {
+            report(progress, QStringLiteral("生成示例面料 %1").arg(name));
+            AddFabric(app.Connection1, app.AppPath, picture);
         }
     });
 }

@@ -103,7 +103,11 @@ TEST_F(DemoGarment, WorkspaceHoldsTheModelAndItsRecords)
         EXPECT_EQ(fabricPictureFile(app.Connection1, app.AppPath, query.value(0).toInt()),
                   resolveStoredPath(app.AppPath, query.value(1).toString()));
     }
-    EXPECT_EQ(fabrics, demoSwatchDesigns().size());
+    // One swatch for each demo fabric of the library.
+    QSqlQuery designs(app.Connection1);
+    ASSERT_TRUE(designs.exec(QStringLiteral("select count(*) from textitle")) && designs.next());
+    EXPECT_GT(fabrics, 0);
+    EXPECT_EQ(fabrics, designs.value(0).toInt());
     EXPECT_TRUE(fabricPictureFile(app.Connection1, app.AppPath, 999).isEmpty());
     app.CloseDb();
 }
