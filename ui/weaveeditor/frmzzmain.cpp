@@ -5,6 +5,7 @@
 #include "core/app/writelogs.h"
 #include "core/fabric/caretaker.h"
 #include "core/weave/loomdraft.h"
+#include "ui/app/language.h"
 #include "ui/weaveeditor/frminputchuanzongorder.h"
 #include "ui/weaveeditor/frmzzdialogs.h"
 #include "ui/weaveeditor/frmzzshowweavee.h"
@@ -120,6 +121,7 @@ TFrmZZMain::TFrmZZMain(QWidget *parent) : TJqMainForm(parent)
     for (TWeaveShow *grid : {WeaveGrid, ChuanZongGrid, WenBanGrid, ChuanKouGrid})
         grid->JumpLine = Marquee;
     ResetHistory();
+    ApplyLanguage(LanguageTexts().Language, QStringLiteral("TFrmZZMain"), this);
 }
 
 TFrmZZMain::~TFrmZZMain() = default;

@@ -1,0 +1,225 @@
+#include "core/app/app.h"
+#include "core/app/database.h"
+#include "core/app/workspace.h"
+#include "core/weave/loomdraft.h"
+#include "support/testsupport.h"
+#include "ui/weaveeditor/frmweavestore.h"
+#include "ui/weaveeditor/frmzzmain.h"
+#include "ui/weaveeditor/frmzzshowweavee.h"
+#include "ui/widgets/inputbox.h"
+#include "ui/widgets/prompts.h"
+#include "ui/widgets/weaveshow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+using namespace qarna;
+using namespace qarna::test;
+
+namespace {
+
+class WeaveLibrary : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        initWorkspace(ws.path());
+        app = std::make_unique<TApp>(ws.path());
+        app->DataModuleCreate();
+        ASSERT_TRUE(app->IsConnected());
+        TPrompts::setAnswerer([this](const TPrompts::Prompt &p) {
+            prompts << p.text;
+            return answer;
+        });
+        TInputBox::setAnswerer([this](const TInputBox::Request &) { return input; });
+        app->LoadKuSet();
+        ASSERT_GE(app->KuSetIds.size(), 2);
+    }
+    void TearDown() override
+    {
+        TPrompts::setAnswerer({});
+        TInputBox::setAnswerer({});
+    }
+    // Puts count weaves into library set index set; returns their ids, oldest first.
+    QList<int> addWeaves(int set, int count)
+    {
+        QList<int> ids;
+        for (int i = 0; i < count; ++i) {
+            TWeaveData weave, reed, drafting, lifting;
+            weave.WeaveX = weave.WeaveY = 2;
+            weave.WeaveCaption = QStringLiteral("组织%1").arg(i);
+            weave.YuekuId = app->KuSetIds[set];
+            ids << SaveLoomDraft(app->Q, weave, reed, drafting, lifting, true);
+        }
+        return ids;
+    }
+    int countInSet(int set)
+    {
+        QSqlQuery q(app->Connection1);
+        execBound(q, QStringLiteral("select count(*) from Weaves where yuekuid = ?"),
+                  {app->KuSetIds[set]});
+        q.next();
+        return q.value(0).toInt();
+    }
+
+    TempWorkspace ws;
+    std::unique_ptr<TApp> app;
+    QStringList prompts;
+    bool answer = true;
+    std::optional<QString> input;
+};
+
+} // namespace
+
+TEST_F(WeaveLibrary, ThumbnailsFiveToALineAndPickCallsBack)
+{
+    const int set = app->KuSetIds.size() - 1;
+    QSqlQuery q(app->Connection1);
+    execBound(q, QStringLiteral("delete from Weaves where yuekuid = ?"), {app->KuSetIds[set]});
+    TFrmZzShowWeaveE browser;
+    browser.ComboBox1->setCurrentIndex(set);
+    browser.Refresh();
+    EXPECT_TRUE(browser.Thumbnails.isEmpty());
+
+    addWeaves(set, 7);
+    browser.Button2->click();
+    ASSERT_EQ(browser.Thumbnails.size(), 7);
+    for (int i = 0; i < 7; ++i) {
+        const QPoint expected(50 + 150 * (i % 5), i < 5 ? 20 : 170);
+        EXPECT_EQ(browser.Thumbnails[i]->pos(), expected) << i;
+        EXPECT_EQ(browser.Captions[i]->y(), expected.y() + 95);
+    }
+    EXPECT_EQ(browser.Captions[0]->text(), QStringLiteral("组织6")); // newest first
+
+    int picked = 0;
+    browser.OnPick = [&](const TPickedWeave &p) { picked = p.Id; };
+    browser.ThumbnailPressed(2, Qt::LeftButton);
+    EXPECT_EQ(picked, browser.Captions[2]->property("tag").toInt());
+}
+
+TEST_F(WeaveLibrary, RenameKeepsQuotesAndDeleteAsksFirst)
+{
+    const int set = 1;
+    const QList<int> ids = addWeaves(set, 2);
+    TFrmZzShowWeaveE browser;
+    browser.ComboBox1->setCurrentIndex(set);
+    browser.Refresh();
+    const int index = browser.Captions.indexOf(
+        *std::find_if(browser.Captions.begin(), browser.Captions.end(),
+                      [&](QLabel *c) { return c->property("tag").toInt() == ids[0]; }));
+    browser.ThumbnailPressed(index, Qt::MiddleButton);
+    input = QStringLiteral("O'Brien 斜纹");
+    browser.RenameWeave();
+    EXPECT_EQ(browser.Captions[index]->text(), *input);
+    QSqlQuery q(app->Connection1);
+    execBound(q, QStringLiteral("select WeaveCaption from Weaves where id = ?"), {ids[0]});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), *input);
+
+    const int before = countInSet(set);
+    answer = false;
+    browser.DeleteWeave();
+    EXPECT_EQ(countInSet(set), before);
+    answer = true;
+    browser.DeleteWeave();
+    EXPECT_EQ(countInSet(set), before - 1);
+    EXPECT_EQ(browser.Thumbnails.size(), before - 1);
+    EXPECT_EQ(prompts.last(), QStringLiteral("确定要删除组织吗？"));
+}
+
+TEST_F(WeaveLibrary, EditorSavesWithPreviewAndOpensAgain)
+{
+    TFrmZZMain editor;
+    editor.resize(1000, 800);
+    editor.show();
+    editor.NewWeave();
+    editor.Weave().WeaveX = 3;
+    editor.Weave().WeaveY = 3;
+    for (int i = 0; i < 3; ++i)
+        editor.Weave().Cells[i][i] = 1;
+    editor.ApplyDigitalDrafting(QStringLiteral("1,2,3"), QString());
+    input = QStringLiteral("三枚斜纹");
+    ASSERT_TRUE(editor.SaveWeave(true));
+    const int id = editor.Weave().Id;
+    ASSERT_GT(id, 0);
+    QSqlQuery q(app->Connection1);
+    execBound(q, QStringLiteral("select ShowFilePath from Weaves where id = ?"), {id});
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(
+        QFile::exists(app->AppPath + QStringLiteral("WeaveImage/") + q.value(0).toString()));
+
+    editor.NewWeave();
+    editor.OpenWeaveById(id);
+    EXPECT_EQ(editor.Weave().WeaveX, 3);
+    EXPECT_EQ(editor.Weave().Cells[2][2], 1);
+    EXPECT_EQ(editor.ChuanZong().Cells[1][1], 1);
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("三枚斜纹 - QarnaOrvelle--织物辅助设计系统"));
+
+    // Weave files round-trip; an unreadable one is refused with a message.
+    const QString file = ws.file(QStringLiteral("twill.wea"));
+    ASSERT_TRUE(editor.SaveWeaveFile(file));
+    editor.NewWeave();
+    ASSERT_TRUE(editor.OpenWeaveFile(file));
+    EXPECT_EQ(editor.Weave().WeaveX, 3);
+    EXPECT_EQ(editor.Weave().Cells[1][1], 1);
+    writeBytes(ws.file(QStringLiteral("bad.wea")), "not a weave");
+    EXPECT_FALSE(editor.OpenWeaveFile(ws.file(QStringLiteral("bad.wea"))));
+    EXPECT_TRUE(prompts.last().startsWith(QStringLiteral("无法读取组织文件：")));
+}
+
+TEST_F(WeaveLibrary, LiftingPlanFromASheet)
+{
+    TFrmZZMain editor;
+    writeBytes(ws.file(QStringLiteral("plan.csv")), "1,0,,x\r\n0,1\n\n");
+    ASSERT_TRUE(editor.ReadLiftingFile(ws.file(QStringLiteral("plan.csv"))));
+    EXPECT_EQ(editor.WenBan().WeaveX, 4);
+    EXPECT_EQ(editor.WenBan().WeaveY, 2);
+    EXPECT_EQ(editor.Weave().WeaveY, 2);
+    EXPECT_EQ(editor.WenBan().Cells[0][0], 1);
+    EXPECT_EQ(editor.WenBan().Cells[1][0], 0);
+    EXPECT_EQ(editor.WenBan().Cells[3][0], 1);
+    EXPECT_EQ(editor.WenBan().Cells[1][1], 1);
+
+    struct Case
+    {
+        const char *file;
+        QByteArray bytes;
+    } bad[] = {{"broken.xls", "this is no spreadsheet"},
+               {"wide.csv", QByteArray("0,").repeated(30) + "1\n"}};
+    for (const Case &c : bad) {
+        prompts.clear();
+        writeBytes(ws.file(QString::fromLatin1(c.file)), c.bytes);
+        EXPECT_FALSE(editor.ReadLiftingFile(ws.file(QString::fromLatin1(c.file)))) << c.file;
+        ASSERT_EQ(prompts.size(), 1);
+        EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("读取Excel纹板出错："))) << c.file;
+    }
+    EXPECT_EQ(editor.WenBan().WeaveX, 4);
+}
+
+TEST_F(WeaveLibrary, BaseWeaveStoreRenamesTheSelectedBasicWeave)
+{
+    TfrmWeaveStore store;
+    ASSERT_NE(store.qCity, nullptr);
+    ASSERT_GT(store.qCity->Model.rowCount(), 1);
+    EXPECT_FALSE(store.btnSave->isEnabled());
+    store.SelectRow(1);
+    const int id = store.teCode->text().toInt();
+    store.btnEdit->click();
+    EXPECT_TRUE(store.btnSave->isEnabled());
+    store.teName->setText(QStringLiteral("新名字'"));
+    store.btnSave->click();
+    EXPECT_FALSE(store.btnSave->isEnabled());
+    QSqlQuery q(app->Connection1);
+    execBound(q, QStringLiteral("select WeaveCaption, WeaveKind from WeaveData where WeaveId = ?"),
+              {id});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("新名字'"));
+    EXPECT_EQ(q.value(1).toInt(), 1);
+    EXPECT_EQ(store.teCode->text().toInt(), id);
+}
