@@ -74,7 +74,7 @@ void TUIObj::merge(TJqMainForm *window)
     if (window->WorkMenu)
         for (QAction *menu : window->WorkMenu->actions())
             if (!m_main->menuBar()->actions().contains(menu))
-                m_main->menuBar()->addAction(menu);
+                m_main->menuBar()->insertAction(MenuAnchor, menu);
     if (window->ToolBand && window->ToolBand->parentWidget() != m_main) {
         m_main->addToolBar(Qt::TopToolBarArea, window->ToolBand);
         window->ToolBand->setMovable(false);
@@ -117,6 +117,8 @@ void TUIObj::Activate(const QString &name)
         if (window->ToolBand)
             window->ToolBand->setVisible(i == chosen);
     }
+    for (QAction *menu : std::as_const(FabricMenus))
+        menu->setVisible(chosen == 0);
     m_panel->setVisible(chosen != 0);
     m_fabricArea->setVisible(chosen == 0);
     m_statusBar->setVisible(chosen == 0);

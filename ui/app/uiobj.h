@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAction;
 class QStatusBar;
 class QWidget;
 
@@ -48,6 +49,10 @@ public:
     Workbench TryOn;
     // Run after switching back to fabric design (take over the weave, render again).
     std::function<void()> FabricDesignShown;
+    // Menus of the main window that a workbench's own menus replace while it is current, and
+    // the main menu before which a workbench's menus are placed.
+    QList<QAction *> FabricMenus;
+    QAction *MenuAnchor = nullptr;
 
 private:
     void showWorkbench(const QString &name, int code, Workbench &workbench);

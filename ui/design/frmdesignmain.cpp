@@ -297,6 +297,10 @@ void TFrmDeSignMain::connectCommands()
             child->showMinimized();
     });
     on(QStringLiteral("HelpAbout"), [this] { showAbout(); });
+    for (const char *menu : {"MenuFile", "MenuView", "MenuEffect"})
+        m_workbenches->UIObj().FabricMenus.append(
+            findChild<QMenu *>(QLatin1String(menu))->menuAction());
+    m_workbenches->UIObj().MenuAnchor = findChild<QMenu *>(QStringLiteral("MenuSwitch"))->menuAction();
     m_workbenches->UIObj().FabricDesignShown = [this] {
         if (m_active)
             GetFabricImg(0);
