@@ -302,8 +302,11 @@ void TFrmDeSignMain::connectCommands()
             findChild<QMenu *>(QLatin1String(menu))->menuAction());
     m_workbenches->UIObj().MenuAnchor = findChild<QMenu *>(QStringLiteral("MenuSwitch"))->menuAction();
     m_workbenches->UIObj().FabricDesignShown = [this] {
-        if (m_active)
-            GetFabricImg(0);
+        // The weave editor worked on the active design's weave: the record takes its id.
+        if (!m_active)
+            return;
+        m_active->FabricView().Tex.WeaveId = m_active->Weaves().Weave.Id;
+        GetFabricImg(0);
     };
     m_undo->setEnabled(false);
     m_redo->setEnabled(false);
