@@ -239,7 +239,7 @@ TFrmZzCopyBase::TFrmZzCopyBase(TFrmZZMain &editor, const QString &caption, int c
     RadChuanZong->setObjectName(QStringLiteral("RadChuanZong"));
     RadChuanKou = new QRadioButton(QStringLiteral("穿筘图"), this);
     RadChuanKou->setObjectName(QStringLiteral("RadChuanKou"));
-    (checkedDiagram == 0 ? RadWeave : RadWenBan)->setChecked(true);
+    m_checkedDiagram = checkedDiagram;
     BtnOk = makeButton(this, "BtnOk", QStringLiteral("确定(&O)"));
     BtnOk->setDefault(true);
     BtnClose = makeButton(this, "BtnClose", QStringLiteral("关闭(&C)"));
@@ -262,6 +262,8 @@ QWidget *TFrmZzCopyBase::diagramBox()
         layout->addWidget(radio);
         group->addButton(radio);
     }
+    // Checked once the buttons sit in their own group, apart from other radio buttons.
+    (m_checkedDiagram == 0 ? RadWeave : RadWenBan)->setChecked(true);
     return box;
 }
 

@@ -111,6 +111,7 @@ protected:
     QSpinBox *spin(const char *name, int value);
     QWidget *diagramBox();
     TFrmZZMain &m_editor;
+    int m_checkedDiagram = 1;
 };
 
 // Copies a band of rows SRepeat times, starting at row Egy.

@@ -334,6 +334,8 @@ TEST_F(WeaveEditor, SeriesCopyRepeatsABlockAndTakesTheSelection)
     editor->action(QStringLiteral("ActCopySeries"))->trigger();
     TFrmZzCopySeries *series = editor->SeriesCopyWindow();
     ASSERT_NE(series, nullptr);
+    EXPECT_TRUE(series->RadWenBan->isChecked());
+    EXPECT_TRUE(series->RadWei->isChecked());
     TWeaveData &weave = editor->Weave();
     weave.Cells[0][0] = 1;
     weave.Cells[1][1] = 2;
