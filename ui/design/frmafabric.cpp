@@ -6,7 +6,9 @@
 #include "core/app/writelogs.h"
 #include "core/fabric/ruler.h"
 #include "core/weave/loomdraft.h"
+#include "ui/app/uiobj.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -171,6 +173,15 @@ void TFrmAFabric::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     initBiaoji(m_lastTrueSize);
+}
+
+void TFrmAFabric::closeEvent(QCloseEvent *event)
+{
+    // Another workbench may be working on this design's weave.
+    if (CurrentWorkbench() != wbFabricDesign)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }
 
 void TFrmAFabric::resizeEvent(QResizeEvent *event)

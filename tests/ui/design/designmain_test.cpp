@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -165,4 +166,19 @@ TEST_F(DesignMain, CommandsWithoutAnInstance)
     main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("2A")}}, 1);
     EXPECT_EQ(main->Instances().size(), 1);
     EXPECT_EQ(main->GetWarpOrder(), QStringLiteral("2A"));
+}
+
+TEST_F(DesignMain, InstancesCloseOnlyInFabricDesign)
+{
+    TUIObj &ui = main->Workbenches().UIObj();
+    ASSERT_EQ(main->Instances().size(), 1);
+    SetCurrentWorkbench(wbWeaveDesign);
+    main->mdiArea()->closeAllSubWindows();
+    EXPECT_EQ(main->Instances().size(), 1);
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(prompts.isEmpty());
+    ui.ShowFabricDesign();
+    main->mdiArea()->closeAllSubWindows();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main->Instances().isEmpty());
 }
