@@ -22,7 +22,7 @@ constexpr int kMaxPicture = 16384;
 TWeaveShow::TWeaveShow(QWidget *parent)
     : QWidget(parent), m_owned(std::make_unique<TWeaveData>()), m_data(m_owned.get())
 {
-    Palette.setText(DefaultPalette());
+    m_palette.setText(DefaultPalette());
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     Repaint();
@@ -32,10 +32,7 @@ TWeaveShow::~TWeaveShow() = default;
 
 QString TWeaveShow::DefaultPalette()
 {
-    TColorList list(QStringLiteral("11579568p255p16777215p5182631p4194368p10724953p255p8388608p"
-                                   "8421504p12632256p32896p8388736p8421376p0p16777215p0p"));
-    list.set(2, 0);
-    return list.text();
+    return TYarnImage::DefaultPaletteText();
 }
 
 void TWeaveShow::SetWeaveData(TWeaveData *data)
@@ -45,6 +42,35 @@ void TWeaveShow::SetWeaveData(TWeaveData *data)
     m_data = data;
     if (m_owned && m_owned.get() != data)
         m_owned.reset();
+    if (m_yarn && &m_yarn->Data != data) {
+        m_yarn = nullptr;
+        m_ownedYarn.reset();
+    }
+}
+
+void TWeaveShow::SetYarnImage(TYarnImage *yarn)
+{
+    if (yarn == m_yarn)
+        return;
+    if (!yarn) {
+        m_owned = std::make_unique<TWeaveData>();
+        SetWeaveData(m_owned.get());
+        ShowMode = smWeave;
+        Repaint();
+        return;
+    }
+    // The new yarn's matrix takes the old one's cell size.
+    yarn->Data.RowWidth = m_data->RowWidth;
+    yarn->Data.RowHeight = m_data->RowHeight;
+    m_data = &yarn->Data;
+    m_owned.reset();
+    if (m_ownedYarn && m_ownedYarn.get() != yarn)
+        m_ownedYarn.reset();
+    m_yarn = yarn;
+    ShowMode = smYarn;
+    Row = yarn->Rows();
+    ColorBg = paletteColor(0);
+    Repaint();
 }
 
 void TWeaveShow::SetRowHeight(int value)
@@ -110,7 +136,7 @@ QRect TWeaveShow::PixelRect(TWeaveRect cells) const
 
 QColor TWeaveShow::paletteColor(int value) const
 {
-    return colorFromRef(quint32(Palette.at(value)));
+    return colorFromRef(quint32(Palette().at(value)));
 }
 
 void TWeaveShow::fillInterior(QPainter &painter, int viewCol, int viewRow, const QColor &color)
@@ -162,10 +188,10 @@ void TWeaveShow::DrawGrid()
         painter.drawRect(0, top, right, height - top);
     } else {
         painter.setPen(ColorFrame);
-        if (UpRow > 0)
-            painter.drawLine(0, h * UpRow, width, h * UpRow);
-        if (DownRow > 0)
-            painter.drawLine(0, (Row - DownRow) * h, width, (Row - DownRow) * h);
+        if (UpRow() > 0)
+            painter.drawLine(0, h * UpRow(), width, h * UpRow());
+        if (DownRow() > 0)
+            painter.drawLine(0, (Row - DownRow()) * h, width, (Row - DownRow()) * h);
         const int x
             = int(std::clamp<qint64>(w * (qint64(m_data->WeaveX) - FirstCol), -1, kMaxPicture));
         painter.setPen(QColor(255, 255, 0));
@@ -188,15 +214,25 @@ void TWeaveShow::DrawCells()
                 fillInterior(painter, i, j, paletteColor(v));
     }
     painter.end();
-    if (LinkedYarnShow)
-        LinkedYarnShow->Redraw(ColorBg, m_data->MaxX, Row);
+    if (LinkedYarnShow) {
+        LinkedYarnShow->Data = m_data;
+        LinkedYarnShow->Colors = &Palette();
+        LinkedYarnShow->BackColor = ColorBg;
+        LinkedYarnShow->Cols = m_data->MaxX;
+        LinkedYarnShow->Rows = Row;
+        LinkedYarnShow->Draw();
+    }
 }
 
 void TWeaveShow::Clear()
 {
-    m_data->Clear();
+    if (m_yarn) {
+        m_yarn->Clear();
+    } else {
+        m_data->Clear();
+        m_palette.setText(DefaultPalette());
+    }
     StopMarquee();
-    Palette.setText(DefaultPalette());
     Repaint();
 }
 
@@ -294,7 +330,7 @@ void TWeaveShow::PaintCell(const QPoint &point)
     }
     const QColor color = value != 0 ? paletteColor(PenValue) : ColorBg;
     if (LinkedYarnShow)
-        LinkedYarnShow->SetCellColor(x, y, color);
+        LinkedYarnShow->DrawCell(x, y, color);
     const int viewCol = x - FirstCol;
     const int viewRow = y - FirstRow;
     if (viewCol < 0 || viewRow < 0 || viewCol >= Col || viewRow >= Row)
@@ -508,39 +544,32 @@ void TWeaveShow::paintEvent(QPaintEvent *event)
 
 bool TWeaveShow::LoadYarn(QSqlQuery &query, int yarnId)
 {
-    try {
-        if (!YarnRecord.Load(query, yarnId))
-            return false;
-        if (!m_data->LoadFromWeaveData(query, YarnRecord.WeaveId))
-            return false;
-        UpRow = YarnRecord.UPRow;
-        DownRow = YarnRecord.DownRow;
-        Row = m_data->WeaveY;
-        Palette.setText(YarnRecord.YarnColors);
-        ColorBg = paletteColor(0);
-        Repaint();
-        return true;
-    } catch (const std::exception &) {
+    auto loaded = std::make_unique<TYarnImage>();
+    TYarnImage &yarn = m_yarn ? *m_yarn : *loaded;
+    const int cellWidth = m_data->RowWidth;
+    const int cellHeight = m_data->RowHeight;
+    if (!yarn.LoadYarn(query, yarnId))
         return false;
+    // The cell size is the view's, not the stored picture's.
+    yarn.Data.RowWidth = cellWidth;
+    yarn.Data.RowHeight = cellHeight;
+    if (!m_yarn) {
+        m_ownedYarn = std::move(loaded);
+        SetYarnImage(m_ownedYarn.get());
     }
+    Row = yarn.Rows();
+    ColorBg = paletteColor(0);
+    Repaint();
+    return true;
 }
 
 int TWeaveShow::SaveYarn(QSqlQuery &query, const QString &name, bool newRecord)
 {
-    try {
-        m_data->WeaveY = std::clamp(Row, 0, m_data->AllocY());
-        YarnRecord.YarnName = name;
-        const int weaveId = m_data->SaveAsNew(query);
-        if (weaveId < 0)
-            return -1;
-        YarnRecord.WeaveId = weaveId;
-        YarnRecord.UPRow = UpRow;
-        YarnRecord.DownRow = DownRow;
-        YarnRecord.YarnColors = Palette.text();
-        return newRecord ? YarnRecord.SaveAsNew(query) : YarnRecord.Save2Db(query);
-    } catch (const std::exception &) {
+    if (!m_yarn)
         return -1;
-    }
+    // Fewer rows than both fringes together would store a yarn that cannot be read back.
+    m_yarn->Data.WeaveY = std::clamp(Row, m_yarn->UpRow + m_yarn->DownRow, m_data->AllocY());
+    return m_yarn->SaveYarn(query, name, newRecord);
 }
 
 } // namespace qarna

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/fabric/listtexts.h"
-#include "core/fabric/yarndata.h"
 #include "core/weave/weavedata.h"
+#include "core/yarn/yarnimage.h"
+#include "core/yarn/yarnshow.h"
 
 #include <QColor>
 #include <QImage>
@@ -23,15 +24,6 @@ enum TDrawState { dsCopy, dsPoint, dsFill, dsEraser };
 enum TShowMode { smWeave, smYarn };
 using TAddHistroy = std::function<void(const QString &)>;
 
-// A picture that follows the cells of a yarn-mode grid (the yarn strip of the yarn designer).
-class TLinkedYarnShow
-{
-public:
-    virtual ~TLinkedYarnShow() = default;
-    virtual void SetCellColor(int col, int row, const QColor &color) = 0;
-    virtual void Redraw(const QColor &background, int width, int height) = 0;
-};
-
 // The editable grid of one matrix: cells drawn in palette colours between grid lines. The pen
 // paints or erases, the fill tool fills runs of equal cells, the eraser clears 3 x 3 cells,
 // and the selection tool marks a rectangle for copy, cut and paste within this grid.
@@ -40,6 +32,9 @@ public:
 // bottom) matrix row FirstRow + r. The grid draws into its own picture, repainted whole by
 // Repaint and cell by cell by a pen stroke; nothing outside the matrix's allocation is read
 // or written.
+//
+// In yarn mode the grid shows a yarn picture (SetYarnImage, LoadYarn): the cells, palette,
+// fringe rows and library record are those of the yarn image, of which the grid keeps no copy.
 class TWeaveShow : public QWidget
 {
     Q_OBJECT
@@ -55,6 +50,10 @@ public:
     TWeaveData *WeaveData() const { return m_data; }
     void SetWeaveData(TWeaveData *data);
     bool OwnsData() const { return m_owned != nullptr; }
+    // Shows and edits a yarn picture in yarn mode (null leaves yarn mode and shows an own empty
+    // matrix). The yarn must outlive the grid or be detached first.
+    void SetYarnImage(TYarnImage *yarn);
+    TYarnImage *Yarn() const { return m_yarn; }
 
     int Col = 10;
     int Row = 10;
@@ -71,11 +70,13 @@ public:
     int RowWidth() const { return m_data->RowWidth; }
     void SetRowHeight(int value);
     void SetRowWidth(int value);
-    int UpRow = 0;
-    int DownRow = 0;
+    // Yarn mode marker rows: the fringes of the yarn shown, 0 without one.
+    int UpRow() const { return m_yarn ? m_yarn->UpRow : 0; }
+    int DownRow() const { return m_yarn ? m_yarn->DownRow : 0; }
 
-    TYarnData YarnRecord;
-    TColorList Palette;
+    // Cell value -> colour: the yarn's palette in yarn mode, the grid's own otherwise.
+    TColorList &Palette() { return m_yarn ? m_yarn->Palette : m_palette; }
+    const TColorList &Palette() const { return m_yarn ? m_yarn->Palette : m_palette; }
     int PenValue = 1;
     int StrokeValue = 1;
     int FirstCol = 0;
@@ -89,7 +90,8 @@ public:
     enum TPendingOp { poNone, poCopy, poCut };
     TPendingOp PendingOp = poNone;
     QRect BandRect;
-    TLinkedYarnShow *LinkedYarnShow = nullptr;
+    // The yarn strip kept in step with the cells: redrawn with the grid, one pixel per pen cell.
+    TYarnShow *LinkedYarnShow = nullptr;
 
     static QString DefaultPalette();
 
@@ -105,7 +107,10 @@ public:
     void ClearSelection();
     void ClearMarquee();
     void StopMarquee();
+    // Reads a library yarn into the yarn shown (one of the grid's own when none is attached);
+    // false, with the grid unchanged, when it cannot be read.
     bool LoadYarn(QSqlQuery &query, int yarnId);
+    // Stores the yarn shown with Row rows; the yarn id, or -1 on failure or without a yarn.
     int SaveYarn(QSqlQuery &query, const QString &name, bool newRecord);
 
     // Geometry shared by painting and hit testing.
@@ -145,6 +150,9 @@ private:
 
     std::unique_ptr<TWeaveData> m_owned;
     TWeaveData *m_data = nullptr;
+    std::unique_ptr<TYarnImage> m_ownedYarn;
+    TYarnImage *m_yarn = nullptr;
+    TColorList m_palette;
     QImage m_picture;
     bool m_banding = false;
 };
