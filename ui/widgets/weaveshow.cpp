@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 
 namespace qarna {
 
@@ -139,9 +140,16 @@ QColor TWeaveShow::paletteColor(int value) const
     return colorFromRef(quint32(Palette().at(value)));
 }
 
-void TWeaveShow::fillInterior(QPainter &painter, int viewCol, int viewRow, const QColor &color)
+void TWeaveShow::fillInterior(int viewCol, int viewRow, const QColor &color)
 {
-    painter.fillRect(CellInterior(viewCol, viewRow), color);
+    const QRect r = CellInterior(viewCol, viewRow).intersected(m_picture.rect());
+    if (r.isEmpty())
+        return;
+    const QRgb pixel = color.rgb();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(m_picture.scanLine(y)) + r.left();
+        std::fill(line, line + r.width(), pixel);
+    }
 }
 
 void TWeaveShow::Repaint()
@@ -162,7 +170,8 @@ void TWeaveShow::DrawGrid()
     if (size() != QSize(width, height))
         setFixedSize(width, height);
     if (m_picture.size() != QSize(width, height))
-        m_picture = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB888);
+        // A screen cache: the painter's own pixel format draws lines and fills fastest.
+        m_picture = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
     m_picture.fill(ColorBg);
     QPainter painter(&m_picture);
     const QColor blue(0, 0, 255);
@@ -201,19 +210,25 @@ void TWeaveShow::DrawGrid()
 
 void TWeaveShow::DrawCells()
 {
-    QPainter painter(&m_picture);
     const int cols = std::min(width() / RowWidth() + 1, Col);
     const int rows = std::min(height() / RowHeight() + 1, Row);
+    // Palette entries are text; each is read once per repaint, not once per cell.
+    std::array<QColor, 256> colors;
+    std::array<bool, 256> known{};
     // Only the part of the view that lies inside the allocation has cells to show.
     const int lastCol = std::min(cols, usableCols() - FirstCol);
     const int lastRow = std::min(rows, usableRows() - FirstRow);
     for (int i = std::max(0, -FirstCol); i < lastCol; ++i) {
         const quint8 *column = m_data->Cells[FirstCol + i].data();
         for (int j = std::max(0, -FirstRow); j < lastRow; ++j)
-            if (const quint8 v = column[FirstRow + j])
-                fillInterior(painter, i, j, paletteColor(v));
+            if (const quint8 v = column[FirstRow + j]) {
+                if (!known[v]) {
+                    colors[v] = paletteColor(v);
+                    known[v] = true;
+                }
+                fillInterior(i, j, colors[v]);
+            }
     }
-    painter.end();
     if (LinkedYarnShow) {
         LinkedYarnShow->Data = m_data;
         LinkedYarnShow->Colors = &Palette();
@@ -335,9 +350,7 @@ void TWeaveShow::PaintCell(const QPoint &point)
     const int viewRow = y - FirstRow;
     if (viewCol < 0 || viewRow < 0 || viewCol >= Col || viewRow >= Row)
         return;
-    QPainter painter(&m_picture);
-    fillInterior(painter, viewCol, viewRow, color);
-    painter.end();
+    fillInterior(viewCol, viewRow, color);
     update(CellInterior(viewCol, viewRow));
 }
 

@@ -141,7 +141,9 @@ protected:
 private:
     void DrawGrid();
     void DrawCells();
-    void fillInterior(QPainter &painter, int viewCol, int viewRow, const QColor &color);
+    // Fills a cell's interior in the cached picture row by row (a QPainter per cell is far
+    // slower on a full 512 x 128 grid).
+    void fillInterior(int viewCol, int viewRow, const QColor &color);
     QColor paletteColor(int value) const;
     QPoint matrixCellAt(const QPoint &point) const;
     bool leftAlone(const QMouseEvent *event) const;
