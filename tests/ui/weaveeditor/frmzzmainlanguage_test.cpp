@@ -71,9 +71,10 @@ TEST(WeaveEditorLanguage, EnglishAppliesTheShippedTextsToEveryCaption)
             translated += text == expected;
         }
         EXPECT_EQ(translated, builtIn.size());
-        if (english.ValueExists(kSection, QStringLiteral("TFrmZZMain.Caption")))
+        if (english.ValueExists(kSection, QStringLiteral("TFrmZZMain.Caption"))) {
             EXPECT_EQ(editor.windowTitle(),
                       english.ReadString(kSection, QStringLiteral("TFrmZZMain.Caption"), {}));
+        }
     }
     LanguageTexts() = saved;
 }
