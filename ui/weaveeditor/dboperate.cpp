@@ -15,6 +15,13 @@ TEditableQuery::TEditableQuery(QSqlDatabase db, const QString &select, const QSt
     : m_db(db), m_select(select), m_table(table), m_keyColumn(keyColumn), m_keyField(keyField),
       m_fields(fields)
 {
+    // Table and field names are spliced into the statements; only plain identifiers may be.
+    QStringList names{table, keyField};
+    names += fields.values();
+    for (const QString &name : names)
+        if (!isPlainIdentifier(name))
+            throw Exception(QStringLiteral("TEditableQuery"),
+                            QStringLiteral("不是有效的表名或字段名: %1").arg(name));
 }
 
 void TEditableQuery::Open()
