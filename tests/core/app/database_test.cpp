@@ -1,7 +1,7 @@
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/app/workspace.h"
-#include "support/testsupport.h"
+#include "support/testlibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +12,10 @@ using namespace qarna::test;
 
 namespace {
 
-class Library : public ::testing::Test
+class Library : public LibraryTest
 {
 protected:
-    void SetUp() override
-    {
-        initWorkspace(ws.path());
-        app = std::make_unique<TApp>(ws.path());
-        app->DataModuleCreate();
-        ASSERT_TRUE(app->IsConnected()) << app->DbError.toStdString();
-    }
-
-    int maxIdRows()
-    {
-        execBound(app->Q, QStringLiteral("select count(*) from SYS_MAXID"));
-        app->Q.next();
-        const int n = app->Q.value(0).toInt();
-        app->Q.finish();
-        return n;
-    }
-
-    TempWorkspace ws;
-    std::unique_ptr<TApp> app;
+    int maxIdRows() { return countOf(QStringLiteral("select count(*) from SYS_MAXID")); }
 };
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "core/fabric/listtexts.h"
 #include "core/fabric/texyarns.h"
 #include "core/fabric/yarndata.h"
-#include "support/testsupport.h"
+#include "support/testlibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -81,18 +81,8 @@ TEST(TBasicTex, AssignKeepsTheSecondWeaveAndCounts)
 
 namespace {
 
-class FabricLibrary : public ::testing::Test
+class FabricLibrary : public LibraryTest
 {
-protected:
-    void SetUp() override
-    {
-        initWorkspace(ws.path());
-        app = std::make_unique<TApp>(ws.path());
-        app->DataModuleCreate();
-        ASSERT_TRUE(app->IsConnected());
-    }
-    TempWorkspace ws;
-    std::unique_ptr<TApp> app;
 };
 
 TBasicTex sampleFabric()

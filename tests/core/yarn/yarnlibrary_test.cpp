@@ -10,7 +10,7 @@
 #include "core/yarn/yarnimage.h"
 #include "core/yarn/yarnlibraryimages.h"
 #include "core/yarn/yarnshow.h"
-#include "support/testsupport.h"
+#include "support/testlibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -23,26 +23,10 @@ using namespace qarna::test;
 
 namespace {
 
-class YarnLibrary : public ::testing::Test
+class YarnLibrary : public LibraryTest
 {
 protected:
-    void SetUp() override
-    {
-        initWorkspace(ws.path());
-        app = std::make_unique<TApp>(ws.path());
-        app->DataModuleCreate();
-        ASSERT_TRUE(app->IsConnected());
-    }
-    int weaveRows()
-    {
-        execBound(app->Q, QStringLiteral("select count(*) from WeaveData"), {});
-        app->Q.next();
-        const int n = app->Q.value(0).toInt();
-        app->Q.finish();
-        return n;
-    }
-    TempWorkspace ws;
-    std::unique_ptr<TApp> app;
+    int weaveRows() { return countOf(QStringLiteral("select count(*) from WeaveData")); }
 };
 
 // A yarn of 1 + 3 + 2 rows whose cells hold palette indices up to 200.

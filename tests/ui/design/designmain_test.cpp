@@ -5,7 +5,7 @@
 #include "ui/design/frmdesignmain.h"
 #include "ui/design/frmyarnsorder.h"
 #include "ui/widgets/prompts.h"
-#include "support/testsupport.h"
+#include "support/testlibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +21,14 @@ using namespace qarna::test;
 
 namespace {
 
-class DesignMain : public ::testing::Test
+class DesignMain : public LibraryTest
 {
 protected:
     void SetUp() override
     {
-        initWorkspace(ws.path());
-        app = std::make_unique<TApp>(ws.path());
-        app->DataModuleCreate();
-        ASSERT_TRUE(app->IsConnected());
+        LibraryTest::SetUp();
+        if (HasFatalFailure())
+            return;
         TPrompts::setAnswerer([this](const TPrompts::Prompt &p) {
             prompts << p.text;
             return true;
@@ -44,8 +43,6 @@ protected:
     }
     TScChangeFabricShow &view() { return *main->FabricView(); }
 
-    TempWorkspace ws;
-    std::unique_ptr<TApp> app;
     std::unique_ptr<TFrmDeSignMain> main;
     QStringList prompts;
 };

@@ -2,7 +2,7 @@
 #include "core/app/database.h"
 #include "core/app/workspace.h"
 #include "core/weave/loomdraft.h"
-#include "support/testsupport.h"
+#include "support/testlibrary.h"
 #include "ui/weaveeditor/frmweavestore.h"
 #include "ui/weaveeditor/frmzzmain.h"
 #include "ui/weaveeditor/frmzzshowweavee.h"
@@ -24,15 +24,14 @@ using namespace qarna::test;
 
 namespace {
 
-class WeaveLibrary : public ::testing::Test
+class WeaveLibrary : public LibraryTest
 {
 protected:
     void SetUp() override
     {
-        initWorkspace(ws.path());
-        app = std::make_unique<TApp>(ws.path());
-        app->DataModuleCreate();
-        ASSERT_TRUE(app->IsConnected());
+        LibraryTest::SetUp();
+        if (HasFatalFailure())
+            return;
         TPrompts::setAnswerer([this](const TPrompts::Prompt &p) {
             prompts << p.text;
             return answer;
@@ -68,8 +67,6 @@ protected:
         return q.value(0).toInt();
     }
 
-    TempWorkspace ws;
-    std::unique_ptr<TApp> app;
     QStringList prompts;
     bool answer = true;
     std::optional<QString> input;

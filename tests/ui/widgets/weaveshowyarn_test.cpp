@@ -3,7 +3,7 @@
 #include "core/app/workspace.h"
 #include "core/yarn/yarnimage.h"
 #include "core/yarn/yarnshow.h"
-#include "support/testsupport.h"
+#include "support/testlibrary.h"
 #include "ui/widgets/weaveshow.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +18,8 @@ using namespace qarna::test;
 
 namespace {
 
-class WeaveShowYarn : public ::testing::Test
+class WeaveShowYarn : public LibraryTest
 {
-protected:
-    void SetUp() override
-    {
-        initWorkspace(ws.path());
-        app = std::make_unique<TApp>(ws.path());
-        app->DataModuleCreate();
-        ASSERT_TRUE(app->IsConnected());
-    }
-    TempWorkspace ws;
-    std::unique_ptr<TApp> app;
 };
 
 // A yarn of 2 + 3 + 1 rows with a few coloured cells and a palette of its own.
