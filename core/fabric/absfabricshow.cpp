@@ -154,6 +154,7 @@ bool TAbsFabricShow::LoadFromDb(int fabricId, QSqlQuery &query)
 void TAbsFabricShow::LoadYarns(QSqlQuery &query)
 {
     try {
+        ClearFancyYarns();
         for (const QString &entry : TexYarns.Entries) {
             int position = 0;
             int yarnId = 0;
@@ -166,14 +167,27 @@ void TAbsFabricShow::LoadYarns(QSqlQuery &query)
                 = YarnImages->LoadYarnImages(query, yarnId);
             if (!images || images->Warp.isNull() || images->Weft.isNull())
                 continue;
-            WarpStrip[position] = images->Warp.convertToFormat(QImage::Format_RGB888);
-            WeftStrip[position] = images->Weft.convertToFormat(QImage::Format_RGB888);
-            YarnWidth[position] = quint8(images->Thickness);
+            SetFancyYarn(position, *images);
         }
         Show2BasicTex();
     } catch (const std::exception &e) {
         logError(e, QStringLiteral("LoadYarns"));
     }
+}
+
+void TAbsFabricShow::SetFancyYarn(int position, const TFancyYarnImages &images)
+{
+    if (position < 0 || position >= kYarnCount)
+        return;
+    WarpStrip[position] = images.Warp.convertToFormat(QImage::Format_RGB888);
+    WeftStrip[position] = images.Weft.convertToFormat(QImage::Format_RGB888);
+    YarnWidth[position] = quint8(std::clamp(images.Thickness, 1, 255));
+    m_fancy[size_t(position)] = true;
+}
+
+void TAbsFabricShow::ClearFancyYarns()
+{
+    m_fancy.fill(false);
 }
 
 bool TAbsFabricShow::InitParameter()
@@ -246,7 +260,7 @@ void TAbsFabricShow::SetYarnColor(int position)
         return;
     try {
         // A fancy yarn keeps its pictures.
-        if (TexYarns.HasPosition(position))
+        if (m_fancy[size_t(position)])
             return;
         int color = 0;
         parseListInteger(ColorList[position], &color);

@@ -4,6 +4,7 @@
 #include "core/fabric/basictex.h"
 #include "core/fabric/listtexts.h"
 #include "core/fabric/texyarns.h"
+#include "core/fabric/yarnimagesource.h"
 
 #include <QImage>
 #include <QSize>
@@ -59,6 +60,14 @@ public:
     QString GetYarnNames() const;
     void SetYarnColors();
     void SetYarnColor(int position);
+    // Draws the threads of yarn `position` with a fancy yarn's pictures (and its thickness as
+    // the yarn width) until the fancy yarns are cleared; colour changes leave them alone.
+    void SetFancyYarn(int position, const TFancyYarnImages &images);
+    void ClearFancyYarns();
+    bool IsFancyYarn(int position) const
+    {
+        return position >= 0 && position < kYarnCount && m_fancy[size_t(position)];
+    }
 
     // Drawing.
     bool PrepareThreads();
@@ -127,6 +136,10 @@ protected:
     // The arrangement texts of the last PrepareThreads, read by GetInuseYarns.
     QString m_warpText;
     QString m_weftText;
+
+private:
+    // Yarns drawn with fancy pictures instead of their colour.
+    std::array<bool, kYarnCount> m_fancy {};
 };
 
 } // namespace qarna

@@ -1,6 +1,7 @@
 #include "core/fabric/fabricdesign.h"
 
 #include "core/app/exception.h"
+#include "core/app/reporter.h"
 #include "core/fabric/fabricstore.h"
 #include "core/weave/loomdraft.h"
 
@@ -35,8 +36,106 @@ void TFabricDesign::LoadDocument(const TFabricDocument &document)
     Weaves.ChuanZong = document.Weave.ChuanZong;
     Weaves.ChuanKou = document.Weave.ChuanKou;
     View.TexYarns = TTexYarns();
+    View.ClearFancyYarns();
     m_documentYarns = document.Yarns;
     View.InitParameter();
+    if (m_documentYarns.empty())
+        return;
+    for (const TFabricFileYarn &yarn : m_documentYarns) {
+        const std::optional<TFancyYarnImages> images
+            = View.YarnImages ? View.YarnImages->MakeYarnImages(yarn.Yarn, yarn.Image)
+                              : std::nullopt;
+        if (images)
+            View.SetFancyYarn(yarn.Position, *images);
+        else
+            report(View.Reporter, QStringLiteral("纱线 %1 的纱线图无法显示，按纱线颜色模拟。")
+                                      .arg(yarn.Yarn.YarnName));
+    }
+    // The record takes the fancy yarns' thickness as their widths, as a library fabric does.
+    View.Show2BasicTex();
+    View.InitParameter();
+}
+
+namespace {
+
+// Stores each fancy yarn with its picture as new library rows.
+TTexYarns storeYarnsAsNew(QSqlQuery &query, std::vector<TFabricFileYarn> yarns)
+{
+    TTexYarns stored;
+    for (TFabricFileYarn &y : yarns) {
+        y.Image.WeaveCaption = QStringLiteral("纱线图");
+        y.Image.WeaveKind = 0;
+        const int imageId = y.Image.SaveAsNew(query);
+        if (imageId <= 0)
+            throw Exception(QStringLiteral("EDatabaseError"),
+                            QStringLiteral("保存纱线图出错: %1").arg(y.Yarn.YarnName));
+        y.Yarn.WeaveId = imageId;
+        const int yarnId = y.Yarn.SaveAsNew(query);
+        if (yarnId <= 0)
+            throw Exception(QStringLiteral("EDatabaseError"),
+                            QStringLiteral("保存纱线出错: %1").arg(y.Yarn.YarnName));
+        stored.SetYarn(y.Position, yarnId);
+    }
+    return stored;
+}
+
+// The four texts and counts a Weaves row is written with; two loom drafts that give the same
+// row are the same.
+QStringList rowTexts(TWeaveData weave, const TWeaveData &reed, const TWeaveData &drafting,
+                     const TWeaveData &lifting)
+{
+    return {QString::number(weave.WeaveX),
+            QString::number(weave.WeaveY),
+            QString::number(drafting.WeaveY),
+            QString::number(lifting.WeaveX),
+            weave.ToText(),
+            drafting.TextOf(weave.WeaveX, drafting.WeaveY),
+            lifting.TextOf(lifting.WeaveX, weave.WeaveY),
+            reed.TextOf(weave.WeaveX, 2)};
+}
+
+} // namespace
+
+TTexYarns TFabricDesign::StoreDocumentYarns(QSqlQuery &query) const
+{
+    TTexYarns yarns = storeYarnsAsNew(query, m_documentYarns);
+    // Library yarns the design already had keep their places.
+    for (int position = 0; position < kYarnCount; ++position)
+        if (!yarns.HasPosition(position) && View.TexYarns.HasPosition(position))
+            yarns.SetYarn(position, View.TexYarns.YarnAt(position));
+    return yarns;
+}
+
+void TFabricDesign::AdoptLibraryYarns(const TTexYarns &yarns)
+{
+    View.TexYarns = yarns;
+    m_documentYarns.clear();
+}
+
+bool StoreShownWeave(QSqlQuery &query, TWeaveDatas &weaves, TBasicTex &record)
+{
+    TWeaveData &weave = weaves.Weave;
+    if (record.WeaveIdEx >= 1) {
+        // Only the weave matrix of that row is shown; an unchanged one keeps the record as it is.
+        TWeaveData stored;
+        if (LoadZuzhiFromDb(record.WeaveIdEx, query, stored) && stored.WeaveX == weave.WeaveX
+            && stored.WeaveY == weave.WeaveY
+            && stored.TextOf(stored.WeaveX, stored.WeaveY) == weave.TextOf(weave.WeaveX, weave.WeaveY))
+            return false;
+    } else if (weave.Id > 0) {
+        TWeaveDatas stored;
+        if (LoadLoomDraft(weave.Id, query, stored.Weave, stored.ChuanKou, stored.ChuanZong,
+                          stored.WenBan)
+            && rowTexts(stored.Weave, stored.ChuanKou, stored.ChuanZong, stored.WenBan)
+                   == rowTexts(weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan)) {
+            record.WeaveId = weave.Id;
+            return false;
+        }
+    }
+    record.WeaveId = SaveLoomDraft(query, weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan,
+                                   true);
+    record.WeaveIdEx = -1;
+    return true;
 }
 
 TFabricDocument TFabricDesign::ToDocument(QSqlQuery &query)
@@ -98,21 +197,7 @@ int ImportFabricDocument(QSqlDatabase &db, QSqlQuery &query, const TFabricDocume
     d.Record.WeaveId = SaveLoomDraft(query, weave, d.Weave.ChuanKou, d.Weave.ChuanZong,
                                      d.Weave.WenBan, true);
 
-    TTexYarns yarns;
-    for (TFabricFileYarn &y : d.Yarns) {
-        y.Image.WeaveCaption = QStringLiteral("纱线图");
-        y.Image.WeaveKind = 0;
-        const int imageId = y.Image.SaveAsNew(query);
-        if (imageId <= 0)
-            throw Exception(QStringLiteral("EDatabaseError"),
-                            QStringLiteral("保存纱线图出错: %1").arg(y.Yarn.YarnName));
-        y.Yarn.WeaveId = imageId;
-        const int yarnId = y.Yarn.SaveAsNew(query);
-        if (yarnId <= 0)
-            throw Exception(QStringLiteral("EDatabaseError"),
-                            QStringLiteral("保存纱线出错: %1").arg(y.Yarn.YarnName));
-        yarns.SetYarn(y.Position, yarnId);
-    }
+    TTexYarns yarns = storeYarnsAsNew(query, d.Yarns);
 
     TFabricDesign design;
     design.LoadDocument(d);

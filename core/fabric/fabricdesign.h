@@ -37,9 +37,18 @@ public:
 
     // Loads a fabric of the library with its weave and loom draft; false when it is not there.
     bool LoadFromLibrary(QSqlQuery &query, int texId);
-    // Takes a fabric file's contents. Fancy yarns keep their records; their pictures come from
-    // the yarn image model when it can make them.
+    // Takes a fabric file's contents. Fancy yarns keep their records and are drawn with the
+    // pictures the yarn image model makes of them (a yarn it cannot draw is reported and drawn
+    // in its colour).
     void LoadDocument(const TFabricDocument &document);
+    // Fancy yarns taken from a fabric file that are not library yarns yet.
+    const std::vector<TFabricFileYarn> &DocumentYarns() const { return m_documentYarns; }
+    // Stores the file's fancy yarns as new library yarns and returns the yarn assignment that
+    // points at them; the design itself is unchanged until AdoptLibraryYarns. Throws
+    // Exception when a write fails.
+    TTexYarns StoreDocumentYarns(QSqlQuery &query) const;
+    // The fancy yarns are library yarns from now on (after a save).
+    void AdoptLibraryYarns(const TTexYarns &yarns);
     // The fabric with its weave, loom draft and fancy yarns from the library.
     TFabricDocument ToDocument(QSqlQuery &query);
 
@@ -55,5 +64,11 @@ private:
 // new weave, its fancy yarns as new yarns, then the record with a sample picture. Returns the
 // new texid; throws Exception when a write fails.
 int ImportFabricDocument(QSqlDatabase &db, QSqlQuery &query, const TFabricDocument &document);
+
+// Points record at a library weave equal to the weave and loom draft the design shows: the row
+// they were loaded from while nothing changed, else a new row written now (weaves.Weave.Id and
+// record.WeaveId take its id, record.WeaveIdEx is cleared). Returns whether a row was written;
+// throws Exception when the write fails.
+bool StoreShownWeave(QSqlQuery &query, TWeaveDatas &weaves, TBasicTex &record);
 
 } // namespace qarna

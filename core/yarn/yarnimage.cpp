@@ -56,26 +56,33 @@ bool TYarnImage::LoadYarn(QSqlQuery &query, int yarnId)
         TWeaveData data;
         if (!data.LoadFromWeaveData(query, record.WeaveId))
             return false;
-        if (record.UPRow < 0 || record.DownRow < 0 || record.UPRow + record.DownRow > data.WeaveY)
-            throw Exception(QStringLiteral("EYarnError"),
-                            QStringLiteral("纱线 %1 的绒毛行数(%2、%3)与纱线图的 %4 行不符")
-                                .arg(yarnId)
-                                .arg(record.UPRow)
-                                .arg(record.DownRow)
-                                .arg(data.WeaveY));
-        data.WeaveX = kColumns;
-        Data = std::move(data);
-        UpRow = record.UPRow;
-        DownRow = record.DownRow;
-        Palette.setText(record.YarnColors);
-        record.Reporter = YarnRecord.Reporter;
-        YarnRecord = record;
+        SetYarn(record, std::move(data));
         return true;
     } catch (const std::exception &e) {
         TWriteLogs::LogError(QStringLiteral("TYarnImage"), QStringLiteral("TYarnImage"), e, {},
                              QStringLiteral("LoadYarn"));
         return false;
     }
+}
+
+void TYarnImage::SetYarn(const TYarnData &record, TWeaveData data)
+{
+    if (record.UPRow < 0 || record.DownRow < 0 || record.UPRow + record.DownRow > data.WeaveY)
+        throw Exception(QStringLiteral("EYarnError"),
+                        QStringLiteral("纱线 %1 的绒毛行数(%2、%3)与纱线图的 %4 行不符")
+                            .arg(record.YarnName.isEmpty() ? QString::number(record.YarnId)
+                                                           : record.YarnName)
+                            .arg(record.UPRow)
+                            .arg(record.DownRow)
+                            .arg(data.WeaveY));
+    data.WeaveX = kColumns;
+    Data = std::move(data);
+    UpRow = record.UPRow;
+    DownRow = record.DownRow;
+    Palette.setText(record.YarnColors);
+    TYarnData copy = record;
+    copy.Reporter = YarnRecord.Reporter;
+    YarnRecord = copy;
 }
 
 int TYarnImage::SaveYarn(QSqlQuery &query, const QString &name, bool asNew,

@@ -44,6 +44,9 @@ public:
     // the library cannot be read; a stored picture whose rows do not hold both fringes is
     // refused the same way.
     bool LoadYarn(QSqlQuery &query, int yarnId);
+    // Takes a yarn record with its picture as a fabric file carries them. Throws Exception
+    // when the picture's rows do not hold both fringes; nothing changes then.
+    void SetYarn(const TYarnData &record, TWeaveData data);
     // Stores the picture as a new WeaveData row ("纱线图", kind 0) and points the yarn record at
     // it, inserting a new yarn when asNew (or when the yarn has no id yet) and updating it
     // otherwise. Returns the yarn id, or -1 on failure (reported).

@@ -5,10 +5,11 @@
 
 namespace qarna {
 
-std::optional<TFancyYarnImages> TYarnLibraryImages::LoadYarnImages(QSqlQuery &query, int yarnId)
+namespace {
+
+std::optional<TFancyYarnImages> imagesOf(const TYarnImage &yarn)
 {
-    TYarnImage yarn;
-    if (!yarn.LoadYarn(query, yarnId) || yarn.Rows() <= 0)
+    if (yarn.Rows() <= 0)
         return std::nullopt;
     TFancyYarnImages images;
     images.Warp = TYarnShow::Vertical(yarn);
@@ -17,6 +18,28 @@ std::optional<TFancyYarnImages> TYarnLibraryImages::LoadYarnImages(QSqlQuery &qu
     if (images.Warp.isNull() || images.Weft.isNull())
         return std::nullopt;
     return images;
+}
+
+} // namespace
+
+std::optional<TFancyYarnImages> TYarnLibraryImages::LoadYarnImages(QSqlQuery &query, int yarnId)
+{
+    TYarnImage yarn;
+    if (!yarn.LoadYarn(query, yarnId))
+        return std::nullopt;
+    return imagesOf(yarn);
+}
+
+std::optional<TFancyYarnImages> TYarnLibraryImages::MakeYarnImages(const TYarnData &record,
+                                                                   const TWeaveData &picture)
+{
+    TYarnImage yarn;
+    try {
+        yarn.SetYarn(record, picture);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    return imagesOf(yarn);
 }
 
 TYarnLibraryImages &TYarnLibraryImages::Instance()

@@ -9,6 +9,8 @@ class TYarnLibraryImages : public TYarnImageSource
 {
 public:
     std::optional<TFancyYarnImages> LoadYarnImages(QSqlQuery &query, int yarnId) override;
+    std::optional<TFancyYarnImages> MakeYarnImages(const TYarnData &record,
+                                                   const TWeaveData &picture) override;
 
     // The one instance the fabric views use by default.
     static TYarnLibraryImages &Instance();

@@ -18,6 +18,10 @@ public:
 
     QToolBar *ToolBand = nullptr;
     QMenuBar *WorkMenu = nullptr;
+    // Whether the user wants the tool bar and status bar shown (视图 → 工具栏, 状态栏); the
+    // switch shows them only while this workbench is current and they are wanted.
+    bool ToolBandWanted = true;
+    bool StatusBarWanted = true;
 };
 
 } // namespace qarna

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPainter>
 #include <QTimer>
 
 #include <cstdio>
@@ -23,13 +24,99 @@ void fail(const QString &text)
     std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
+// The windows and dialogs that --show opens: the workbench they belong to and the command that
+// opens them, as a user would reach them.
+struct TShownWindow
+{
+    const char *className;
+    const char *switchCommand; // empty: fabric design
+    const char *command;
+};
+
+constexpr TShownWindow kShownWindows[] = {
+    {"TFrmYarnsOrder", "", "ViewYarnOrder"},
+    {"TFrmSaveFabric", "", "FileSaveAs"},
+    {"TFrmZzShowWeaveE", "", "ViewOpenWeave"},
+    {"TfrmWeaveStore", "", "ViewWeaveStore"},
+    {"TFrmInPutChuanZongOrder", "SysWeaveDesign", "ActNumChuan"},
+    {"TFrmZZInputChuanKou", "SysWeaveDesign", "ActChuanKou"},
+    {"TFrmNoWenBan", "SysWeaveDesign", "ActNumWenBan"},
+    {"TFrmZzCopySeries", "SysWeaveDesign", "ActCopySeries"},
+    {"TFrmZzCopyhang", "SysWeaveDesign", "ActCopyRow"},
+    {"TFrmZzCopyCol", "SysWeaveDesign", "ActCopyCol"},
+    {"TFrmZZFrame", "SysWeaveDesign", "DelEfect3"},
+    {"TFrmZZWenban", "SysWeaveDesign", "N3"},
+    {"TFrmZZChuanZong", "SysWeaveDesign", "W1"},
+    {"TFrmZZDoubleSet", "SysWeaveDesign", "N62"},
+    {"TShowJOrder", "SysWeaveDesign", "N56"},
+};
+
+const TShownWindow *findShownWindow(const QString &name)
+{
+    for (const TShownWindow &window : kShownWindows)
+        if (name == QLatin1String(window.className))
+            return &window;
+    return nullptr;
+}
+
+// The visible top-level window of that class, if one is open.
+QWidget *visibleWindowOfClass(const QString &className)
+{
+    const QString qualified = QStringLiteral("qarna::") + className;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && QLatin1String(widget->metaObject()->className()) == qualified)
+            return widget;
+    return nullptr;
+}
+
+// The main window with the shown window over it, where the screen has it (centred when it lies
+// outside the main window): the same picture on every platform, also without a screen to grab.
+QImage pictureWithWindow(TFrmDeSignMain &mainWindow, QWidget *window)
+{
+    QImage picture = mainWindow.grab().toImage();
+    if (!window)
+        return picture;
+    const QImage top = window->grab().toImage();
+    QPoint at = window->mapToGlobal(QPoint(0, 0)) - mainWindow.mapToGlobal(QPoint(0, 0));
+    if (!picture.rect().contains(QRect(at, top.size())))
+        at = picture.rect().center() - top.rect().center();
+    QPainter painter(&picture);
+    painter.setPen(QColor(60, 60, 60));
+    painter.drawRect(QRect(at - QPoint(1, 1), top.size() + QSize(1, 1)));
+    painter.drawImage(at, top);
+    return picture;
+}
+
+void saveAndQuit(TFrmDeSignMain &mainWindow, const QString &shown, const QString &file)
+{
+    QWidget *window = shown.isEmpty() ? nullptr : visibleWindowOfClass(shown);
+    if (!shown.isEmpty() && !window) {
+        fail(QStringLiteral("窗口 %1 没有打开").arg(shown));
+        QApplication::exit(1);
+        return;
+    }
+    const bool saved = !file.isEmpty() && pictureWithWindow(mainWindow, window).save(file, "PNG");
+    if (!file.isEmpty() && !saved)
+        fail(QStringLiteral("无法保存截图 %1").arg(file));
+    QApplication::exit(saved ? 0 : 1);
+}
+
 } // namespace
+
+QStringList ShowableWindowNames()
+{
+    QStringList names;
+    for (const TShownWindow &window : kShownWindows)
+        names << QLatin1String(window.className);
+    return names;
+}
 
 bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &arguments)
 {
     const QString fabric = optionValue(arguments, QStringLiteral("--open-fabric"));
     const QString workbench = optionValue(arguments, QStringLiteral("--workbench"));
     const QString screenshot = optionValue(arguments, QStringLiteral("--screenshot"));
+    const QString shown = optionValue(arguments, QStringLiteral("--show"));
     bool ok = true;
     const int fabricId = fabric.toInt(&ok);
     if (!fabric.isEmpty() && (!ok || fabricId < 1)) {
@@ -45,7 +132,12 @@ bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &argument
         fail(QStringLiteral("--workbench 只能是 fabric、weave、yarn 或 tryon"));
         return false;
     }
-    QTimer::singleShot(0, &mainWindow, [&mainWindow, fabricId, workbench, screenshot] {
+    if (arguments.contains(QStringLiteral("--show")) && !findShownWindow(shown)) {
+        fail(QStringLiteral("--show 不认识窗口 \"%1\"。可以打开的窗口: %2")
+                 .arg(shown, ShowableWindowNames().join(QStringLiteral(", "))));
+        return false;
+    }
+    QTimer::singleShot(0, &mainWindow, [&mainWindow, fabricId, workbench, screenshot, shown] {
         if (fabricId > 0)
             mainWindow.SetFabricById(fabricId, 0);
         if (!workbench.isEmpty()) {
@@ -55,15 +147,21 @@ bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &argument
             else
                 fail(QStringLiteral("工作台 %1 还不可用").arg(workbench));
         }
-        if (screenshot.isEmpty())
-            return;
-        // Let layouts and the pictures settle before the picture is taken.
-        QTimer::singleShot(300, &mainWindow, [&mainWindow, screenshot] {
-            const bool saved = mainWindow.grab().save(screenshot, "PNG");
-            if (!saved)
-                fail(QStringLiteral("无法保存截图 %1").arg(screenshot));
-            QApplication::exit(saved ? 0 : 1);
-        });
+        // Let layouts and the pictures settle before the picture is taken. The timer also fires
+        // inside the modal loop of a dialog opened below.
+        if (!screenshot.isEmpty())
+            QTimer::singleShot(400, &mainWindow, [&mainWindow, screenshot, shown] {
+                saveAndQuit(mainWindow, shown, screenshot);
+            });
+        if (const TShownWindow *window = findShownWindow(shown)) {
+            if (*window->switchCommand)
+                mainWindow.command(QLatin1String(window->switchCommand))->trigger();
+            QAction *open = mainWindow.command(QLatin1String(window->command));
+            if (!open) // a command of the current workbench's own menus
+                open = mainWindow.findChild<QAction *>(QLatin1String(window->command));
+            if (open)
+                open->trigger();
+        }
     });
     return true;
 }

@@ -10,6 +10,11 @@ class TFrmDeSignMain;
 // fabric, "--workbench fabric|weave|yarn|tryon" switches to a workbench, "--screenshot FILE"
 // saves a picture of the main window once all that is drawn and quits. Returns false when the
 // options are wrong (the reason is printed).
+// "--show NAME" opens the named window or dialog (its class name) the way a user opens it,
+// over the main window; with "--screenshot" the picture shows it there.
 bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &arguments);
+
+// The class names "--show" accepts.
+QStringList ShowableWindowNames();
 
 } // namespace qarna

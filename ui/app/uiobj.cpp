@@ -49,8 +49,14 @@ TUIObj::TUIObj(TJqMainForm *mainWindow, QWidget *fabricArea, QWidget *panel,
 
 void TUIObj::Add(const QString &name, TJqMainForm *window)
 {
-    if (!Find(name))
-        m_entries.append({name, window});
+    if (Find(name))
+        return;
+    m_entries.append({name, window});
+    // The frame's caption names what the current workbench works on (the weave's name, say).
+    QObject::connect(window, &QWidget::windowTitleChanged, m_main, [this, window](const QString &t) {
+        if (m_current > 0 && m_entries[m_current].window == window)
+            m_main->setWindowTitle(t);
+    });
 }
 
 TJqMainForm *TUIObj::Find(const QString &name) const
@@ -115,13 +121,20 @@ void TUIObj::Activate(const QString &name)
             window->show();
         }
         if (window->ToolBand)
-            window->ToolBand->setVisible(i == chosen);
+            window->ToolBand->setVisible(i == chosen && window->ToolBandWanted);
     }
     for (QAction *menu : std::as_const(FabricMenus))
         menu->setVisible(chosen == 0);
+    if (m_current == 0 && chosen != 0)
+        m_mainTitle = m_main->windowTitle();
+    if (chosen != 0)
+        m_main->setWindowTitle(m_entries[chosen].window->windowTitle());
+    else if (m_current != 0)
+        m_main->setWindowTitle(m_mainTitle);
+    m_current = chosen;
     m_panel->setVisible(chosen != 0);
     m_fabricArea->setVisible(chosen == 0);
-    m_statusBar->setVisible(chosen == 0);
+    m_statusBar->setVisible(chosen == 0 && m_main->StatusBarWanted);
 }
 
 void TUIObj::showWorkbench(const QString &name, int code, Workbench &workbench)

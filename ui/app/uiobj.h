@@ -69,6 +69,9 @@ private:
     QWidget *m_panel;
     QStatusBar *m_statusBar;
     QList<Entry> m_entries;
+    // The entry shown now, and the main window's own caption while another one lends its own.
+    qsizetype m_current = 0;
+    QString m_mainTitle;
 };
 
 // Owns the switch and forwards the four workbench commands to it.

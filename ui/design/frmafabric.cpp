@@ -35,6 +35,11 @@ TFrmAFabric::TFrmAFabric(QWidget *parent)
     FormCreate();
 }
 
+TFrmAFabric::~TFrmAFabric()
+{
+    emit closing(this);
+}
+
 void TFrmAFabric::FormCreate()
 {
     TScChangeFabricShow &view = m_design.View;
@@ -48,6 +53,10 @@ void TFrmAFabric::FormCreate()
     view.Weave = &m_design.Weaves.Weave;
     view.Tex.DensityX = 270;
     view.Tex.DensityY = 270;
+    // A new design starts as a small check in the default yarn colours, so that the picture
+    // shows at once what the arrangements and swatches do.
+    view.Tex.WarpOrder = QString::fromLatin1(kDefaultArrangement);
+    view.Tex.WeftOrder = QString::fromLatin1(kDefaultArrangement);
     if (App) {
         PageSettings.Left = float(App->PrintLeft);
         PageSettings.Top = float(App->PrintTop);
@@ -69,6 +78,12 @@ void TFrmAFabric::FormCreate()
     m_scrollBox1->setFrameShape(QFrame::NoFrame);
     m_image2->setObjectName(QStringLiteral("Image2"));
     m_image2->setFixedHeight(kRulerSize);
+    // The rulers are drawn to the length they are given; their pictures must never ask the
+    // layout for more, or the window would grow with every redraw.
+    m_image2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_image2->setMinimumWidth(1);
+    m_image3->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    m_image3->setMinimumHeight(1);
     m_image3->setObjectName(QStringLiteral("Image3"));
     m_image3->setFixedWidth(kRulerSize);
 

@@ -31,6 +31,9 @@ class TFrmAFabric : public QWidget
     Q_OBJECT
 public:
     explicit TFrmAFabric(QWidget *parent = nullptr);
+    // The warp and weft arrangement of a new design.
+    static constexpr const char *kDefaultArrangement = "8A4B2D4B";
+    ~TFrmAFabric() override;
 
     TFabricDesign &Design() { return m_design; }
     TScChangeFabricShow &FabricView() { return m_design.View; }
@@ -56,6 +59,11 @@ public:
     // Set by the main window: a click on a swatch, and a right click on the picture.
     std::function<void(int yarn)> SwatchClicked;
     std::function<void(const QPoint &globalPos)> PictureMenuRequested;
+
+signals:
+    // Sent while the instance is being destroyed, its design still intact: every window that
+    // borrowed its weaves or view lets go of them here.
+    void closing(qarna::TFrmAFabric *instance);
 
 protected:
     void showEvent(QShowEvent *event) override;

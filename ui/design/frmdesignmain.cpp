@@ -5,6 +5,7 @@
 #include "core/app/globals.h"
 #include "core/app/writelogs.h"
 #include "core/fabric/caretaker.h"
+#include "core/fabric/fabriccalculator.h"
 #include "core/fabric/fabricfile.h"
 #include "core/fabric/fabricstore.h"
 #include "core/fabric/imagelab.h"
@@ -74,7 +75,11 @@ TFrmDeSignMain::TFrmDeSignMain(QWidget *parent)
 
 TFrmDeSignMain::~TFrmDeSignMain()
 {
-    // The design instances go after this window's own state; they must not call back into it.
+    // The design instances go first, while this window and the windows that borrowed their
+    // weaves are still whole; then nothing of theirs calls back into a half-destroyed window.
+    // Closed instances may still wait for their deferred deletion.
+    for (TFrmAFabric *instance : findChildren<TFrmAFabric *>())
+        delete instance;
     disconnect(m_mdiArea, nullptr, this, nullptr);
 }
 
@@ -269,8 +274,14 @@ void TFrmDeSignMain::connectCommands()
     on(QStringLiteral("FileSaveImageTiled"), [this] { savePictureCommand(0); });
     on(QStringLiteral("FileSaveImageRepeat"), [this] { savePictureCommand(1); });
     on(QStringLiteral("FileExit"), [this] { close(); });
-    on(QStringLiteral("ViewToolBar"), [this](bool checked) { ToolBand->setVisible(checked); });
-    on(QStringLiteral("ViewStatusBar"), [this](bool checked) { m_statusBar1->setVisible(checked); });
+    on(QStringLiteral("ViewToolBar"), [this](bool checked) {
+        ToolBandWanted = checked;
+        ToolBand->setVisible(checked);
+    });
+    on(QStringLiteral("ViewStatusBar"), [this](bool checked) {
+        StatusBarWanted = checked;
+        m_statusBar1->setVisible(checked);
+    });
     on(QStringLiteral("ViewYarnOrder"), [this] { showYarnsOrder(); });
     on(QStringLiteral("ViewFabric"), [this] { GetFabricImg(0); });
     on(QStringLiteral("ViewTrueFabrice"), [this] {
@@ -350,6 +361,7 @@ TFrmAFabric *TFrmDeSignMain::NewInstance()
         menu.addAction(QStringLiteral("反面1:1效果"), this, [this] { ShowTrueSize(1); });
         menu.exec(at);
     };
+    connect(instance, &TFrmAFabric::closing, this, &TFrmDeSignMain::InstanceClosed);
     QMdiSubWindow *window = m_mdiArea->addSubWindow(instance);
     window->setWindowTitle(instance->windowTitle());
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -357,7 +369,31 @@ TFrmAFabric *TFrmDeSignMain::NewInstance()
     window->showMaximized();
     m_mdiArea->setActiveSubWindow(window);
     FormActivate(window);
+    // A new design shows its default fabric at once.
+    GetFabricImg(0);
     return instance;
+}
+
+void TFrmDeSignMain::InstanceClosed(TFrmAFabric *closed)
+{
+    if (InstanceClosing)
+        InstanceClosing(closed->Weaves());
+    if (m_active == closed)
+        m_active = nullptr;
+    bool othersOpen = false;
+    for (TFrmAFabric *instance : Instances())
+        othersOpen = othersOpen || instance != closed;
+    if (othersOpen)
+        return; // the next active instance takes over when the area activates it
+    updateCommandStates();
+    RefreshStatusbar();
+    refreshYarnsOrder();
+}
+
+int TFrmDeSignMain::ActiveFabricId() const
+{
+    return m_active && m_active->FabricView().Tex.TexId > 0 ? m_active->FabricView().Tex.TexId
+                                                             : -1;
 }
 
 void TFrmDeSignMain::EnsureInstance()
@@ -375,19 +411,28 @@ void TFrmDeSignMain::FormActivate(QMdiSubWindow *window)
         updateCommandStates();
         return;
     }
+    const bool changed = m_active != instance;
     m_active = instance;
     if (InstanceActivated)
         InstanceActivated(instance->Weaves());
     updateCommandStates();
     RefreshStatusbar();
+    if (changed)
+        refreshYarnsOrder();
 }
 
 void TFrmDeSignMain::updateCommandStates()
 {
-    const bool open = !Instances().isEmpty();
+    const bool open = m_active != nullptr;
     for (const char16_t *name : {u"FileSave", u"FileSaveAs", u"FileSaveFile", u"FileSaveImage",
-                                 u"FileSaveImageTiled", u"FileSaveImageRepeat"})
+                                 u"FileSaveImageTiled", u"FileSaveImageRepeat", u"BtnZoom",
+                                 u"ViewTrueFabrice", u"EffectFuzz1", u"EffectFuzz2", u"EffectFuzz3"})
         m_actions.value(QString::fromUtf16(name))->setEnabled(open);
+    // The history belongs to the designs; with none open there is nothing to step through.
+    if (!open) {
+        m_undo->setEnabled(false);
+        m_redo->setEnabled(false);
+    }
 }
 
 void TFrmDeSignMain::GetFabricImg(int face)
@@ -405,6 +450,8 @@ void TFrmDeSignMain::GetFabricImg(int face)
         QImage picture;
         if (view.GetFabricImg(picture, size, face))
             m_active->ShowPicture(picture);
+        else
+            explainEmptyPicture(view.Tex);
         m_active->ScrollBox1()->horizontalScrollBar()->setValue(0);
         m_active->ScrollBox1()->verticalScrollBar()->setValue(0);
         RefreshStatusbar();
@@ -416,6 +463,51 @@ void TFrmDeSignMain::GetFabricImg(int face)
                              QString(), QStringLiteral("GetFabricImg"));
         reportError(QStringLiteral("无法模拟织物: %1").arg(exceptionMessage(e)));
     }
+}
+
+namespace {
+
+// Threads of one arrangement as the renderer would expand it, 0 when it cannot be drawn.
+int threadCount(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    try {
+        TFabricCalculator calculator;
+        calculator.ShowErrors = false;
+        calculator.SetExpression(text);
+        const QString letters = calculator.Expand().toUpper();
+        if (calculator.HadError)
+            return 0;
+        for (QChar c : letters)
+            if (c < u'A' || c > u'O')
+                return 0;
+        return int(letters.size());
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+} // namespace
+
+// Nothing could be drawn from the record: the thread counts follow its arrangements, and the
+// user learns which one is missing.
+void TFrmDeSignMain::explainEmptyPicture(const TBasicTex &tex)
+{
+    const bool layered = tex.LayerKind == 1 || tex.LayerKind == 2;
+    const QString warp = layered ? tex.FaceWarpOrder : tex.WarpOrder;
+    const QString weft = layered ? tex.FaceWeftOrder : tex.WeftOrder;
+    TBasicTex &record = m_active->FabricView().Tex;
+    record.WarpCount = threadCount(warp);
+    record.WeftCount = threadCount(weft);
+    if (warp.trimmed().isEmpty() && weft.trimmed().isEmpty())
+        reportError(QStringLiteral("经纱和纬纱排列都是空的，无法模拟织物：请在纱线排列中输入。"));
+    else if (warp.trimmed().isEmpty())
+        reportError(QStringLiteral("经纱排列是空的，无法模拟织物：请在纱线排列中输入经纱排列。"));
+    else if (weft.trimmed().isEmpty())
+        reportError(QStringLiteral("纬纱排列是空的，无法模拟织物：请在纱线排列中输入纬纱排列。"));
+    else
+        reportError(QStringLiteral("纱线排列有错，织物没有重新模拟。"));
 }
 
 void TFrmDeSignMain::ShowTrueSize(int face)
@@ -499,6 +591,7 @@ void TFrmDeSignMain::RestoreMemento()
     view.Tex.Assign(m_snapshot);
     view.InitParameter();
     ReloadFabricImg();
+    refreshYarnsOrder();
 }
 
 void TFrmDeSignMain::ApplyEffect(int mode)
@@ -515,8 +608,8 @@ void TFrmDeSignMain::ZoomQuarter()
     if (!m_active || m_active->Picture.isNull())
         return;
     const QImage &picture = m_active->Picture;
-    const QImage quarter = picture.copy(0, 0, std::max(1, picture.width() / 2 / 2 * 2 / 2),
-                                        std::max(1, picture.height() / 2 / 2 * 2 / 2));
+    const QImage quarter = picture.copy(0, 0, std::max(1, picture.width() / 2),
+                                        std::max(1, picture.height() / 2));
     m_active->ShowPicture(quarter.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
                               .convertToFormat(QImage::Format_RGB888));
 }
@@ -547,6 +640,7 @@ void TFrmDeSignMain::SetFabricById(int fabricId, int flag)
         SetViewYarnColor();
         NotifyInstance(QString());
         GetFabricImg(0);
+        refreshYarnsOrder();
         if (AfterFabricLoad)
             AfterFabricLoad();
         AfterFabricLoad = nullptr;
@@ -663,8 +757,6 @@ void TFrmDeSignMain::showYarnsOrder()
     EnsureInstance();
     if (!m_yarnsOrder)
         m_yarnsOrder = new TFrmYarnsOrder(this);
-    m_yarnsOrder->EdtJorder->setPlainText(GetWarpOrder());
-    m_yarnsOrder->EdtWorder->setPlainText(GetWeftOrder());
     m_yarnsOrder->Callback = [this](const TYarnOrderRecord &record, int flag) {
         SetYarnOrder(record, flag);
     };
@@ -672,7 +764,20 @@ void TFrmDeSignMain::showYarnsOrder()
         return FabricView() ? FabricView()->GetYarnColor(yarn) : 0xFFFFFF;
     };
     m_yarnsOrder->show();
+    refreshYarnsOrder();
     m_yarnsOrder->raise();
+}
+
+// The arrangement window always shows the active design: a 确定 must never hand the texts of a
+// fabric that is no longer shown to another one.
+void TFrmDeSignMain::refreshYarnsOrder()
+{
+    if (!m_yarnsOrder || !m_yarnsOrder->isVisible())
+        return;
+    m_yarnsOrder->EdtJorder->setPlainText(GetWarpOrder());
+    m_yarnsOrder->EdtWorder->setPlainText(GetWeftOrder());
+    m_yarnsOrder->RefreshColors();
+    m_yarnsOrder->setEnabled(m_active != nullptr);
 }
 
 bool TFrmDeSignMain::SaveFabric(bool asNew)
@@ -703,17 +808,17 @@ bool TFrmDeSignMain::SaveFabric(bool asNew, const QString &name, const QString &
     // Work on copies: a failed save leaves the design exactly as it was.
     TBasicTex tex = design.View.Tex;
     TTexYarns yarns = design.View.TexYarns;
-    TWeaveData weave = design.Weaves.Weave;
+    TWeaveDatas weaves = design.Weaves;
     try {
         tex.TexName = name;
         tex.LibraryId = libraryId;
         if (asNew)
             tex.TexId = -1;
-        if (weave.Id <= 0) {
-            tex.WeaveId = SaveLoomDraft(App->Q, weave, design.Weaves.ChuanKou,
-                                        design.Weaves.ChuanZong, design.Weaves.WenBan, true);
-            design.View.Tex.WeaveId = tex.WeaveId;
-        }
+        // The fabric is stored with the weave the window shows, never an older library row.
+        StoreShownWeave(App->Q, weaves, tex);
+        // Fancy yarns of a fabric file become library yarns.
+        if (!design.DocumentYarns().empty())
+            yarns = design.StoreDocumentYarns(App->Q);
         const QByteArray sample = design.SamplePicture();
         qarna::SaveFabric(App->Connection1, tex, yarns, sample);
     } catch (const std::exception &e) {
@@ -724,9 +829,9 @@ bool TFrmDeSignMain::SaveFabric(bool asNew, const QString &name, const QString &
                         QStringLiteral("保存记录出错\n%1").arg(exceptionMessage(e)));
         return false;
     }
-    design.Weaves.Weave.Id = weave.Id;
+    design.Weaves.Weave.Id = weaves.Weave.Id;
     design.View.Tex = tex;
-    design.View.TexYarns = yarns;
+    design.AdoptLibraryYarns(yarns);
     m_active->parentWidget()->setWindowTitle(tex.TexName);
     statusBar()->showMessage(QStringLiteral("已保存: %1 (编号 %2)").arg(tex.TexName).arg(tex.TexId), 5000);
     return true;
@@ -873,7 +978,6 @@ void TFrmDeSignMain::showEvent(QShowEvent *event)
 void TFrmDeSignMain::FormFirstShow()
 {
     NewInstance();
-    GetFabricImg(0);
     m_actions.value(QStringLiteral("SysYarnDesign"))->setVisible(false);
     if (App)
         applySystemType(App->SystemType);

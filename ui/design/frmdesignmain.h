@@ -24,6 +24,7 @@ class QLabel;
 namespace qarna {
 
 class TCareTaker;
+class TFabricDesign;
 class TFrmYarnsOrder;
 class TInterface;
 class TScChangeFabricShow;
@@ -87,6 +88,11 @@ public:
     // Called when a design instance becomes active, with its weave and loom draft, so that the
     // weave editor shows them.
     std::function<void(TWeaveDatas &)> InstanceActivated;
+    // Called while a design instance is being destroyed, with its weave and loom draft, so that
+    // a window showing them lets go at once.
+    std::function<void(TWeaveDatas &)> InstanceClosing;
+    // The library id of the active design's fabric, or -1 (new, from a file, or none open).
+    int ActiveFabricId() const;
     // The yarn currently used by yarn insert and replace.
     int CurrentYarn = 0;
 
@@ -113,6 +119,10 @@ private:
     void openFabricFileCommand();
     void savePictureCommand(int kind);
     void updateCommandStates();
+    void InstanceClosed(TFrmAFabric *closed);
+    void refreshYarnsOrder();
+    void storeShownWeave(TFabricDesign &design, TBasicTex &tex);
+    void explainEmptyPicture(const TBasicTex &tex);
 
     QMdiArea *m_mdiArea;
     QWidget *m_panel1;

@@ -84,6 +84,11 @@ void TFrmYarnsOrder::apply(const QString &kind, QPlainTextEdit *editor)
 void TFrmYarnsOrder::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    RefreshColors();
+}
+
+void TFrmYarnsOrder::RefreshColors()
+{
     for (int i = 0; i < 15; ++i) {
         const QColor color = colorFromRef(quint32(YarnColor ? YarnColor(i) : 0xFFFFFF));
         QPalette p = m_swatches[size_t(i)]->palette();

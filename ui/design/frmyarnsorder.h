@@ -29,6 +29,9 @@ public:
     // Colour (0x00BBGGRR) of yarn i of the active design, for the swatches.
     std::function<int(int)> YarnColor;
 
+    // Recolours the swatches from YarnColor.
+    void RefreshColors();
+
 protected:
     void showEvent(QShowEvent *event) override;
 

@@ -2,6 +2,7 @@
 #include "ui/weaveeditor/frmzzmain.h"
 
 #include "core/app/app.h"
+#include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/writelogs.h"
 #include "core/fabric/fabricfile.h"
@@ -37,12 +38,55 @@ void assignKeepingCells(TWeaveData &target, const TWeaveData &source)
     target.RowHeight = height;
 }
 
+// Fabrics other than `exceptFabric` whose record points at weave row `weaveId`.
+int fabricsUsingWeave(int weaveId, int exceptFabric)
+{
+    execBound(App->Q,
+              QStringLiteral("select count(*) from textitle where (WeaveId = ? or WeaveIdEx = ?)"
+                             " and texid <> ?"),
+              {weaveId, weaveId, exceptFabric});
+    const int count = App->Q.next() ? App->Q.value(0).toInt() : 0;
+    App->Q.finish();
+    return count;
+}
+
 } // namespace
+
+// A library weave that other fabrics use, or the basic weave every new design starts from, is
+// only overwritten when the user says so; saving it under a new name is the safe default.
+TFrmZZMain::TOverwrite TFrmZZMain::AskOverwrite()
+{
+    const TWeaveData &weave = Weave();
+    if (!App || !App->IsConnected() || weave.Id <= 0)
+        return TOverwrite::Overwrite;
+    const int users = fabricsUsingWeave(weave.Id, CurrentFabricId ? CurrentFabricId() : -1);
+    const bool basic = weave.Id == App->BaseWeaveId;
+    if (users == 0 && !basic)
+        return TOverwrite::Overwrite;
+    const QString name = weave.WeaveCaption.trimmed();
+    const QString text = users > 0
+                             ? QStringLiteral("组织「%1」被 %2 个面料使用，是否覆盖？").arg(name).arg(users)
+                             : QStringLiteral("组织「%1」是新建设计的基础组织，是否覆盖？").arg(name);
+    const int answer = TPrompts::choice(
+        this, windowTitle(), text,
+        {QStringLiteral("覆盖"), QStringLiteral("另存为"), QStringLiteral("取消")}, 1);
+    return answer == 0   ? TOverwrite::Overwrite
+           : answer == 1 ? TOverwrite::SaveAs
+                         : TOverwrite::Cancel;
+}
 
 bool TFrmZZMain::SaveWeave(bool asNew)
 {
-    if (!asNew && Weave().Id > 0)
-        return SaveWeaveAs(Weave().WeaveCaption);
+    if (!asNew && Weave().Id > 0) {
+        switch (AskOverwrite()) {
+        case TOverwrite::Overwrite:
+            return SaveWeaveAs(Weave().WeaveCaption);
+        case TOverwrite::Cancel:
+            return false;
+        case TOverwrite::SaveAs:
+            break;
+        }
+    }
     const QString current = Weave().WeaveCaption.trimmed();
     const std::optional<QString> name
         = TInputBox::ask(this, QStringLiteral("另存为"), QStringLiteral("请输入组织名称:"),

@@ -121,8 +121,8 @@ TFrmZZMain::TFrmZZMain(QWidget *parent) : TJqMainForm(parent)
 
     m_history = std::make_unique<TCareTaker>(&m_originator,
                                              [] { return std::make_unique<TOriginator>(); });
-    if (App)
-        m_history->Capacity = std::max(1, App->RedoTimes);
+    // The editor keeps a fixed number of steps; the fabric design's history has its own setting.
+    m_history->Capacity = kHistorySteps;
     m_history->OnRestore = [this] { RestoreSnapshot(); };
     ActiveGrid = WeaveGrid;
     Marquee = new TJumpLine(Timer1, WeaveGrid, this);
@@ -431,6 +431,19 @@ void TFrmZZMain::SetWeaves(TWeaveDatas &weaves)
     ResetHistory();
 }
 
+void TFrmZZMain::ReleaseWeaves(TWeaveDatas &weaves)
+{
+    if (WeaveGrid->WeaveData() == &weaves.Weave || ChuanZongGrid->WeaveData() == &weaves.ChuanZong
+        || WenBanGrid->WeaveData() == &weaves.WenBan
+        || ChuanKouGrid->WeaveData() == &weaves.ChuanKou)
+        SetWeaves(m_own);
+}
+
+bool TFrmZZMain::ShowsOwnWeave() const
+{
+    return WeaveGrid->WeaveData() == &m_own.Weave;
+}
+
 void TFrmZZMain::PlaceGrids()
 {
     WenBanGrid->move(kMarginLeft, kMarginTop);
@@ -612,9 +625,17 @@ void TFrmZZMain::AutoDraft()
         TPrompts::warning(this, windowTitle(), QStringLiteral("纹板数必须为数字！"));
         return;
     }
-    const QString text = AutoChuanZong(Weave(), shafts);
-    if (text.isEmpty())
+    if (shafts < 1 || shafts > TWeaveData::kMaxY) {
+        TPrompts::warning(this, windowTitle(),
+                          QStringLiteral("平纹纹板数必须在 1 到 %1 之间，穿综图没有改变。")
+                              .arg(TWeaveData::kMaxY));
         return;
+    }
+    const QString text = AutoChuanZong(Weave(), shafts);
+    if (text.isEmpty()) {
+        TPrompts::warning(this, windowTitle(), QStringLiteral("组织图是空的，无法自动穿综。"));
+        return;
+    }
     ApplyDigitalDrafting(text, QString());
 }
 
@@ -779,15 +800,25 @@ void TFrmZZMain::connectActions()
     on(u"ActChuanKou", [this] { showDigitalReed(); });
     on(u"ActNumWenBan", [this] { showDigitalLifting(); });
     on(u"actAutoChuan", [this] { AutoDraft(); });
-    auto threading = [this](void (*style)(TWeaveData &)) {
+    auto threading = [this](void (*style)(TWeaveData &), int minShafts, const QString &name) {
+        // Say why nothing happens instead of clearing the drafting for nothing.
+        if (ChuanZong().WeaveY < minShafts) {
+            TPrompts::warning(this, windowTitle(),
+                              QStringLiteral("%1至少需要 %2 片综框，穿综图现在只有 %3 片。")
+                                  .arg(name)
+                                  .arg(minShafts)
+                                  .arg(ChuanZong().WeaveY));
+            return;
+        }
         ChuanZongGrid->Clear();
         style(ChuanZong());
         ChuanZongGrid->Repaint();
         ChuanZongGrid->PushSnapshot();
     };
-    on(u"actShunChuan", [threading] { threading(&ShunChuan); });
-    on(u"actFeiChuan", [threading] { threading(&FeiChuan); });
-    on(u"actShanXingChuan", [threading] { threading(&ShanXingChuan); });
+    on(u"actShunChuan", [threading] { threading(&ShunChuan, 1, QStringLiteral("顺穿")); });
+    on(u"actFeiChuan", [threading] { threading(&FeiChuan, 3, QStringLiteral("飞穿")); });
+    on(u"actShanXingChuan",
+       [threading] { threading(&ShanXingChuan, 2, QStringLiteral("山形穿")); });
     on(u"ActMakeChuanZong", [this] {
         ChuanZongGrid->Clear();
         MakeChuanZong(Weave(), WenBan(), ChuanZong());
@@ -813,7 +844,10 @@ void TFrmZZMain::connectActions()
     on(u"ActSmall", [this] { SetCellSize(CellSize - 1); });
     on(u"ActUndo", [this] { Undo(); });
     on(u"ActRedo", [this] { Redo(); });
-    on(u"N53", [this](bool checked) { CoolBar1->setVisible(checked); });
+    on(u"N53", [this](bool checked) {
+        ToolBandWanted = checked;
+        CoolBar1->setVisible(checked);
+    });
     on(u"N54", [this](bool checked) { StatusBar1->setVisible(checked); });
     on(u"N62", [this] { showDoubleWeave(); });
     connect(ScrollW, &QScrollBar::valueChanged, this, [this] { applyScrollW(); });

@@ -50,6 +50,7 @@ public:
     static constexpr int kGapX = 17;
     static constexpr int kGapY = 17;
     static constexpr int kShafts = 24;
+    static constexpr int kHistorySteps = 10;
 
     TWeaveShow *WeaveGrid = nullptr;
     TWeaveShow *ChuanZongGrid = nullptr; // drafting
@@ -97,6 +98,14 @@ public:
 
     // Shows the four matrices of weaves from now on (the active fabric's).
     void SetWeaves(TWeaveDatas &weaves);
+    // The owner of weaves is going away: when the grids show them, they show the editor's own
+    // weave from now on.
+    void ReleaseWeaves(TWeaveDatas &weaves);
+    // Whether the grids show the editor's own weave (no design is attached).
+    bool ShowsOwnWeave() const;
+
+    // The library id of the fabric whose weave the grids show, or -1; set by the main window.
+    std::function<int()> CurrentFabricId;
 
     void CreateGrids();
     void PlaceGrids();
@@ -123,6 +132,8 @@ public:
 
     // File and library commands; each returns whether it did its work, failures are shown.
     bool SaveWeave(bool asNew);
+    enum class TOverwrite { Overwrite, SaveAs, Cancel };
+    TOverwrite AskOverwrite();
     bool SaveWeaveAs(const QString &name);
     bool OpenWeaveFile(const QString &path);
     bool SaveWeaveFile(const QString &path);

@@ -32,8 +32,10 @@ TFrmZZMain *installWeaveEditor(TFrmDeSignMain &main)
             previous(weaves);
         editor->SetWeaves(weaves);
     };
+    main.InstanceClosing = [editor](TWeaveDatas &weaves) { editor->ReleaseWeaves(weaves); };
     if (TFrmAFabric *instance = main.ActiveInstance())
         editor->SetWeaves(instance->Weaves());
+    editor->CurrentFabricId = [&main] { return main.ActiveFabricId(); };
     editor->WarpOrder = [&main] { return main.GetWarpOrder(); };
     editor->WeftOrder = [&main] { return main.GetWeftOrder(); };
 
@@ -43,8 +45,13 @@ TFrmZZMain *installWeaveEditor(TFrmDeSignMain &main)
             QObject::connect(action, &QAction::triggered, editor, slot);
         }
     };
-    enable(u"SysWeaveDesign", [&main] { main.Workbenches().ShowWeaveDesign(); });
+    // The editor always works on a design's weave: with none open, a new design is made first.
+    enable(u"SysWeaveDesign", [&main] {
+        main.EnsureInstance();
+        main.Workbenches().ShowWeaveDesign();
+    });
     enable(u"ViewOpenWeave", [&main, editor] {
+        main.EnsureInstance();
         TFrmZzShowWeaveE *library = editor->WeaveLibrary();
         library->OnPick = [&main](const TPickedWeave &picked) { main.SetWeaveById(picked.Id); };
         library->exec();

@@ -1,6 +1,7 @@
 #include "ui/widgets/prompts.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace qarna {
 
@@ -12,7 +13,42 @@ TPrompts::Answerer &answerer()
     return instance;
 }
 
+TPrompts::ChoiceAnswerer &choiceAnswerer()
+{
+    static TPrompts::ChoiceAnswerer instance;
+    return instance;
+}
+
 } // namespace
+
+void TPrompts::setChoiceAnswerer(ChoiceAnswerer a)
+{
+    choiceAnswerer() = std::move(a);
+}
+
+int TPrompts::choice(QWidget *parent, const QString &caption, const QString &text,
+                     const QStringList &choices, int defaultChoice)
+{
+    const Prompt prompt{Kind::Choice, caption, text, choices, defaultChoice};
+    if (choiceAnswerer())
+        return choiceAnswerer()(prompt);
+    if (answerer()) {
+        answerer()(prompt);
+        return defaultChoice;
+    }
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> buttons;
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        const auto role = i + 1 == choices.size() ? QMessageBox::RejectRole
+                                                  : QMessageBox::AcceptRole;
+        QPushButton *button = box.addButton(choices[i], role);
+        buttons.append(button);
+        if (i == defaultChoice)
+            box.setDefaultButton(button);
+    }
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}
 
 void TPrompts::setAnswerer(Answerer a)
 {
@@ -33,6 +69,8 @@ bool TPrompts::ask(QWidget *parent, const Prompt &prompt)
     case Kind::Error:
         QMessageBox::critical(parent, prompt.caption, prompt.text);
         return true;
+    case Kind::Choice:
+        return false;
     case Kind::Question:
     {
         QMessageBox box(QMessageBox::Information, prompt.caption, prompt.text,

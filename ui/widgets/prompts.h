@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,13 +14,16 @@ namespace qarna {
 class TPrompts
 {
 public:
-    enum class Kind { Information, Warning, Error, Question };
+    enum class Kind { Information, Warning, Error, Question, Choice };
 
     struct Prompt
     {
         Kind kind;
         QString caption;
         QString text;
+        // The buttons of a choice, and the one Enter presses.
+        QStringList choices = {};
+        int defaultChoice = 0;
     };
 
     // Returns true for yes (questions) and is ignored for the other kinds.
@@ -31,8 +35,16 @@ public:
     // Yes/no question; true on yes.
     static bool question(QWidget *parent, const QString &caption, const QString &text);
 
+    // A question with several answers; returns the index of the button pressed, or -1 when
+    // the box was closed without one.
+    static int choice(QWidget *parent, const QString &caption, const QString &text,
+                      const QStringList &choices, int defaultChoice);
+
     // Installs an answerer for tests; an empty one restores the real boxes.
     static void setAnswerer(Answerer answerer);
+    // Answers choices in tests; without one, an installed answerer takes the default button.
+    using ChoiceAnswerer = std::function<int(const Prompt &)>;
+    static void setChoiceAnswerer(ChoiceAnswerer answerer);
 
 private:
     static bool ask(QWidget *parent, const Prompt &prompt);

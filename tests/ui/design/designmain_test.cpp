@@ -77,7 +77,7 @@ TEST_F(DesignMain, EverySimulationIsAHistoryStepAndUndoWalksBack)
     for (int i = 0; i < 3 && undo->isEnabled(); ++i)
         undo->trigger();
     EXPECT_EQ(view().Tex.WarpOrder, QStringLiteral("4A4B"));
-    EXPECT_TRUE(view().Tex.WeftOrder.isEmpty());
+    EXPECT_EQ(view().Tex.WeftOrder, QLatin1String(TFrmAFabric::kDefaultArrangement));
     main->command(QStringLiteral("BtnRedo"))->trigger();
     EXPECT_EQ(view().Tex.WeftOrder, QStringLiteral("4A4B"));
 }
