@@ -461,6 +461,8 @@ void TFrmDeSignMain::GetFabricImg(int face)
     } catch (const std::exception &e) {
         TWriteLogs::LogError(QStringLiteral("TFrmDeSignMain"), QStringLiteral("TFrmDeSignMain"), e,
                              QString(), QStringLiteral("GetFabricImg"));
+        recountThreads();
+        RefreshStatusbar();
         reportError(QStringLiteral("无法模拟织物: %1").arg(exceptionMessage(e)));
     }
 }
@@ -490,16 +492,25 @@ int threadCount(const QString &text)
 
 } // namespace
 
+// The thread counts of the active record's arrangements as they stand, drawn or not.
+void TFrmDeSignMain::recountThreads()
+{
+    if (!m_active)
+        return;
+    TBasicTex &record = m_active->FabricView().Tex;
+    const bool layered = record.LayerKind == 1 || record.LayerKind == 2;
+    record.WarpCount = threadCount(layered ? record.FaceWarpOrder : record.WarpOrder);
+    record.WeftCount = threadCount(layered ? record.FaceWeftOrder : record.WeftOrder);
+}
+
 // Nothing could be drawn from the record: the thread counts follow its arrangements, and the
 // user learns which one is missing.
 void TFrmDeSignMain::explainEmptyPicture(const TBasicTex &tex)
 {
+    recountThreads();
     const bool layered = tex.LayerKind == 1 || tex.LayerKind == 2;
     const QString warp = layered ? tex.FaceWarpOrder : tex.WarpOrder;
     const QString weft = layered ? tex.FaceWeftOrder : tex.WeftOrder;
-    TBasicTex &record = m_active->FabricView().Tex;
-    record.WarpCount = threadCount(warp);
-    record.WeftCount = threadCount(weft);
     if (warp.trimmed().isEmpty() && weft.trimmed().isEmpty())
         reportError(QStringLiteral("经纱和纬纱排列都是空的，无法模拟织物：请在纱线排列中输入。"));
     else if (warp.trimmed().isEmpty())

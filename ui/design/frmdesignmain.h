@@ -123,6 +123,7 @@ private:
     void refreshYarnsOrder();
     void storeShownWeave(TFabricDesign &design, TBasicTex &tex);
     void explainEmptyPicture(const TBasicTex &tex);
+    void recountThreads();
 
     QMdiArea *m_mdiArea;
     QWidget *m_panel1;

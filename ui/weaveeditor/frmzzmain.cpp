@@ -18,6 +18,7 @@
 #include "ui/weaveeditor/frmzzshowweavee.h"
 #include "ui/weaveeditor/frmzzwenban.h"
 #include "ui/weaveeditor/showjorder.h"
+#include "ui/widgets/commandicons.h"
 #include "ui/widgets/inputbox.h"
 #include "ui/widgets/jumpline.h"
 #include "ui/widgets/prompts.h"
@@ -160,6 +161,7 @@ QAction *TFrmZZMain::addAction(const QString &name, const QString &caption,
     auto *action = new QAction(caption, this);
     action->setObjectName(name);
     action->setShortcut(shortcut);
+    action->setIcon(commandIcon(name));
     m_actions.insert(name, action);
     return action;
 }

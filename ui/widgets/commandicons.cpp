@@ -1,5 +1,6 @@
 #include "ui/widgets/commandicons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -84,8 +85,118 @@ void label(QPainter &p, const QString &text, int pixelSize, const QColor &color 
     p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, text);
 }
 
-Painter painterFor(const QString &name)
+void grids(QPainter &p)
 {
+    weaveGrid(p, QRectF(2, 2, 12, 12), 4, kInk, kPaper);
+    weaveGrid(p, QRectF(10, 10, 12, 12), 4, QColor(190, 40, 40), kPaper);
+}
+
+void dashedArea(QPainter &p)
+{
+    p.setPen(QPen(kInk, 1.2, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(3, 3, 12, 12));
+}
+
+// The weave editor's commands that do what a fabric command does share its picture.
+QString sharedPicture(const QString &name)
+{
+    static const QHash<QString, QString> shared{
+        {QStringLiteral("DelNew"), QStringLiteral("FileNew")},
+        {QStringLiteral("DelOpen"), QStringLiteral("FileOpen")},
+        {QStringLiteral("DelSaveAS"), QStringLiteral("FileSave")},
+        {QStringLiteral("ActUndo"), QStringLiteral("BtnUndo")},
+        {QStringLiteral("ActRedo"), QStringLiteral("BtnRedo")},
+        {QStringLiteral("ActBig"), QStringLiteral("BtnZoom")},
+        {QStringLiteral("DelPrint"), QStringLiteral("FilePrint")},
+        {QStringLiteral("DelPrintSet"), QStringLiteral("FilePrintArea")},
+    };
+    return shared.value(name, name);
+}
+
+Painter editorPainterFor(const QString &name)
+{
+    if (name == QLatin1String("ActSmall"))
+        return [](QPainter &p) {
+            magnifier(p, QPointF(10, 10), 6.5);
+            p.setPen(QPen(kInk, 1.6));
+            p.drawLine(QPointF(7, 10), QPointF(13, 10));
+        };
+    if (name == QLatin1String("ActCopySeries"))
+        return [](QPainter &p) { grids(p); };
+    if (name == QLatin1String("ActNumWenBan") || name == QLatin1String("ActNumChuan"))
+        return [name](QPainter &p) {
+            weaveGrid(p, QRectF(3, 3, 18, 18), 6, QColor(200, 205, 215), kPaper);
+            label(p, name == QLatin1String("ActNumWenBan") ? QStringLiteral("12") : QStringLiteral("1,2"),
+                  name == QLatin1String("ActNumWenBan") ? 11 : 9, QColor(190, 40, 40));
+        };
+    if (name == QLatin1String("actDrawPoint"))
+        return [](QPainter &p) {
+            p.setPen(QPen(kInk, 1.2));
+            p.setBrush(QColor(250, 210, 80));
+            p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(6, 14), QPointF(17, 3), QPointF(21, 7),
+                                     QPointF(10, 18)}));
+            p.setBrush(kInk);
+            p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 17), QPointF(7, 19)}));
+        };
+    if (name == QLatin1String("actDrawArea"))
+        return [](QPainter &p) {
+            p.setPen(QPen(kInk, 1.2));
+            p.setBrush(kNavy);
+            p.drawRect(QRectF(4, 4, 16, 16));
+        };
+    if (name == QLatin1String("actCopyAreaEx"))
+        return [](QPainter &p) {
+            dashedArea(p);
+            p.setPen(QPen(kNavy, 2));
+            p.drawLine(QPointF(12, 12), QPointF(21, 21));
+            p.drawLine(QPointF(21, 15), QPointF(21, 21));
+            p.drawLine(QPointF(15, 21), QPointF(21, 21));
+        };
+    if (name == QLatin1String("ActCopyArea"))
+        return [](QPainter &p) {
+            p.setPen(QPen(kInk, 1.2));
+            p.setBrush(kPaper);
+            p.drawRect(QRectF(3, 3, 12, 14));
+            p.drawRect(QRectF(9, 7, 12, 14));
+        };
+    if (name == QLatin1String("actCutArea"))
+        return [](QPainter &p) {
+            p.setPen(QPen(kInk, 1.6));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(7, 18), 3.5, 3.5);
+            p.drawEllipse(QPointF(17, 18), 3.5, 3.5);
+            p.drawLine(QPointF(9, 15), QPointF(17, 3));
+            p.drawLine(QPointF(15, 15), QPointF(7, 3));
+        };
+    if (name == QLatin1String("actPasteArea"))
+        return [](QPainter &p) {
+            p.setPen(QPen(kInk, 1.2));
+            p.setBrush(QColor(190, 150, 90));
+            p.drawRoundedRect(QRectF(4, 4, 16, 18), 2, 2);
+            p.setBrush(kPaper);
+            p.drawRect(QRectF(7, 8, 10, 12));
+            p.setBrush(QColor(150, 155, 165));
+            p.drawRect(QRectF(8, 2, 8, 4));
+        };
+    if (name == QLatin1String("actClearArea"))
+        return [](QPainter &p) {
+            p.setPen(QPen(kInk, 1.2));
+            p.setBrush(QColor(235, 140, 160));
+            p.drawPolygon(QPolygonF({QPointF(3, 15), QPointF(12, 6), QPointF(20, 14), QPointF(13, 21),
+                                     QPointF(9, 21)}));
+            p.setBrush(kPaper);
+            p.drawPolygon(QPolygonF({QPointF(3, 15), QPointF(7, 11), QPointF(14, 18), QPointF(13, 21),
+                                     QPointF(9, 21)}));
+        };
+    return {};
+}
+
+Painter painterFor(const QString &commandName)
+{
+    if (Painter editor = editorPainterFor(commandName))
+        return editor;
+    const QString name = sharedPicture(commandName);
     if (name == QLatin1String("FileNew"))
         return [](QPainter &p) {
             page(p);

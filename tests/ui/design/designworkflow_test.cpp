@@ -1,0 +1,435 @@
+// The designer's most used paths through the real windows: the main window with its design
+// instances and the installed weave editor, driven by their commands and mouse events.
+#include "core/app/app.h"
+#include "core/app/database.h"
+#include "core/fabric/caretaker.h"
+#include "ui/app/uiobj.h"
+#include "ui/design/frmafabric.h"
+#include "ui/design/frmdesignmain.h"
+#include "ui/design/frmsavefabric.h"
+#include "ui/design/frmyarnsorder.h"
+#include "ui/weaveeditor/frmzzmain.h"
+#include "ui/weaveeditor/weaveeditorplugin.h"
+#include "ui/widgets/inputbox.h"
+#include "ui/widgets/prompts.h"
+#include "ui/widgets/weaveshow.h"
+#include "support/testlibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace qarna;
+using namespace qarna::test;
+
+namespace {
+
+// Each render of the window asks for at least the picture it shows, so the same cloth comes out
+// as more or fewer whole repeats: two pictures show the same cloth when their common top-left
+// part is identical.
+testing::AssertionResult sameCloth(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || b.isNull())
+        return testing::AssertionFailure() << "no picture";
+    const QRect common(0, 0, std::min(a.width(), b.width()), std::min(a.height(), b.height()));
+    if (a.copy(common).convertToFormat(QImage::Format_RGB888)
+        == b.copy(common).convertToFormat(QImage::Format_RGB888))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the pictures differ within their common "
+                                       << common.width() << " x " << common.height() << " pixels";
+}
+
+class DesignWorkflow : public LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        TPrompts::setAnswerer([this](const TPrompts::Prompt &p) {
+            prompts << p.text;
+            return true;
+        });
+        TPrompts::setChoiceAnswerer([this](const TPrompts::Prompt &p) {
+            prompts << p.text;
+            return choice;
+        });
+        TInputBox::setAnswerer([this](const TInputBox::Request &) { return typed; });
+        main = std::make_unique<TFrmDeSignMain>();
+        editor = installWeaveEditor(*main);
+        main->resize(1280, 720);
+        main->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        TPrompts::setAnswerer({});
+        TPrompts::setChoiceAnswerer({});
+        TInputBox::setAnswerer({});
+        SetCurrentWorkbench(wbFabricDesign);
+    }
+
+    TScChangeFabricShow &view() { return *main->FabricView(); }
+    QImage picture() { return main->ActiveInstance()->Picture; }
+    void trigger(const char *name)
+    {
+        QAction *action = main->command(QLatin1String(name));
+        if (!action) // a command of the weave editor's own menus
+            action = editor->action(QLatin1String(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+        QApplication::processEvents();
+    }
+    void closeEveryInstance()
+    {
+        main->mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A left click on cell (col, row) of the weave grid, rows counted from the bottom.
+    void clickWeaveCell(int col, int row)
+    {
+        TWeaveShow &grid = *editor->WeaveGrid;
+        const int size = grid.WeaveData()->RowWidth;
+        const QPoint at(col * size + size / 2, grid.height() - row * size - size / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(grid.mapToGlobal(at)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&grid, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at),
+                            QPointF(grid.mapToGlobal(at)), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(&grid, &release);
+    }
+    // 另存为(&A) as the user does it: the command, a name typed into its dialog, 确定.
+    void saveAsThroughTheDialog(const QString &name)
+    {
+        QTimer::singleShot(0, [name] {
+            auto *dialog = qobject_cast<TFrmSaveFabric *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->setName(name);
+            dialog->accept();
+        });
+        trigger("FileSaveAs");
+    }
+    QString weaveString(int weaveId)
+    {
+        execBound(app->Q, QStringLiteral("select WeaveString from Weaves where id = ?"), {weaveId});
+        const QString text = app->Q.next() ? app->Q.value(0).toString() : QString();
+        app->Q.finish();
+        return text;
+    }
+    // The picture qarna-cli renders of the given source at the size the window shows.
+    QImage cliRender(const QStringList &source, QSize size)
+    {
+        const QString out = ws.file(QStringLiteral("cli.png"));
+        QFile::remove(out);
+        QProcess cli;
+        cli.start(QStringLiteral(QARNA_BIN_DIR "/qarna-cli"),
+                  QStringList{QStringLiteral("--workspace"), ws.path(), QStringLiteral("render")}
+                      + source
+                      + QStringList{QStringLiteral("--size"),
+                                    QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                                    QStringLiteral("-o"), out});
+        EXPECT_TRUE(cli.waitForFinished(60000));
+        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+        return QImage(out).convertToFormat(QImage::Format_RGB888);
+    }
+
+    std::unique_ptr<TFrmDeSignMain> main;
+    TFrmZZMain *editor = nullptr;
+    QStringList prompts;
+    int choice = 1;
+    std::optional<QString> typed;
+};
+
+} // namespace
+
+TEST_F(DesignWorkflow, ClosingEveryDesignThenSwitchingNeverUsesAFreedWeave)
+{
+    main->NewInstance();
+    TFrmAFabric *first = main->Instances().first();
+    // Closing one of two designs hands the editor the other one.
+    first->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(main->Instances().size(), 1);
+    EXPECT_EQ(editor->WeaveGrid->WeaveData(), &main->ActiveInstance()->Weaves().Weave);
+
+    closeEveryInstance();
+    ASSERT_TRUE(main->Instances().isEmpty());
+    EXPECT_TRUE(editor->ShowsOwnWeave());
+    EXPECT_FALSE(main->command(QStringLiteral("BtnUndo"))->isEnabled());
+    EXPECT_FALSE(main->command(QStringLiteral("BtnRedo"))->isEnabled());
+    EXPECT_FALSE(main->command(QStringLiteral("BtnZoom"))->isEnabled());
+    EXPECT_EQ(main->statusBar()->findChildren<QLabel *>()[1]->text(),
+              QStringLiteral("经纱排列根数：0"));
+
+    // 组织设计 with no design open makes one first and edits its weave.
+    trigger("SysWeaveDesign");
+    ASSERT_EQ(main->Instances().size(), 1);
+    EXPECT_EQ(editor->WeaveGrid->WeaveData(), &main->ActiveInstance()->Weaves().Weave);
+    for (int i = 0; i < 10; ++i) {
+        trigger(i % 2 ? "SysWeaveDesign" : "SysFabricDesign");
+        if (i == 4)
+            closeEveryInstance();
+    }
+    EXPECT_EQ(CurrentWorkbench(), int(wbWeaveDesign));
+    EXPECT_EQ(editor->WeaveGrid->WeaveData(), &main->ActiveInstance()->Weaves().Weave);
+}
+
+TEST_F(DesignWorkflow, ReadingAWeaveWithNoDesignOpenMakesOneFirst)
+{
+    closeEveryInstance();
+    QTimer::singleShot(0, [] {
+        if (QWidget *library = QApplication::activeModalWidget())
+            library->close();
+    });
+    trigger("ViewOpenWeave");
+    EXPECT_EQ(main->Instances().size(), 1);
+}
+
+TEST_F(DesignWorkflow, SaveStoresTheWeaveTheWindowShows)
+{
+    main->SetFabricById(2, 0);
+    const int libraryWeave = view().Tex.WeaveId;
+    const QString storedBefore = weaveString(libraryWeave);
+    trigger("SysWeaveDesign");
+    const quint8 before = editor->Weave().Cells[0][0];
+    clickWeaveCell(0, 0);
+    ASSERT_NE(editor->Weave().Cells[0][0], before);
+    trigger("SysFabricDesign");
+    const QImage shown = picture();
+
+    saveAsThroughTheDialog(QStringLiteral("SX-9002 改组织"));
+    const int saved = view().Tex.TexId;
+    ASSERT_GT(saved, 8);
+    EXPECT_EQ(weaveString(libraryWeave), storedBefore) << "the library weave must stay as it was";
+    EXPECT_NE(view().Tex.WeaveId, libraryWeave);
+    EXPECT_EQ(countOf(QStringLiteral("select WeaveId from textitle where texid = %1").arg(saved)),
+              view().Tex.WeaveId);
+
+    EXPECT_TRUE(sameCloth(cliRender({QStringLiteral("--fabric"), QString::number(saved)}, shown.size()),
+                          shown));
+    main->NewInstance();
+    main->SetFabricById(saved, 0);
+    EXPECT_TRUE(sameCloth(picture(), shown));
+
+    // Saving again without a change writes no further weave row.
+    const int weaves = countOf(QStringLiteral("select count(*) from Weaves"));
+    trigger("FileSave");
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from Weaves")), weaves);
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
+}
+
+TEST_F(DesignWorkflow, WeaveEditorAsksBeforeOverwritingAWeaveOtherFabricsUse)
+{
+    struct Case
+    {
+        int fabric;       // opened first; its weave is edited and saved with Ctrl+S
+        int answer;       // 覆盖, 另存为, 取消
+        bool asked;
+        bool libraryRowChanges;
+        int newRows;
+    };
+    const Case cases[] = {
+        {6, 1, true, false, 1},  // 双层平纹 is also used by fabric 7: the safe default
+        {6, 2, true, false, 0},
+        {6, 0, true, true, 0},
+        {2, 1, false, true, 0},  // only this fabric uses 2/2斜纹: updated in place
+        {1, 1, true, false, 1},  // 平纹 is the basic weave of every new design
+    };
+    typed = QStringLiteral("改过的组织");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "fabric " << c.fabric << " answer " << c.answer);
+        prompts.clear();
+        choice = c.answer;
+        main->SetFabricById(c.fabric, 0);
+        const int weaveId = view().Tex.WeaveId;
+        const QString before = weaveString(weaveId);
+        const int rows = countOf(QStringLiteral("select count(*) from Weaves"));
+        trigger("SysWeaveDesign");
+        clickWeaveCell(1, 1);
+        trigger("DelSaveAS");
+        trigger("SysFabricDesign");
+        EXPECT_EQ(!prompts.isEmpty(), c.asked) << prompts.join(u'|').toStdString();
+        if (c.asked && c.fabric == 6) {
+            EXPECT_EQ(prompts.value(0), QStringLiteral("组织「双层平纹」被 1 个面料使用，是否覆盖？"));
+        }
+        EXPECT_EQ(weaveString(weaveId) != before, c.libraryRowChanges);
+        EXPECT_EQ(countOf(QStringLiteral("select count(*) from Weaves")), rows + c.newRows);
+        if (c.libraryRowChanges) // put the demo library back for the next case
+            execBound(app->Q, QStringLiteral("update Weaves set WeaveString = ? where id = ?"),
+                      {before, weaveId});
+    }
+}
+
+TEST_F(DesignWorkflow, OpenedFabricFileShowsAndSavesItsFancyYarns)
+{
+    const QString file = ws.file(QStringLiteral("fancy.fab"));
+    QProcess cli;
+    cli.start(QStringLiteral(QARNA_BIN_DIR "/qarna-cli"),
+              {QStringLiteral("--workspace"), ws.path(), QStringLiteral("fab"),
+               QStringLiteral("export"), QStringLiteral("--fabric"), QStringLiteral("8"),
+               QStringLiteral("-o"), file});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    ASSERT_EQ(cli.exitCode(), 0);
+
+    main->SetFabricById(8, 0);
+    const QImage library = picture();
+    main->NewInstance();
+    ASSERT_TRUE(main->OpenFabricFile(file));
+    const QImage opened = picture();
+    EXPECT_TRUE(sameCloth(opened, library)) << "the file's fancy yarns are drawn as in the library";
+    EXPECT_TRUE(sameCloth(cliRender({QStringLiteral("--file"), file}, opened.size()), opened));
+
+    const int yarns = countOf(QStringLiteral("select count(*) from YarnData"));
+    saveAsThroughTheDialog(QStringLiteral("SX-9003 花式纱文件"));
+    const int saved = view().Tex.TexId;
+    ASSERT_GT(saved, 8);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from texYarns where texId = %1").arg(saved)), 2);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from YarnData")), yarns + 2);
+    main->NewInstance();
+    main->SetFabricById(saved, 0);
+    EXPECT_TRUE(sameCloth(picture(), opened));
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
+}
+
+TEST_F(DesignWorkflow, ZoomStretchesTheTopLeftQuarter)
+{
+    // A picture whose pixels name their own place shows exactly which part was stretched.
+    QImage place(400, 300, QImage::Format_RGB888);
+    for (int y = 0; y < place.height(); ++y)
+        for (int x = 0; x < place.width(); ++x)
+            place.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 16 + (y / 256)));
+    main->ActiveInstance()->ShowPicture(place);
+    trigger("BtnZoom");
+    const QImage zoomed = picture();
+    ASSERT_EQ(zoomed.size(), place.size());
+    EXPECT_EQ(zoomed.pixel(399, 299), place.pixel(199, 149));
+    EXPECT_EQ(zoomed.pixel(200, 150), place.pixel(100, 75));
+}
+
+TEST_F(DesignWorkflow, FrameKeepsItsSizeAndBarsTheirCheckMarks)
+{
+    main->SetFabricById(2, 0);
+    const QSize frame = main->size();
+    for (int i = 0; i < 10; ++i)
+        trigger(i % 2 ? "SysFabricDesign" : "SysWeaveDesign");
+    EXPECT_EQ(main->size(), frame);
+
+    // A maximised design follows the frame when it shrinks.
+    main->resize(900, 600);
+    QApplication::processEvents();
+    const QRect area = main->mdiArea()->viewport()->rect();
+    EXPECT_TRUE(area.contains(main->ActiveInstance()->parentWidget()->geometry()));
+
+    QAction *toolBar = main->command(QStringLiteral("ViewToolBar"));
+    QAction *statusBar = main->command(QStringLiteral("ViewStatusBar"));
+    toolBar->trigger();
+    statusBar->trigger();
+    trigger("SysWeaveDesign");
+    trigger("SysFabricDesign");
+    EXPECT_FALSE(toolBar->isChecked());
+    EXPECT_FALSE(main->ToolBand->isVisible());
+    EXPECT_FALSE(main->statusBar()->isVisible());
+    toolBar->trigger();
+    statusBar->trigger();
+    EXPECT_TRUE(main->ToolBand->isVisible());
+    EXPECT_TRUE(main->statusBar()->isVisible());
+    trigger("SysWeaveDesign");
+    trigger("SysFabricDesign");
+    EXPECT_TRUE(toolBar->isChecked());
+    EXPECT_TRUE(main->ToolBand->isVisible());
+}
+
+TEST_F(DesignWorkflow, ArrangementWindowAndCountsFollowTheActiveDesign)
+{
+    main->SetFabricById(2, 0);
+    TFrmAFabric *check = main->ActiveInstance();
+    trigger("ViewYarnOrder");
+    auto *window = main->findChild<TFrmYarnsOrder *>(QStringLiteral("FrmYarnsOrder"));
+    ASSERT_NE(window, nullptr);
+    main->NewInstance();
+    main->SetFabricById(3, 0);
+    EXPECT_EQ(window->EdtWorder->toPlainText(), QStringLiteral("1A"));
+    main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(check->parentWidget()));
+    EXPECT_EQ(window->EdtWorder->toPlainText(), view().Tex.WeftOrder);
+    EXPECT_EQ(view().Tex.TexId, 2);
+
+    // A refused arrangement: the counts say what the record now holds.
+    window->EdtJorder->setPlainText(QStringLiteral("2000000A"));
+    window->Button1->click();
+    const auto panels = main->statusBar()->findChildren<QLabel *>();
+    EXPECT_EQ(panels[1]->text(), QStringLiteral("经纱排列根数：0"));
+    EXPECT_EQ(panels[2]->text(), QStringLiteral("纬纱排列根数：%1").arg(view().Tex.WeftCount));
+    EXPECT_GT(view().Tex.WeftCount, 0);
+
+    // A warp arrangement while the weft is empty says why nothing is drawn.
+    window->EdtWorder->setPlainText(QString());
+    window->Button2->click();
+    window->EdtJorder->setPlainText(QStringLiteral("4A4B"));
+    window->Button1->click();
+    EXPECT_TRUE(main->statusBar()->currentMessage().contains(QStringLiteral("纬纱排列是空的")))
+        << main->statusBar()->currentMessage().toStdString();
+
+    closeEveryInstance();
+    EXPECT_EQ(panels[1]->text(), QStringLiteral("经纱排列根数：0"));
+    EXPECT_EQ(panels[2]->text(), QStringLiteral("纬纱排列根数：0"));
+}
+
+TEST_F(DesignWorkflow, NewDesignShowsTheDefaultFabricDrawn)
+{
+    trigger("FileNew");
+    const QImage shown = picture();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_GT(view().Tex.WarpCount, 0);
+    EXPECT_GT(view().Tex.WeftCount, 0);
+    QSet<QRgb> colours;
+    for (int x = 0; x < 64; ++x)
+        colours.insert(shown.pixel(x, x));
+    EXPECT_GE(colours.size(), 3) << "a check, not one flat colour";
+}
+
+TEST_F(DesignWorkflow, WeaveEditorHistoryCaptionAndRefusals)
+{
+    // Ten steps whatever the fabric design's own setting says.
+    app->RedoTimes = 3;
+    EXPECT_EQ(TFrmZZMain().History().Capacity, 10);
+    main->SetFabricById(2, 0);
+    trigger("SysWeaveDesign");
+    EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("2/2斜纹"))) << main->windowTitle().toStdString();
+    for (QAction *action : editor->ToolBar1->actions())
+        if (!action->isSeparator() && action->isVisible()) {
+            EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        }
+
+    // 飞穿 on two shafts says why and keeps the drafting.
+    editor->ChuanZong().WeaveY = 2;
+    const QString drafting = editor->ChuanZong().TextOf(editor->Weave().WeaveX, 2);
+    trigger("actFeiChuan");
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("飞穿至少需要 3 片综框"))) << prompts[0].toStdString();
+    EXPECT_EQ(editor->ChuanZong().TextOf(editor->Weave().WeaveX, 2), drafting);
+
+    typed = QStringLiteral("0");
+    trigger("actAutoChuan");
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_TRUE(prompts[1].contains(QStringLiteral("平纹纹板数必须在 1 到")));
+
+    trigger("SysFabricDesign");
+    EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("QarnaOrvelle--织物设计系统")));
+    EXPECT_FALSE(main->windowTitle().contains(QStringLiteral("2/2斜纹")));
+}
