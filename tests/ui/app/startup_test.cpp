@@ -1,3 +1,5 @@
+#include "core/app/workspace.h"
+#include "support/testsupport.h"
 #include "ui/app/frmloading.h"
 #include "ui/design/frmdesignmain.h"
 
@@ -5,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QScreen>
 
 using namespace qarna;
@@ -28,4 +31,53 @@ TEST(TFrmDeSignMain, CarriesTheApplicationTitle)
     TFrmDeSignMain window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("QarnaOrvelle--织物设计系统"));
     EXPECT_NE(window.findChild<QWidget *>(QStringLiteral("MdiArea")), nullptr);
+}
+
+namespace {
+
+struct ProgramRun
+{
+    int exitCode = -1;
+    QString err;
+};
+
+ProgramRun runProgram(const QStringList &arguments)
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QARNA_BIN_DIR "/qarna"), arguments);
+    if (!program.waitForFinished(60000))
+        program.kill();
+    return {program.exitCode(), QString::fromUtf8(program.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(StartupOptions, ShowOpensANamedWindowOverTheMainWindow)
+{
+    qarna::test::TempWorkspace ws;
+    qarna::initWorkspace(ws.path());
+    const QString plain = ws.file(QStringLiteral("plain.png"));
+    ASSERT_EQ(runProgram({QStringLiteral("--workspace"), ws.path(), QStringLiteral("--screenshot"), plain})
+                  .exitCode,
+              0);
+    // A modeless window, a modal dialog of the main window and one of the weave editor.
+    for (const char *name : {"TFrmYarnsOrder", "TfrmWeaveStore", "TFrmZZFrame"}) {
+        SCOPED_TRACE(name);
+        const QString shot = ws.file(QStringLiteral("%1.png").arg(QLatin1String(name)));
+        const ProgramRun run = runProgram({QStringLiteral("--workspace"), ws.path(),
+                                           QStringLiteral("--show"), QLatin1String(name),
+                                           QStringLiteral("--screenshot"), shot});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QImage picture(shot);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_NE(picture, QImage(plain)) << "the window is drawn over the main window";
+    }
+
+    const ProgramRun unknown = runProgram({QStringLiteral("--workspace"), ws.path(),
+                                           QStringLiteral("--show"), QStringLiteral("TFrmNoSuch")});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("TfrmWeaveStore"))) << unknown.err.toStdString();
 }

@@ -433,3 +433,32 @@ TEST_F(DesignWorkflow, WeaveEditorHistoryCaptionAndRefusals)
     EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("QarnaOrvelle--织物设计系统")));
     EXPECT_FALSE(main->windowTitle().contains(QStringLiteral("2/2斜纹")));
 }
+
+// The whole session a designer runs most: nothing open, workbenches switched back and forth, a
+// fabric file with fancy yarns opened, its weave edited, 另存为, reopened.
+TEST_F(DesignWorkflow, ScriptedSessionStoresWhatTheWindowShowed)
+{
+    const QString file = ws.file(QStringLiteral("session.fab"));
+    main->SetFabricById(8, 0);
+    ASSERT_TRUE(main->SaveFabricFile(file));
+    closeEveryInstance();
+    for (int i = 0; i < 10; ++i)
+        trigger(i % 2 ? "SysFabricDesign" : "SysWeaveDesign");
+    ASSERT_EQ(CurrentWorkbench(), int(wbFabricDesign));
+
+    ASSERT_TRUE(main->OpenFabricFile(file));
+    trigger("SysWeaveDesign");
+    clickWeaveCell(1, 0);
+    trigger("SysFabricDesign");
+    const QImage last = picture();
+    saveAsThroughTheDialog(QStringLiteral("SX-9004 会话"));
+    const int saved = view().Tex.TexId;
+    ASSERT_GT(saved, 8);
+
+    main->NewInstance();
+    main->SetFabricById(saved, 0);
+    EXPECT_TRUE(sameCloth(picture(), last));
+    EXPECT_TRUE(sameCloth(cliRender({QStringLiteral("--fabric"), QString::number(saved)}, last.size()),
+                          last));
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
+}
