@@ -1,6 +1,6 @@
 #include "core/app/app.h"
 #include "core/app/inifile.h"
-#include "core/app/workspace.h"
+#include "core/demo/demoworkspace.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "core/app/localtext.h"
-#include "core/tryon/demogarment.h"
-#include "core/tryon/demoswatch.h"
+#include "core/demo/demogarment.h"
+#include "core/demo/demoswatch.h"
 #include "core/tryon/makemodule.h"
 #include "core/tryon/showdesign.h"
 

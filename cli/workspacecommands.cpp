@@ -1,7 +1,7 @@
 #include "cli/clicommand.h"
 
 #include "core/app/exception.h"
-#include "core/app/workspace.h"
+#include "core/demo/demoworkspace.h"
 
 namespace qarna::cli {
 

@@ -2,7 +2,6 @@
 
 #include "core/app/app.h"
 #include "core/app/database.h"
-#include "core/app/demolibrary.h"
 #include "core/app/exception.h"
 #include "core/app/globals.h"
 #include "core/app/inifile.h"
@@ -176,7 +175,7 @@ QStringList workspaceFolders()
             QStringLiteral("Images"),  QStringLiteral("Fabric")};
 }
 
-void initWorkspace(const QString &dir, const std::function<void(const QString &)> &progress)
+void createWorkspace(const QString &dir, const TProgress &progress, const TLibrarySeeder &seed)
 {
     const QDir root(QDir(dir).absolutePath());
     TApp app(root.absolutePath());
@@ -209,7 +208,8 @@ void initWorkspace(const QString &dir, const std::function<void(const QString &)
     QDir().mkpath(QFileInfo(library).absolutePath());
     createLibrary(library);
     app.OpenDb();
-    seedDemoLibrary(app, progress);
+    if (seed)
+        seed(app, progress);
     app.CloseDb();
 }
 

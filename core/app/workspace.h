@@ -16,10 +16,16 @@ QStringList withoutWorkspaceOption(const QStringList &arguments);
 // Folders every workspace has, relative to its root.
 QStringList workspaceFolders();
 
+class TApp;
+
+using TProgress = std::function<void(const QString &)>;
+// Fills a new library that is open on the given data module.
+using TLibrarySeeder = std::function<void(TApp &, const TProgress &)>;
+
 // Makes a new workspace in dir: its folders, Config/Config.inf with every default, the print
-// template folders with their layout files, and a new library (full schema, the twelve monthly
-// library sets and the demo records). An existing library is never overwritten: throws
+// template folders with their layout files, and a new library (full schema and the twelve
+// monthly library sets) that seed then fills. An existing library is never overwritten: throws
 // Exception instead. progress receives one line per step.
-void initWorkspace(const QString &dir, const std::function<void(const QString &)> &progress = {});
+void createWorkspace(const QString &dir, const TProgress &progress, const TLibrarySeeder &seed);
 
 } // namespace qarna

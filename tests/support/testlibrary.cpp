@@ -1,7 +1,7 @@
 #include "support/testlibrary.h"
 
 #include "core/app/database.h"
-#include "core/app/workspace.h"
+#include "core/demo/demoworkspace.h"
 
 namespace qarna::test {
 

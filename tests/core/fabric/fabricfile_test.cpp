@@ -1,6 +1,6 @@
 #include "core/app/app.h"
 #include "core/app/exception.h"
-#include "core/app/workspace.h"
+#include "core/demo/demoworkspace.h"
 #include "core/fabric/fabricdesign.h"
 #include "core/fabric/fabricfile.h"
 #include "support/testsupport.h"

@@ -2,7 +2,7 @@
 #include "core/app/database.h"
 #include "core/app/globals.h"
 #include "core/app/localtext.h"
-#include "core/app/workspace.h"
+#include "core/demo/demoworkspace.h"
 #include "core/app/writelogs.h"
 #include "core/fabric/scchangefabricshow.h"
 #include "core/weave/weavedata.h"

@@ -6,7 +6,7 @@
 #include "core/fabric/scchangefabricshow.h"
 #include "core/fabric/yarnimagesource.h"
 #include "core/weave/weavedata.h"
-#include "core/yarn/demoyarns.h"
+#include "core/demo/demoyarns.h"
 #include "core/yarn/yarnimage.h"
 #include "core/yarn/yarnlibraryimages.h"
 #include "core/yarn/yarnshow.h"

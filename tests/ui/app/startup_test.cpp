@@ -1,4 +1,4 @@
-#include "core/app/workspace.h"
+#include "core/demo/demoworkspace.h"
 #include "support/testsupport.h"
 #include "ui/app/frmloading.h"
 #include "ui/design/frmdesignmain.h"

@@ -1,6 +1,6 @@
 #include "core/app/app.h"
 #include "core/app/database.h"
-#include "core/app/workspace.h"
+#include "core/demo/demoworkspace.h"
 #include "core/fabric/caretaker.h"
 #include "core/weave/loomdraft.h"
 #include "support/testsupport.h"

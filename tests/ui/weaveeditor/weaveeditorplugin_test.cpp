@@ -1,5 +1,5 @@
 #include "core/app/app.h"
-#include "core/app/workspace.h"
+#include "core/demo/demoworkspace.h"
 #include "support/testsupport.h"
 #include "ui/app/uiobj.h"
 #include "ui/design/frmafabric.h"

@@ -1,4 +1,4 @@
-#include "core/fabric/demofabrics.h"
+#include "core/demo/demofabrics.h"
 
 #include "core/app/app.h"
 #include "core/app/database.h"

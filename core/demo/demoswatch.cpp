@@ -1,4 +1,4 @@
-#include "core/tryon/demoswatch.h"
+#include "core/demo/demoswatch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/weave/demoweaves.h"
+#include "core/demo/demoweaves.h"
 
 #include "core/app/app.h"
 #include "core/app/database.h"

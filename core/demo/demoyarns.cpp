@@ -1,10 +1,10 @@
-#include "core/yarn/demoyarns.h"
+#include "core/demo/demoyarns.h"
 
 #include "core/app/app.h"
 #include "core/app/colorref.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
-#include "core/fabric/demofabrics.h"
+#include "core/demo/demofabrics.h"
 #include "core/fabric/fabricdesign.h"
 #include "core/fabric/fabricstore.h"
 #include "core/weave/loomdraft.h"

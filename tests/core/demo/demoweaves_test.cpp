@@ -1,11 +1,11 @@
 #include "core/app/app.h"
 #include "core/app/database.h"
-#include "core/app/workspace.h"
-#include "core/weave/demoweaves.h"
+#include "core/demo/demoworkspace.h"
+#include "core/demo/demoweaves.h"
 #include "core/weave/loomdraft.h"
 #include "core/weave/weavepreview.h"
 #include "support/testsupport.h"
-#include "weavetestsupport.h"
+#include "core/weave/weavetestsupport.h"
 
 #include <gtest/gtest.h>
 

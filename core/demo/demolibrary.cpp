@@ -1,10 +1,10 @@
-#include "core/app/demolibrary.h"
+#include "core/demo/demolibrary.h"
 
 #include "core/app/app.h"
-#include "core/fabric/demofabrics.h"
-#include "core/weave/demoweaves.h"
-#include "core/tryon/demogarment.h"
-#include "core/yarn/demoyarns.h"
+#include "core/demo/demofabrics.h"
+#include "core/demo/demoweaves.h"
+#include "core/demo/demogarment.h"
+#include "core/demo/demoyarns.h"
 
 namespace qarna {
 

@@ -1,11 +1,11 @@
-#include "core/tryon/demogarment.h"
+#include "core/demo/demogarment.h"
 
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/localtext.h"
 #include "core/fabric/fabricdesign.h"
-#include "core/tryon/demoswatch.h"
+#include "core/demo/demoswatch.h"
 #include "core/tryon/tryonlibrary.h"
 
 #include <QDir>
