@@ -10,21 +10,26 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPoint>
 #include <QSaveFile>
 #include <QSqlQuery>
 
 #include <memory>
+#include <optional>
 
 namespace qarna::cli {
 
 namespace {
 
 // The workspace's settings and library, without the start-up backup of the program.
-std::unique_ptr<TApp> openWorkspace(TCliContext &ctx)
+// The workspace's settings, read before any fabric view is made (views take their drawing
+// settings when they are made); with openLibrary, its library too.
+std::unique_ptr<TApp> openWorkspace(TCliContext &ctx, bool openLibrary = true)
 {
     auto app = std::make_unique<TApp>(ctx.workspace);
     app->LoadSettings();
-    app->OpenDb();
+    if (openLibrary)
+        app->OpenDb();
     return app;
 }
 
@@ -55,6 +60,19 @@ void savePicture(const QImage &picture, const QString &path)
         throw Exception(QStringLiteral("无法保存图片 %1").arg(path));
 }
 
+// The screen resolution the command asks for, which overrides the workspace's settings.
+std::optional<QPoint> ppiOption(const QCommandLineParser &p)
+{
+    if (!p.isSet(QStringLiteral("ppi")))
+        return std::nullopt;
+    const QStringList ppi = p.value(QStringLiteral("ppi")).split(u',');
+    bool okX = false, okY = false;
+    const int x = ppi.value(0).toInt(&okX), y = ppi.value(1).toInt(&okY);
+    if (ppi.size() != 2 || !okX || !okY || x < 10 || y < 10 || x > 2000 || y > 2000)
+        throw Exception(QStringLiteral("--ppi 应为 X,Y,例如 96,96"));
+    return QPoint(x, y);
+}
+
 TRenderOptions renderOptions(const QCommandLineParser &p)
 {
     TRenderOptions o;
@@ -80,16 +98,17 @@ TRenderOptions renderOptions(const QCommandLineParser &p)
             throw Exception(QStringLiteral("--weft-cover 应为 0 到 100"));
         o.WeftCover = cover;
     }
-    if (p.isSet(QStringLiteral("ppi"))) {
-        const QStringList ppi = p.value(QStringLiteral("ppi")).split(u',');
-        bool okX = false, okY = false;
-        const int x = ppi.value(0).toInt(&okX), y = ppi.value(1).toInt(&okY);
-        if (ppi.size() != 2 || !okX || !okY || x < 10 || y < 10 || x > 2000 || y > 2000)
-            throw Exception(QStringLiteral("--ppi 应为 X,Y,例如 96,96"));
-        Globals().PixelsPerInchX = x;
-        Globals().PixelsPerInchY = y;
-    }
+    ppiOption(p); // refused here, before anything is read
     return o;
+}
+
+// Settings first, then the command's options over them.
+void applyPpiOption(const QCommandLineParser &p)
+{
+    if (const std::optional<QPoint> ppi = ppiOption(p)) {
+        Globals().PixelsPerInchX = ppi->x();
+        Globals().PixelsPerInchY = ppi->y();
+    }
 }
 
 void addRenderOptions(QCommandLineParser &p)
@@ -134,16 +153,16 @@ QString safeFileName(const QString &name)
     return result.trimmed().isEmpty() ? QStringLiteral("fabric") : result.trimmed();
 }
 
-int renderAll(TCliContext &ctx, const QCommandLineParser &p, const TRenderOptions &options)
+int renderAll(TCliContext &ctx, const QCommandLineParser &p, const TRenderOptions &options,
+              TApp &app)
 {
     const QString outDir = p.value(QStringLiteral("out-dir"));
     if (outDir.isEmpty() || !QDir().mkpath(outDir)) {
         ctx.err << "错误: --all 需要可写的 --out-dir 文件夹\n";
         return kExitUsage;
     }
-    auto app = openWorkspace(ctx);
     QList<QPair<int, QString>> fabrics;
-    QSqlQuery list(app->Connection1);
+    QSqlQuery list(app.Connection1);
     list.exec(QStringLiteral("select texid, texname from textitle order by texid"));
     while (list.next())
         fabrics.append({list.value(0).toInt(), list.value(1).toString()});
@@ -156,7 +175,7 @@ int renderAll(TCliContext &ctx, const QCommandLineParser &p, const TRenderOption
         ctx.out << QStringLiteral("[%1/%2] %3 %4 ... ").arg(i + 1).arg(fabrics.size()).arg(id).arg(name);
         try {
             TFabricDesign design;
-            if (!design.LoadFromLibrary(app->Q, id))
+            if (!design.LoadFromLibrary(app.Q, id))
                 throw Exception(QStringLiteral("无法读取布样"));
             savePicture(design.Render(options), file);
             ctx.out << "完成\n";
@@ -179,17 +198,20 @@ int renderCommand(TCliContext &ctx, const QStringList &args)
         return kExitUsage;
     try {
         const TRenderOptions options = renderOptions(p);
-        if (p.isSet(QStringLiteral("all")))
-            return renderAll(ctx, p, options);
         const QString out = p.value(QStringLiteral("o"));
-        if (out.isEmpty() || p.isSet(QStringLiteral("fabric")) == p.isSet(QStringLiteral("file"))) {
+        const bool all = p.isSet(QStringLiteral("all"));
+        if (!all
+            && (out.isEmpty() || p.isSet(QStringLiteral("fabric")) == p.isSet(QStringLiteral("file")))) {
             ctx.err << "用法: qarna-cli render (--workspace DIR --fabric ID | --file F.fab) [选项] -o OUT\n";
             return kExitUsage;
         }
+        // A fabric file needs no library, but is drawn with the workspace's settings too.
+        std::unique_ptr<TApp> app = openWorkspace(ctx, !p.isSet(QStringLiteral("file")));
+        applyPpiOption(p);
+        if (all)
+            return renderAll(ctx, p, options, *app);
         TFabricDesign design;
-        std::unique_ptr<TApp> app;
         if (p.isSet(QStringLiteral("fabric"))) {
-            app = openWorkspace(ctx);
             bool ok = false;
             const int id = p.value(QStringLiteral("fabric")).toInt(&ok);
             if (!ok || !design.LoadFromLibrary(app->Q, id))

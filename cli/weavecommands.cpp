@@ -124,7 +124,10 @@ int wifImport(TCliContext &ctx, const QStringList &args)
     if (args.size() != 1 || args[0].startsWith(u'-'))
         return usage(ctx, QStringLiteral("wif import --workspace W FILE"));
     TWeaveDatas weave;
-    LoadWifFile(args[0], weave);
+    QStringList notes;
+    LoadWifFile(args[0], weave, &notes);
+    for (const QString &note : notes)
+        ctx.err << note << '\n';
     if (weave.Weave.WeaveCaption.trimmed().isEmpty())
         weave.Weave.WeaveCaption = QFileInfo(args[0]).completeBaseName();
     TApp app(ctx.workspace);

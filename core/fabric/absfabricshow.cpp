@@ -31,23 +31,6 @@ void fillImage(QImage &image, const QColor &color)
 }
 
 // A picture of at least the given size, made by repeating source across and down.
-QImage tiledTo(const QImage &source, int width, int height)
-{
-    QImage result(width, height, QImage::Format_RGB888);
-    const QImage src = source.convertToFormat(QImage::Format_RGB888);
-    if (src.isNull()) {
-        result.fill(Qt::white);
-        return result;
-    }
-    for (int y = 0; y < height; ++y) {
-        const uchar *from = src.constScanLine(y % src.height());
-        uchar *to = result.scanLine(y);
-        for (int x = 0; x < width; x += src.width())
-            std::memcpy(to + 3 * x, from, size_t(3 * std::min(src.width(), width - x)));
-    }
-    return result;
-}
-
 } // namespace
 
 const std::array<quint32, kYarnCount> &TAbsFabricShow::DefaultColors()
@@ -373,10 +356,10 @@ void TAbsFabricShow::EnsureStripThickness()
         weft[WeftYarn[i]] = std::max<int>(weft[WeftYarn[i]], WeftWidth[i]);
     for (int y = 0; y < kYarnCount; ++y) {
         if (WarpStrip[y].width() < warp[y] || WarpStrip[y].height() < kStripLength)
-            WarpStrip[y] = tiledTo(WarpStrip[y], std::max(warp[y], WarpStrip[y].width()),
+            WarpStrip[y] = TImageLab::Tile(WarpStrip[y], std::max(warp[y], WarpStrip[y].width()),
                                    std::max(kStripLength, WarpStrip[y].height()));
         if (WeftStrip[y].height() < weft[y] || WeftStrip[y].width() < kStripLength)
-            WeftStrip[y] = tiledTo(WeftStrip[y], std::max(kStripLength, WeftStrip[y].width()),
+            WeftStrip[y] = TImageLab::Tile(WeftStrip[y], std::max(kStripLength, WeftStrip[y].width()),
                                    std::max(weft[y], WeftStrip[y].height()));
     }
 }

@@ -85,6 +85,9 @@ public:
     double WidthCm = 0;
     double HeightCm = 0;
     bool ApplyReed = false;
+    // The reed plan true size spaces the ends with; without one it is read from the weave
+    // library row of the record's weave.
+    const TWeaveData *Reed = nullptr;
     int DrawYarnWidth = 1;
     int PrintYarnWidth = 2;
     bool BackSide = false;

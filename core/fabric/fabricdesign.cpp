@@ -14,15 +14,33 @@ namespace qarna {
 TFabricDesign::TFabricDesign()
 {
     View.Weave = &Weaves.Weave;
+    View.Reed = &Weaves.ChuanKou;
 }
 
 bool TFabricDesign::LoadFromLibrary(QSqlQuery &query, int texId)
 {
+    // The weave is looked for first: a fabric whose weave is gone is refused before anything
+    // of the design changes.
+    TBasicTex record;
+    if (!record.LoadFromDb(texId, query))
+        return false;
+    const int weaveId = record.WeaveIdEx >= 1 ? record.WeaveIdEx : record.WeaveId;
+    TWeaveData probe;
+    if (!LoadZuzhiFromDb(weaveId, query, probe))
+        throw Exception(QStringLiteral("EFabricError"),
+                        QStringLiteral("布样 %1 的组织 %2 不在组织库中，无法打开。")
+                            .arg(record.TexName)
+                            .arg(weaveId));
     View.Query = &query;
     if (!View.LoadFromDb(texId, query))
         return false;
-    LoadLoomDraft(View.Tex.WeaveId, query, Weaves.Weave, Weaves.ChuanKou, Weaves.ChuanZong,
-                  Weaves.WenBan);
+    // A fabric with its own weave matrix (WeaveIdEx) takes only that matrix; the drafting,
+    // lifting plan and reed plan stay as they are.
+    if (View.Tex.WeaveIdEx < 1)
+        LoadLoomDraft(View.Tex.WeaveId, query, Weaves.Weave, Weaves.ChuanKou, Weaves.ChuanZong,
+                      Weaves.WenBan);
+    else
+        LoadZuzhiFromDb(View.Tex.WeaveIdEx, query, Weaves.Weave);
     m_documentYarns.clear();
     return true;
 }

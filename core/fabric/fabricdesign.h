@@ -35,7 +35,9 @@ public:
     TWeaveDatas Weaves;
     TScChangeFabricShow View;
 
-    // Loads a fabric of the library with its weave and loom draft; false when it is not there.
+    // Loads a fabric of the library with its weave and loom draft (only the weave matrix
+    // WeaveIdEx when the record names one); false when the fabric is not there. A fabric whose
+    // weave row is missing throws Exception naming it, and nothing changes.
     bool LoadFromLibrary(QSqlQuery &query, int texId);
     // Takes a fabric file's contents. Fancy yarns keep their records and are drawn with the
     // pictures the yarn image model makes of them (a yarn it cannot draw is reported and drawn

@@ -3,6 +3,7 @@
 #include "core/app/exception.h"
 #include "core/app/globals.h"
 #include "core/fabric/listtexts.h"
+#include "core/weave/loomdraft.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -213,6 +214,8 @@ TFabricDocument ReadFabricDocument(const QByteArray &bytes)
     readMatrix(root, QStringLiteral("drafting"), d.Weave.ChuanZong);
     readMatrix(root, QStringLiteral("lifting"), d.Weave.WenBan);
     readMatrix(root, QStringLiteral("reed"), d.Weave.ChuanKou);
+    if (LargestDent(d.Weave.ChuanKou) > kMaxEndsPerDent)
+        fail(QStringLiteral("reed"), QStringLiteral("每筘穿入数不能超过 %1").arg(kMaxEndsPerDent));
 
     const QJsonValue yarns = json.object().value(QStringLiteral("yarns"));
     if (!yarns.isUndefined() && !yarns.isArray())

@@ -1,5 +1,7 @@
 #include "core/fabric/imagelab.h"
 
+#include <cstring>
+
 #include <QPainter>
 
 #include <algorithm>
@@ -63,5 +65,23 @@ bool TImageLab::GetImageEfact(QImage &image, int mode)
     }
     return true;
 }
+
+QImage TImageLab::Tile(const QImage &source, int width, int height)
+{
+    QImage result(width, height, QImage::Format_RGB888);
+    const QImage src = source.convertToFormat(QImage::Format_RGB888);
+    if (src.isNull()) {
+        result.fill(Qt::white);
+        return result;
+    }
+    for (int y = 0; y < height; ++y) {
+        const uchar *from = src.constScanLine(y % src.height());
+        uchar *to = result.scanLine(y);
+        for (int x = 0; x < width; x += src.width())
+            std::memcpy(to + 3 * x, from, size_t(3 * std::min(src.width(), width - x)));
+    }
+    return result;
+}
+
 
 } // namespace qarna

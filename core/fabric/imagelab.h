@@ -5,7 +5,7 @@
 
 namespace qarna {
 
-// Picture utilities: fitting a picture into a size and a 3 x 3 smoothing filter.
+// Picture utilities: fitting a picture into a size, tiling and a 3 x 3 smoothing filter.
 class TImageLab
 {
 public:
@@ -16,6 +16,9 @@ public:
     // Smooths every pixel off the border with a 3 x 3 kernel: mode 0 slight, 1 stronger, 2 the
     // 1-2-1 Gaussian. The picture becomes 24-bit. Another mode changes nothing and gives false.
     static bool GetImageEfact(QImage &image, int mode);
+    // A 24-bit picture of width x height covered with copies of source from its top-left
+    // corner (white when source is empty).
+    static QImage Tile(const QImage &source, int width, int height);
 };
 
 } // namespace qarna

@@ -1,5 +1,9 @@
 #include "core/fabric/scchangefabricshow.h"
 
+#include "core/app/reporter.h"
+#include "core/fabric/basiccalculate.h"
+#include "core/fabric/imagelab.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -34,9 +38,11 @@ bool TScChangeFabricShow::DrawFabric()
     } restore {BackSide, back};
     if (!TSingleFabricShow::DrawFabric())
         return false;
-    const QImage first = RepeatImage.copy();
+    QImage first = RepeatImage.copy();
     BackSide = !back;
     if (!TSingleFabricShow::DrawFabric())
+        return false;
+    if (first.size() != RepeatImage.size() && !toCommonRepeat(first))
         return false;
     const int hw = first.width() / 2;
     const int hh = first.height() / 2;
@@ -47,6 +53,30 @@ bool TScChangeFabricShow::DrawFabric()
         copyQuadrant(RepeatImage, first, QRect(0, 0, hw, hh));
         copyQuadrant(RepeatImage, first, QRect(hw, hh, hw, hh));
     }
+    return true;
+}
+
+// Layers of different repeats: both sides are laid over their common repeat, so that the
+// quadrants of each show whole cloth of that side.
+bool TScChangeFabricShow::toCommonRepeat(QImage &first)
+{
+    const qint64 width = TBasicCalculate::Lcm(first.width(), RepeatImage.width());
+    const qint64 height = TBasicCalculate::Lcm(first.height(), RepeatImage.height());
+    if (width > kMaxRepeatSide || height > kMaxRepeatSide || width * height > kMaxRepeatPixels) {
+        report(Reporter, QStringLiteral("正面和反面的循环的公倍数太大(%1×%2 像素)，无法组合显示。")
+                             .arg(width)
+                             .arg(height));
+        return false;
+    }
+    // The drawn side's sizes grow with its picture.
+    const int timesX = int(width / RepeatImage.width());
+    const int timesY = int(height / RepeatImage.height());
+    TrueWidthPx *= timesX;
+    TrueHeightPx *= timesY;
+    WidthCm *= timesX;
+    HeightCm *= timesY;
+    first = TImageLab::Tile(first, int(width), int(height));
+    RepeatImage = TImageLab::Tile(RepeatImage, int(width), int(height));
     return true;
 }
 

@@ -10,6 +10,9 @@ class TScChangeFabricShow : public TSingleFabricShow
 {
 public:
     bool DrawFabric() override;
+
+private:
+    bool toCommonRepeat(QImage &first);
 };
 
 } // namespace qarna

@@ -367,6 +367,42 @@ void NumChuanZong(const QString &text, TWeaveData &drafting, TWeaveData &lifting
     }
 }
 
+namespace {
+
+Exception dentError()
+{
+    return Exception(QStringLiteral("EReedError"),
+                     QStringLiteral("每筘穿入数不能超过 %1").arg(kMaxEndsPerDent));
+}
+
+} // namespace
+
+int LargestDent(const TWeaveData &reed)
+{
+    int largest = 0;
+    int run = 0;
+    int lastRow = -1;
+    for (int x = 0; x < reed.WeaveX; ++x) {
+        int row = -1;
+        for (int y = 0; y < reed.WeaveY && row < 0; ++y)
+            if (reed.Cell(x, y) == 1)
+                row = y;
+        // An end outside the reed plan neither starts nor ends a dent, as the spacing reads it.
+        if (row < 0)
+            continue;
+        run = row == lastRow ? run + 1 : 1;
+        lastRow = row;
+        largest = std::max(largest, run);
+    }
+    return largest;
+}
+
+void CheckDents(const TWeaveData &reed)
+{
+    if (LargestDent(reed) > kMaxEndsPerDent)
+        throw dentError();
+}
+
 void UniformChuanKou(const QString &text, TWeaveData &reed)
 {
     int size = 2;
@@ -375,6 +411,8 @@ void UniformChuanKou(const QString &text, TWeaveData &reed)
     // A dent of no ends (or fewer) is not a reed: the call does nothing.
     if (size < 1)
         return;
+    if (size > kMaxEndsPerDent)
+        throw dentError();
     reed.Clear();
     int row = 1;
     for (int e = 0; e < reed.WeaveX; ++e) {
@@ -403,6 +441,11 @@ void NumChuanKou(const QString &text, TWeaveData &reed)
 {
     if (text.trimmed().isEmpty())
         return;
+    for (const QString &item : SplitReedItems(text)) {
+        int k = 0;
+        if (TFabricCalculator::IsInteger(item.left(item.indexOf(u'=')), &k) && k > kMaxEndsPerDent)
+            throw dentError();
+    }
     reed.Clear();
     int pos = 0;
     int row = 1;

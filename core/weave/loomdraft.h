@@ -65,6 +65,14 @@ QString AutoChuanZong(const TWeaveData &weave, int groundShafts);
 // group opening the text) reach the caller.
 void NumChuanZong(const QString &text, TWeaveData &drafting, TWeaveData &lifting,
                   const TReporter &reporter = {});
+// Real reeds carry one to nine ends in a dent; every reed that enters is held to that.
+constexpr int kMaxEndsPerDent = 9;
+// The most ends in one dent of a reed plan (neighbouring ends in the same row).
+int LargestDent(const TWeaveData &reed);
+// Throws Exception "每筘穿入数不能超过 9" when a dent of reed holds more ends.
+void CheckDents(const TWeaveData &reed);
+
+// Both throw Exception for a dent of more than kMaxEndsPerDent ends, reed unchanged.
 void UniformChuanKou(const QString &text, TWeaveData &reed);
 void NumChuanKou(const QString &text, TWeaveData &reed);
 // Items "k=n": n dents of k ends each.

@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace qarna {
@@ -90,7 +91,26 @@ struct Section
 {
     int line = 0;
     QHash<QString, Entry> entries; // keys upper-case
+    int looseLine = 0;             // the first line that is not "key=value", or 0
 };
+
+// Sections whose every line the reader interprets; free text anywhere else is skipped.
+bool isReadStrictly(const QString &name)
+{
+    static const QStringList strict{QStringLiteral("WIF"),       QStringLiteral("CONTENTS"),
+                                    QStringLiteral("WEAVING"),   QStringLiteral("WARP"),
+                                    QStringLiteral("WEFT"),      QStringLiteral("THREADING"),
+                                    QStringLiteral("LIFTPLAN"),  QStringLiteral("TREADLING"),
+                                    QStringLiteral("TIEUP"),     kWeaveSection,
+                                    kReedSection,                kInfoSection};
+    return strict.contains(name);
+}
+
+// The number part of a value: other programs write a comment after it ("4 ; shafts").
+QString numericPart(const QString &value)
+{
+    return value.section(u';', 0, 0).trimmed();
+}
 
 class WifText
 {
@@ -113,13 +133,20 @@ public:
                 continue;
             }
             const qsizetype eq = line.indexOf(u'=');
-            if (eq <= 0)
-                throw lineError(number, QStringLiteral("应为 \"键=值\""));
             if (!current)
                 throw lineError(number, QStringLiteral("数据不在任何节内"));
+            if (eq <= 0) {
+                if (current->looseLine == 0)
+                    current->looseLine = number;
+                continue;
+            }
             current->entries.insert(line.left(eq).trimmed().toUpper(),
                                     Entry {line.mid(eq + 1).trimmed(), number});
         }
+        for (auto it = m_sections.constBegin(); it != m_sections.constEnd(); ++it)
+            if (it->looseLine > 0 && isReadStrictly(it.key()))
+                throw lineError(it->looseLine, QStringLiteral("应为 \"键=值\""));
+        applyContents();
     }
 
     const Section *section(const QString &name) const
@@ -147,7 +174,7 @@ public:
         if (!e)
             return fallback;
         bool ok = false;
-        const int v = e->value.toInt(&ok);
+        const int v = numericPart(e->value).toInt(&ok);
         if (!ok || v < 0)
             throw lineError(e->line, QStringLiteral("%1 \"%2\" 不是有效的数").arg(what, e->value));
         if (v > max)
@@ -160,7 +187,7 @@ public:
         const auto e = entry(section, key);
         if (!e)
             return std::nullopt;
-        const QString v = e->value.toLower();
+        const QString v = numericPart(e->value).toLower();
         return v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("on")
             || v == QLatin1String("1");
     }
@@ -188,6 +215,21 @@ public:
     }
 
 private:
+    // With a [CONTENTS] section, only the sections it declares true are part of the file.
+    void applyContents()
+    {
+        const auto contents = m_sections.constFind(QStringLiteral("CONTENTS"));
+        if (contents == m_sections.constEnd())
+            return;
+        for (auto it = m_sections.begin(); it != m_sections.end();) {
+            const bool always = it.key() == QLatin1String("WIF") || it.key() == QLatin1String("CONTENTS");
+            if (always || flag(QStringLiteral("CONTENTS"), it.key()).value_or(false))
+                ++it;
+            else
+                it = m_sections.erase(it);
+        }
+    }
+
     QHash<QString, Section> m_sections;
 };
 
@@ -195,7 +237,7 @@ private:
 QList<int> numberList(const Entry &e, int max, const QString &what)
 {
     QList<int> values;
-    for (const QString &part : e.value.split(u',', Qt::SkipEmptyParts)) {
+    for (const QString &part : numericPart(e.value).split(u',', Qt::SkipEmptyParts)) {
         bool ok = false;
         const int v = part.trimmed().toInt(&ok);
         if (!ok || v < 0)
@@ -215,8 +257,9 @@ void readMatrix(const WifText &wif, const QString &name, TWeaveData &m, int cols
     m.Clear();
     for (const auto &[n, e] : wif.numbered(name, cols, QStringLiteral("列号"))) {
         QList<int> cells;
-        if (e.value.contains(u',')) {
-            for (const QString &part : e.value.split(u',')) {
+        const QString value = numericPart(e.value);
+        if (value.contains(u',')) {
+            for (const QString &part : value.split(u',')) {
                 bool ok = false;
                 const int v = part.trimmed().toInt(&ok);
                 if (!ok || v < 0 || v > 255)
@@ -224,7 +267,7 @@ void readMatrix(const WifText &wif, const QString &name, TWeaveData &m, int cols
                 cells.append(v);
             }
         } else {
-            for (const QChar c : e.value) {
+            for (const QChar c : value) {
                 if (c < u'0' || c > u'9')
                     throw lineError(e.line, QStringLiteral("\"%1\" 不是有效的格值").arg(c));
                 cells.append(c.unicode() - u'0');
@@ -236,6 +279,40 @@ void readMatrix(const WifText &wif, const QString &name, TWeaveData &m, int cols
         for (int y = 0; y < int(cells.size()); ++y)
             m.SetCell(n - 1, y, quint8(cells[y]));
     }
+}
+
+// The text of a weave file: UTF-8; else the Chinese code page of a Windows program when the
+// bytes are valid GBK; else the Western one, where "Café" comes from.
+QString decodeWifText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder gbk("GBK", QStringDecoder::Flag::Stateless);
+    if (gbk.isValid()) {
+        text = gbk(bytes);
+        if (!gbk.hasError())
+            return text;
+    }
+    QStringDecoder western("windows-1252", QStringDecoder::Flag::Stateless);
+    if (western.isValid())
+        return western(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+// An end threaded on several shafts rises whenever one of them rises.
+void weaveFromDraft(TWeaveData &weave, const TWeaveData &lifting, const TWeaveData &drafting)
+{
+    weave.Clear();
+    for (int e = 0; e < weave.WeaveX; ++e)
+        for (int s = 0; s < drafting.WeaveY; ++s) {
+            if (drafting.Cell(e, s) == 0)
+                continue;
+            for (int p = 0; p < weave.WeaveY; ++p)
+                if (lifting.Cell(s, p) != 0)
+                    weave.SetCell(e, p, 1);
+        }
 }
 
 } // namespace
@@ -317,18 +394,11 @@ QByteArray WriteWif(const TWeaveDatas &d)
     return out.toUtf8();
 }
 
-void ReadWif(const QByteArray &bytes, TWeaveDatas &result)
+void ReadWif(const QByteArray &bytes, TWeaveDatas &result, QStringList *notes)
 {
     if (bytes.size() > kMaxFileSize)
         throw wifError(QStringLiteral("组织文件太大(超过 %1 字节)").arg(kMaxFileSize));
-    QString text;
-    {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = utf8(bytes);
-        // Not UTF-8: a file written by a Windows program in the local code page.
-        if (utf8.hasError())
-            text = decodeText(bytes, TTextEncoding::Gbk);
-    }
+    QString text = decodeWifText(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -346,27 +416,60 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result)
     const int treadles
         = wif.count(weaving, QStringLiteral("Treadles"), 0, kMaxTreadles, QStringLiteral("踏板数"));
     const bool rising = wif.flag(weaving, QStringLiteral("Rising Shed")).value_or(true);
-    int ends = wif.count(QStringLiteral("WARP"), QStringLiteral("Threads"), -1, maxEnds,
+    // Counts are read without a bound first, so that a refusal can say what the file holds.
+    int ends = wif.count(QStringLiteral("WARP"), QStringLiteral("Threads"), -1, INT_MAX,
                          QStringLiteral("经纱数"));
-    int picks = wif.count(QStringLiteral("WEFT"), QStringLiteral("Threads"), -1, maxPicks,
+    int picks = wif.count(QStringLiteral("WEFT"), QStringLiteral("Threads"), -1, INT_MAX,
                           QStringLiteral("纬纱数"));
+    const auto lineOf = [&wif](const QString &section) {
+        const auto e = wif.entry(section, QStringLiteral("Threads"));
+        return e ? e->line : 0;
+    };
+    const auto refuseOver = [](int line, const QString &section, int count, int max,
+                               const QString &what) {
+        throw lineError(line, QStringLiteral("组织文件有 %1 根%2，本系统最多 %3 根 ([%4])")
+                                  .arg(count)
+                                  .arg(what)
+                                  .arg(max)
+                                  .arg(section));
+    };
+    if (ends == 0 || picks == 0)
+        throw lineError(lineOf(ends == 0 ? QStringLiteral("WARP") : QStringLiteral("WEFT")),
+                        QStringLiteral("%1数为 0，文件中没有组织").arg(ends == 0 ? QStringLiteral("经纱")
+                                                                             : QStringLiteral("纬纱")));
+    if (ends > maxEnds)
+        refuseOver(lineOf(QStringLiteral("WARP")), QStringLiteral("WARP"), ends, maxEnds,
+                   QStringLiteral("经纱"));
+    if (picks > maxPicks)
+        refuseOver(lineOf(QStringLiteral("WEFT")), QStringLiteral("WEFT"), picks, maxPicks,
+                   QStringLiteral("纬纱"));
 
     // Without a declared count, the highest numbered entry decides.
-    const auto threading = wif.numbered(QStringLiteral("THREADING"), ends >= 0 ? ends : maxEnds,
+    const auto threading = wif.numbered(QStringLiteral("THREADING"), ends >= 0 ? ends : INT_MAX,
                                         QStringLiteral("经纱序号"));
     const bool hasLiftPlan = wif.section(QStringLiteral("LIFTPLAN")) != nullptr;
-    const auto lifts
-        = wif.numbered(hasLiftPlan ? QStringLiteral("LIFTPLAN") : QStringLiteral("TREADLING"),
-                       picks >= 0 ? picks : maxPicks, QStringLiteral("纬纱序号"));
+    const QString liftSection = hasLiftPlan ? QStringLiteral("LIFTPLAN") : QStringLiteral("TREADLING");
+    const auto lifts = wif.numbered(liftSection, picks >= 0 ? picks : INT_MAX,
+                                    QStringLiteral("纬纱序号"));
+    // The highest numbered entry and its line.
+    const auto highest = [](const QList<std::pair<int, Entry>> &entries) {
+        std::pair<int, int> top {0, 0};
+        for (const auto &[n, e] : entries)
+            if (n > top.first)
+                top = {n, e.line};
+        return top;
+    };
     if (ends < 0) {
-        ends = 0;
-        for (const auto &[n, e] : threading)
-            ends = std::max(ends, n);
+        const auto [count, line] = highest(threading);
+        ends = count;
+        if (ends > maxEnds)
+            refuseOver(line, QStringLiteral("THREADING"), ends, maxEnds, QStringLiteral("经纱"));
     }
     if (picks < 0) {
-        picks = 0;
-        for (const auto &[n, e] : lifts)
-            picks = std::max(picks, n);
+        const auto [count, line] = highest(lifts);
+        picks = count;
+        if (picks > maxPicks)
+            refuseOver(line, liftSection, picks, maxPicks, QStringLiteral("纬纱"));
     }
     const int shaftLimit = shafts > 0 ? shafts : maxShafts;
 
@@ -400,6 +503,9 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result)
                     highestShaft = std::max(highestShaft, s);
                 }
     }
+    if (ends == 0 || picks == 0)
+        throw wifError(QStringLiteral("组织文件中没有%1").arg(ends == 0 ? QStringLiteral("穿综")
+                                                                       : QStringLiteral("纹板或踏板顺序")));
     if (shafts == 0)
         shafts = highestShaft;
     if (!rising) {
@@ -427,9 +533,11 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result)
     if (wif.section(kWeaveSection))
         readMatrix(wif, kWeaveSection, w, ends, picks);
     else
-        MakeZuzhi(w, lifting, drafting);
-    if (wif.section(kReedSection))
+        weaveFromDraft(w, lifting, drafting);
+    if (wif.section(kReedSection)) {
         readMatrix(wif, kReedSection, d.ChuanKou, ends, 2);
+        CheckDents(d.ChuanKou);
+    }
 
     auto textOf = [&wif](const QString &section, const QString &key) {
         const auto e = wif.entry(section, key);
@@ -454,6 +562,10 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result)
     w.NoKou = textOf(info, QStringLiteral("NoKou"));
     w.NoZong = textOf(info, QStringLiteral("NoZong"));
     w.NoWenBan = textOf(info, QStringLiteral("NoWenBan"));
+    const bool coloured = wif.section(QStringLiteral("COLOR TABLE"))
+        || wif.section(QStringLiteral("WARP COLORS")) || wif.section(QStringLiteral("WEFT COLORS"));
+    if (coloured && notes)
+        notes->append(QStringLiteral("文件中的纱线颜色(色表、经纱颜色、纬纱颜色)不存入组织库，只读入组织和上机图。"));
     result = std::move(d);
 }
 
@@ -467,14 +579,14 @@ void SaveWifFile(const QString &path, const TWeaveDatas &weave)
         throw wifError(QStringLiteral("无法写入组织文件 %1: %2").arg(path, file.errorString()));
 }
 
-void LoadWifFile(const QString &path, TWeaveDatas &weave)
+void LoadWifFile(const QString &path, TWeaveDatas &weave, QStringList *notes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw wifError(QStringLiteral("无法打开组织文件 %1: %2").arg(path, file.errorString()));
     if (file.size() > kMaxFileSize)
         throw wifError(QStringLiteral("组织文件太大(超过 %1 字节)").arg(kMaxFileSize));
-    ReadWif(file.read(kMaxFileSize + 1), weave);
+    ReadWif(file.read(kMaxFileSize + 1), weave, notes);
 }
 
 } // namespace qarna

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace qarna {
 
@@ -18,9 +19,12 @@ namespace qarna {
 QByteArray WriteWif(const TWeaveDatas &weave);
 // Reads a weave file into weave; a malformed or oversized file (over 512 ends, 128 picks or
 // 128 shafts) throws Exception with a message naming the line, and weave stays unchanged.
-void ReadWif(const QByteArray &bytes, TWeaveDatas &weave);
+// Only the sections [CONTENTS] declares are read, free text in the sections the reader does not
+// interpret is skipped, an end on several shafts rises with any of them. What the file holds
+// that the weave library cannot keep (its colours) is said in notes.
+void ReadWif(const QByteArray &bytes, TWeaveDatas &weave, QStringList *notes = nullptr);
 
 void SaveWifFile(const QString &path, const TWeaveDatas &weave);
-void LoadWifFile(const QString &path, TWeaveDatas &weave);
+void LoadWifFile(const QString &path, TWeaveDatas &weave, QStringList *notes = nullptr);
 
 } // namespace qarna

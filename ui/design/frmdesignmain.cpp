@@ -634,18 +634,23 @@ void TFrmDeSignMain::SetFabricById(int fabricId, int flag)
         TScChangeFabricShow &view = m_active->FabricView();
         if (!App || !App->IsConnected())
             throw Exception(QStringLiteral("数据库未连接"));
-        if (!view.LoadFromDb(fabricId, App->Q)) {
+        // The same loader as the batch renderer, so both show the same cloth.
+        bool found = false;
+        try {
+            found = m_active->Design().LoadFromLibrary(App->Q, fabricId);
+        } catch (const Exception &e) {
+            if (e.className() != QLatin1String("EFabricError"))
+                throw;
+            TPrompts::warning(this, LanguageTexts().MessageCaption, e.message());
+            return;
+        }
+        if (!found) {
             TPrompts::warning(this, LanguageTexts().MessageCaption,
                               QStringLiteral("库中没有编号为 %1 的布样。").arg(fabricId));
             return;
         }
         m_active->parentWidget()->setWindowTitle(view.Tex.TexName);
         TWeaveDatas &weaves = m_active->Weaves();
-        if (view.Tex.WeaveIdEx < 1)
-            LoadLoomDraft(view.Tex.WeaveId, App->Q, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong,
-                          weaves.WenBan);
-        else
-            LoadZuzhiFromDb(view.Tex.WeaveIdEx, App->Q, weaves.Weave);
         if (InstanceActivated)
             InstanceActivated(weaves);
         SetViewYarnColor();
@@ -859,7 +864,10 @@ bool TFrmDeSignMain::OpenFabricFile(const QString &path)
         TFabricDesign &design = m_active->Design();
         if (path.endsWith(QLatin1String(".wea"), Qt::CaseInsensitive)) {
             TWeaveDatas weaves;
-            ReadWif(bytes, weaves);
+            QStringList notes;
+            ReadWif(bytes, weaves, &notes);
+            if (!notes.isEmpty())
+                statusBar()->showMessage(notes.join(u' '), 10000);
             design.Weaves = weaves;
             design.Weaves.Weave.Id = 0;
             design.View.Tex.WeaveId = 0;

@@ -134,6 +134,7 @@ bool TFrmZZMain::SaveWeaveAs(const QString &name)
 bool TFrmZZMain::OpenWeaveFile(const QString &path)
 {
     TWeaveDatas loaded;
+    QStringList notes;
     try {
         if (path.endsWith(QStringLiteral(".fab"), Qt::CaseInsensitive)) {
             QFile file(path);
@@ -142,7 +143,7 @@ bool TFrmZZMain::OpenWeaveFile(const QString &path)
                                 QStringLiteral("无法打开文件 %1").arg(path));
             loaded = ReadFabricDocument(file.readAll()).Weave;
         } else {
-            LoadWifFile(path, loaded);
+            LoadWifFile(path, loaded, &notes);
         }
     } catch (const std::exception &e) {
         TPrompts::warning(this, windowTitle(),
@@ -162,6 +163,8 @@ bool TFrmZZMain::OpenWeaveFile(const QString &path)
     Relayout();
     UpdateCaption();
     ResetHistory();
+    if (!notes.isEmpty())
+        StatusPanels[3]->setText(notes.join(u' '));
     return true;
 }
 

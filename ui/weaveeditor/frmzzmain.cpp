@@ -644,12 +644,28 @@ void TFrmZZMain::AutoDraft()
 void TFrmZZMain::ResetHistory()
 {
     m_history->Clear();
+    // What was loaded is taken as it is; the reed rule holds for the edits that follow.
+    m_loading = true;
     for (TWeaveShow *grid : {ChuanKouGrid, ChuanZongGrid, WenBanGrid, WeaveGrid})
         grid->PushSnapshot();
+    m_loading = false;
 }
 
 void TFrmZZMain::OnHistory(const QString &snapshot)
 {
+    // A dent drawn with more ends than a reed carries is taken back at once.
+    if (snapshot.startsWith(ChuanKouGrid->GridName + u'=')) {
+        if (!m_loading && LargestDent(ChuanKou()) > kMaxEndsPerDent) {
+            ChuanKou().WeaveString = m_acceptedReed;
+            ChuanKou().FromText();
+            ChuanKouGrid->Repaint();
+            TPrompts::warning(this, windowTitle(),
+                              QStringLiteral("每筘穿入数不能超过 %1，穿筘图没有改变。")
+                                  .arg(kMaxEndsPerDent));
+            return;
+        }
+        m_acceptedReed = snapshot.mid(ChuanKouGrid->GridName.size() + 1);
+    }
     m_originator.State = snapshot;
     try {
         m_history->CreateMemenot();
@@ -717,25 +733,30 @@ void TFrmZZMain::ApplyDigitalDrafting(const QString &drafting, const QString &re
 
 void TFrmZZMain::ApplyUniformReed(const QString &dents)
 {
-    ChuanKouGrid->Clear();
-    UniformChuanKou(dents, ChuanKou());
-    ChuanKouGrid->Repaint();
-    ChuanKouGrid->PushSnapshot();
+    applyReed([&dents](TWeaveData &reed) { UniformChuanKou(dents, reed); });
 }
 
 void TFrmZZMain::ApplyNumReed(const QString &text)
 {
-    try {
-        if (!text.trimmed().isEmpty()) {
-            ChuanKouGrid->Clear();
-            NumChuanKou(text, ChuanKou());
-        }
-        ChuanKouGrid->Repaint();
-        ChuanKouGrid->PushSnapshot();
+    if (applyReed([&text](TWeaveData &reed) { NumChuanKou(text, reed); }))
         Weave().NoKou = text;
+}
+
+// Fills the reed plan by entry; a refused entry is said and changes nothing.
+bool TFrmZZMain::applyReed(const std::function<void(TWeaveData &)> &fill)
+{
+    TWeaveData reed = ChuanKou();
+    try {
+        fill(reed);
     } catch (const std::exception &e) {
-        reportError(QStringLiteral("穿筘格式有错：%1").arg(exceptionMessage(e)));
+        TPrompts::warning(this, windowTitle(),
+                          QStringLiteral("穿筘没有改变：%1").arg(exceptionMessage(e)));
+        return false;
     }
+    ChuanKou() = reed;
+    ChuanKouGrid->Repaint();
+    ChuanKouGrid->PushSnapshot();
+    return true;
 }
 
 void TFrmZZMain::ApplyDigitalLifting(const QString &text)

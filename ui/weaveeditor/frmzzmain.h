@@ -172,8 +172,12 @@ private:
     void printCommand();
     void pageSetupCommand();
     void reportError(const QString &text);
+    bool applyReed(const std::function<void(TWeaveData &)> &fill);
 
     TWeaveDatas m_own;
+    // The reed plan as the last accepted edit left it (its text code).
+    QString m_acceptedReed;
+    bool m_loading = false;
     QHash<QString, QAction *> m_actions;
     TOriginator m_originator;
     std::unique_ptr<TCareTaker> m_history;

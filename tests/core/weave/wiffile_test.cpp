@@ -106,6 +106,47 @@ TEST(WifFile, ForeignFileWithTieUpAndTreadling)
     EXPECT_EQ(d.ChuanKou.DentSizeText(), QString());
 }
 
+// Files as other weaving programs write them import as those programs show their drawdowns.
+TEST(WifFile, ForeignFilesImportAsTheirDrawdowns)
+{
+    struct Case
+    {
+        const char *file;
+        const char16_t *weave; // columns from the bottom pick up
+        const char16_t *caption;
+        bool colourNote;
+    };
+    const Case cases[] = {
+        {"multi-shaft-ends.wif", u"10001100", u"", false},
+        {"contents-declares-sections.wif", u"1001", u"", false},
+        {"western-notes-comments.wif", u"1001", u"Café", false},
+        {"colours.wif", u"1001", u"", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        TWeaveDatas d;
+        QStringList notes;
+        LoadWifFile(QStringLiteral(QARNA_TEST_DATA "/wif/") + QLatin1String(c.file), d, &notes);
+        EXPECT_EQ(text(d.Weave), QString::fromUtf16(c.weave));
+        EXPECT_EQ(d.Weave.WeaveCaption, QString::fromUtf16(c.caption));
+        EXPECT_EQ(notes.size(), c.colourNote ? 1 : 0) << notes.join(u'|').toStdString();
+
+        // What we write back agrees with its own threading and lift plan.
+        TWeaveDatas again;
+        ReadWif(WriteWif(d), again);
+        expectSame(d, again);
+        QString standard = QString::fromUtf8(WriteWif(d));
+        standard.truncate(standard.indexOf(QStringLiteral("[PRIVATE QARNA WEAVE]")));
+        ReadWif(standard.toUtf8(), again);
+        EXPECT_EQ(text(again.Weave), QString::fromUtf16(c.weave));
+    }
+    // The end on shafts 1 and 3 keeps both marks in its drafting.
+    TWeaveDatas d;
+    LoadWifFile(QStringLiteral(QARNA_TEST_DATA "/wif/multi-shaft-ends.wif"), d);
+    EXPECT_EQ(d.ChuanZong.Cell(2, 0), 1);
+    EXPECT_EQ(d.ChuanZong.Cell(2, 2), 1);
+}
+
 TEST(WifFile, SinkingShedAndMissingCounts)
 {
     TWeaveDatas d;
@@ -136,7 +177,12 @@ TEST(WifFile, MalformedAndOversizedFilesNameTheLine)
         {u"[THREADING\n1=1\n", u"第 3 行"},
         {u"[THREADING]\njust text\n", u"第 4 行"},
         {u"[LIFTPLAN]\n200=1\n", u"第 4 行"},
-        {u"[PRIVATE QARNA WEAVE]\n1=1x\n", u"第 4 行"},
+        {u"[THREADING]\n1=1\n[LIFTPLAN]\n1=1\n[PRIVATE QARNA WEAVE]\n1=1x\n", u"第 8 行"},
+        {u"[WARP]\nThreads=0\n[THREADING]\n1=1\n", u"经纱数为 0"},
+        {u"[WEFT]\nThreads=0 ; none\n[LIFTPLAN]\n1=1\n", u"纬纱数为 0"},
+        {u"[WEFT]\nThreads=200\n", u"组织文件有 200 根纬纱，本系统最多 128 根"},
+        {u"[THREADING]\n1=1\n[LIFTPLAN]\n150=1\n", u"组织文件有 150 根纬纱，本系统最多 128 根"},
+        {u"[WEAVING]\nShafts=2\n", u"没有穿综"},
     };
     for (const Case &c : cases) {
         TWeaveDatas d;
