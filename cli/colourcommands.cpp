@@ -23,8 +23,8 @@ int intOption(const QCommandLineParser &p, const QString &name, int min, int max
     return value;
 }
 
-// A page of the card as a picture: the screen layout on the window's 1040 x 660 image, or the
-// print layout on a landscape A4 sheet at the given resolution.
+// A page of the card as a picture: the screen layout on the window's 1040 x 660 image (scaled
+// from its 96 dpi to the given resolution), or the print layout on a landscape A4 sheet.
 QImage cardPicture(int page, bool print, int dpi)
 {
     QImage picture;
@@ -33,7 +33,8 @@ QImage cardPicture(int page, bool print, int dpi)
         picture = QImage(int(29.7 / 2.54 * dpi), int(21.0 / 2.54 * dpi), QImage::Format_RGB888);
         card = std::make_unique<TPrintColorCard>();
     } else {
-        picture = QImage(TColorCard::ScreenImageSize(), QImage::Format_RGB888);
+        // The screen layout scales with the resolution, and so does its picture.
+        picture = QImage(TColorCard::ScreenImageSize() * (dpi / 96.0), QImage::Format_RGB888);
         card = std::make_unique<TColorCard>();
     }
     if (picture.isNull())

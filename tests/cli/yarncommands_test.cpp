@@ -110,6 +110,18 @@ TEST_F(CliYarn, ColourCardPageAndPdf)
     EXPECT_EQ(card.pixelColor(40, 40), QColor(255, 0, 0));
     EXPECT_EQ(card.pixelColor(37 + 19 * 47 + 5, 37 + 19 * 30 + 5), QColor(255, 255, 255));
 
+    // At twice the resolution the whole card is there, twice as large.
+    const QString sharp = ws.file(QStringLiteral("card192.png"));
+    r = run({QStringLiteral("colorcard"), QStringLiteral("--page"), QStringLiteral("20"),
+             QStringLiteral("--dpi"), QStringLiteral("192"), QStringLiteral("-o"), sharp});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QImage twice(sharp);
+    ASSERT_EQ(twice.size(), QSize(2080, 1320));
+    EXPECT_EQ(twice.pixelColor(80, 80), QColor(255, 0, 0));
+    const QColor lastRowSwatch = card.pixelColor(37 + 5, 37 + 19 * 30 + 5);
+    EXPECT_NE(lastRowSwatch, QColor(255, 255, 255));
+    EXPECT_EQ(twice.pixelColor(2 * (37 + 5), 2 * (37 + 19 * 30 + 5)), lastRowSwatch);
+
     const QString pdf = ws.file(QStringLiteral("card.pdf"));
     r = run({QStringLiteral("colorcard"), QStringLiteral("--pdf"), pdf, QStringLiteral("--dpi"),
              QStringLiteral("150")});

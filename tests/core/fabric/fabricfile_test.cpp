@@ -133,3 +133,41 @@ TEST(FabricFile, LibraryFabricSurvivesExportAndImport)
     fromFile.LoadDocument(ReadFabricDocument(file));
     EXPECT_EQ(fromFile.Render({}), before);
 }
+
+TEST(FabricFile, TheFilesOwnReedSpacesItsTrueSizeAndMustBeARealReed)
+{
+    TFabricDocument d = sampleDocument();
+    d.Record.LayerKind = 0;
+    d.Record.WarpOrder = QStringLiteral("18A");
+    TWeaveData &reed = d.Weave.ChuanKou;
+    reed.WeaveX = 18;
+    reed.WeaveY = 2;
+    // Two one-end dents, then two eight-end dents: the one-end dents are widened.
+    const auto draw = [&reed](int firstWide) {
+        reed.Clear();
+        for (int x = 0; x < 18; ++x)
+            reed.SetCell(x, x < 2 ? x % 2 : (x < firstWide ? 0 : 1), 1);
+    };
+    draw(10);
+    ASSERT_EQ(reed.DentSizeText(), QStringLiteral("11") + QString(16, u'8'));
+    const auto trueWidth = [](const TFabricDocument &document) {
+        TFabricDesign design;
+        design.LoadDocument(ReadFabricDocument(WriteFabricDocument(document)));
+        TRenderOptions options;
+        options.TrueSize = true;
+        options.RepeatOnly = true;
+        return design.Render(options).width();
+    };
+    const int spaced = trueWidth(d);
+    reed.Clear();
+    EXPECT_GT(spaced, trueWidth(d)) << "the reed plan of the file widens its one-end dents";
+
+    draw(12); // ten ends in the same row
+    try {
+        ReadFabricDocument(WriteFabricDocument(d));
+        ADD_FAILURE() << "a ten-end dent was accepted";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("每筘穿入数不能超过 9")))
+            << e.message().toStdString();
+    }
+}

@@ -304,3 +304,43 @@ TEST(FabricShow, ReedSpacingWidensEndsOfSmallDents)
     v.show.PrepareThreads();
     EXPECT_EQ(v.show.WarpWidth, std::vector<quint8>(10, 1));
 }
+
+TEST(FabricShow, CompositeOfUnequalLayersUsesTheirCommonRepeat)
+{
+    // Face: a check of red and blue ends over green picks, warp up everywhere; back: all green.
+    const TWeaveData combined = weave({QStringLiteral("11"), QStringLiteral("11")});
+    for (bool back : {false, true}) {
+        SCOPED_TRACE(back ? "asked for the back" : "asked for the face");
+        View v(combined, QStringLiteral("1A"), QStringLiteral("1C"));
+        v.show.Tex.LayerKind = 2;
+        v.show.Tex.FaceWarpOrder = QStringLiteral("8A8B");
+        v.show.Tex.FaceWeftOrder = QStringLiteral("16C");
+        v.show.Tex.BackWarpOrder = QStringLiteral("1C");
+        v.show.Tex.BackWeftOrder = QStringLiteral("1C");
+        QImage target;
+        ASSERT_TRUE(v.show.GetFabricImg(target, {16, 16}, back ? 1 : 0));
+        ASSERT_EQ(v.show.RepeatImage.size(), QSize(16, 16));
+        EXPECT_EQ(v.at(3, 3), red) << "face top-left";
+        EXPECT_EQ(v.at(12, 12), blue) << "face bottom-right, the second half of its check";
+        EXPECT_EQ(v.at(12, 3), green) << "back top-right";
+        EXPECT_EQ(v.at(3, 12), green) << "back bottom-left";
+    }
+}
+
+TEST(FabricShow, ReedWideningStopsAtTheWidestThread)
+{
+    // Two one-end dents then two nine-end dents: each one-end dent is widened nine times.
+    TWeaveData reed;
+    reed.WeaveX = 20;
+    reed.WeaveY = 2;
+    for (int x = 0; x < 20; ++x)
+        reed.SetCell(x, x < 2 ? x % 2 : (x < 11 ? 0 : 1), 1);
+    ASSERT_EQ(reed.DentSizeText(), QStringLiteral("11") + QString(18, u'9'));
+    View v(plain(), QStringLiteral("2A18B"), QStringLiteral("2C"));
+    v.show.Tex.YarnWidths = QStringLiteral("30p2p1");
+    v.show.Reed = &reed;
+    v.show.ApplyReed = true;
+    v.show.InitParameter();
+    EXPECT_EQ(v.show.WarpWidth[0], 255) << "30 x 9 is wider than a thread can be drawn";
+    EXPECT_EQ(v.show.WarpWidth[2], 2);
+}

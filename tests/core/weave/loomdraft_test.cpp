@@ -354,3 +354,34 @@ TEST(LoomDraft, SaveLoomDraftReadsBackUnchanged)
     ASSERT_TRUE(LoadLoomDraft(279, *lib.query, c.Weave, c.ChuanKou, c.ChuanZong, c.WenBan));
     same(c);
 }
+
+TEST(LoomDraft, ReedsCarryAtMostNineEndsADent)
+{
+    TWeaveData reed;
+    reed.WeaveX = 30;
+    reed.WeaveY = 2;
+    UniformChuanKou(QStringLiteral("3"), reed);
+    const QString before = reed.TextOf(30, 2);
+    EXPECT_EQ(LargestDent(reed), 3);
+    const char16_t *refused[] = {u"10", u"12"};
+    for (const char16_t *size : refused) {
+        EXPECT_THROW(UniformChuanKou(QString::fromUtf16(size), reed), Exception);
+        EXPECT_EQ(reed.TextOf(30, 2), before);
+    }
+    try {
+        NumChuanKou(QStringLiteral("2*3,1*10"), reed);
+        ADD_FAILURE() << "a ten-end dent was accepted";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("每筘穿入数不能超过 9"));
+    }
+    EXPECT_EQ(reed.TextOf(30, 2), before);
+    NumChuanKou(QStringLiteral("1*9,3*2"), reed);
+    EXPECT_EQ(LargestDent(reed), 9);
+    EXPECT_NO_THROW(CheckDents(reed));
+    for (int x = 0; x < 10; ++x) { // ten ends drawn in the same row
+        reed.SetCell(x, 0, 1);
+        reed.SetCell(x, 1, 0);
+    }
+    EXPECT_EQ(LargestDent(reed), 10);
+    EXPECT_THROW(CheckDents(reed), Exception);
+}

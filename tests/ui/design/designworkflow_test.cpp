@@ -462,3 +462,23 @@ TEST_F(DesignWorkflow, ScriptedSessionStoresWhatTheWindowShowed)
                           last));
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
 }
+
+TEST_F(DesignWorkflow, WindowAndBatchRendererLoadARecordAlike)
+{
+    // A fabric with its own weave matrix: the window and qarna-cli draw the same cloth.
+    execBound(app->Cmd, QStringLiteral("update textitle set WeaveIdEx = 282 where texid = 1"));
+    main->SetFabricById(1, 0);
+    EXPECT_EQ(main->ActiveInstance()->Weaves().Weave.WeaveX, 4);
+    const QImage shown = picture();
+    EXPECT_TRUE(sameCloth(cliRender({QStringLiteral("--fabric"), QStringLiteral("1")}, shown.size()),
+                          shown));
+
+    // A fabric whose weave is gone: the window says so and keeps what it shows.
+    execBound(app->Cmd, QStringLiteral("delete from Weaves where id = 288"));
+    const TBasicTex before = view().Tex;
+    main->SetFabricById(4, 0);
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("组织 288 不在组织库中"))) << prompts[0].toStdString();
+    EXPECT_EQ(view().Tex, before);
+    EXPECT_TRUE(sameCloth(picture(), shown));
+}
