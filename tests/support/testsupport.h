@@ -7,13 +7,19 @@
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <ostream>
 
-// Readable QString, QColor, QSize and QImage values in failure messages.
+// Readable QString, QVariant, QColor, QSize and QImage values in failure messages.
 inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QVariant &value, std::ostream *os)
+{
+    *os << value.typeName() << " " << value.toString().toStdString();
 }
 
 inline void PrintTo(const QColor &colour, std::ostream *os)
