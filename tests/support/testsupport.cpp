@@ -2,18 +2,8 @@
 
 #include "core/app/localtext.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QFileInfo>
-
-#ifdef QT_WIDGETS_LIB
-#include "ui/app/qarnaapplication.h"
-using TestApplication = qarna::TQarnaApplication;
-#else
-#include <QGuiApplication>
-using TestApplication = QGuiApplication;
-#endif
 
 namespace qarna::test {
 
@@ -45,12 +35,3 @@ QByteArray toGbk(const QString &text)
 }
 
 } // namespace qarna::test
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
-    TestApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

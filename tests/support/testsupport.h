@@ -1,16 +1,40 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QDir>
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <ostream>
 
-// Readable QString values in failure messages.
+// Readable QString, QVariant, QColor, QSize and QImage values in failure messages.
 inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QVariant &value, std::ostream *os)
+{
+    *os << value.typeName() << " " << value.toString().toStdString();
+}
+
+inline void PrintTo(const QColor &colour, std::ostream *os)
+{
+    *os << colour.name().toStdString();
+}
+
+inline void PrintTo(const QSize &size, std::ostream *os)
+{
+    *os << size.width() << " x " << size.height();
+}
+
+inline void PrintTo(const QImage &image, std::ostream *os)
+{
+    *os << image.width() << " x " << image.height() << " picture";
 }
 
 namespace qarna::test {

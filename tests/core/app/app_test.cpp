@@ -28,14 +28,14 @@ QString logText(const TempWorkspace &ws)
     const QDir logDir(ws.file(QStringLiteral("log")));
     QString all;
     for (const QString &name : logDir.entryList(QDir::Files))
-        all += QString::fromUtf8(readBytes(logDir.filePath(name)));  // ASCII parts suffice
+        all += QString::fromUtf8(readBytes(logDir.filePath(name))); // ASCII parts suffice
     return all;
 }
 
 QStringList backups(const TempWorkspace &ws)
 {
-    return QDir(ws.file(QStringLiteral("db"))).entryList({QStringLiteral("*DB1.mdb")},
-                                                      QDir::Files | QDir::CaseSensitive);
+    return QDir(ws.file(QStringLiteral("db")))
+        .entryList({QStringLiteral("*DB1.mdb")}, QDir::Files | QDir::CaseSensitive);
 }
 
 QDateTime at(const char *iso)
@@ -49,27 +49,94 @@ TEST(TApp, DefaultsWithoutConfigFile)
 {
     TempWorkspace ws;
     TApp app(ws.path());
-    app.Now = [] { return at("2012-01-03T10:00:00"); };  // no backup due
+    app.Now = [] { return at("2012-01-03T10:00:00"); }; // no backup due
     app.DataModuleCreate();
 
-    EXPECT_EQ(app.DbFile, QStringLiteral("db1.mdb"));
+    const TGlobalSettings &g = Globals();
+    struct Row
+    {
+        const char *key;
+        QVariant value;
+        QVariant expected;
+    };
+    const Row settings[] = {
+        {"DbFile", app.DbFile, QStringLiteral("db1.mdb")},
+        {"AppDbPath", app.AppDbPath, app.AppPath + QStringLiteral("db/")},
+        {"RedoTimes", app.RedoTimes, 10},
+        {"PixelsPerInchX", g.PixelsPerInchX, 96},
+        {"PixelsPerInchY", g.PixelsPerInchY, 96},
+        {"DefaultUnitKind", app.DefaultUnitKind, 0},
+        {"UnitKind", g.UnitKind, 0},
+        {"BringColorNo", app.BringColorNo, 0},
+        {"LastBackDate", app.LastBackDate, QStringLiteral("2012-01-01")},
+        {"fBackBetween", app.fBackBetween, 7},
+        {"JSJSGS", g.JSJSGS, QString()},
+        {"WSJSGS", g.WSJSGS, QString()},
+        {"DefaultTemplate", app.DefaultTemplate, 0},
+        {"DefaultWSXSD", g.DefaultWSXSD, 100},
+        {"ShxsFormat", g.ShxsFormat, QStringLiteral("0.000")},
+        {"SHxsName", g.SHxsName, QStringLiteral("损耗系数")},
+        {"PrintTemplate", app.PrintTemplate,
+         QStringLiteral("标准版=0standard,超级版15*8=1maxOrder,综合版10*8=2zonghe108,"
+                        "综合版15*6=3zonghe156")},
+        {"PrintGydImg", app.PrintGydImg, QStringLiteral("0")},
+        {"PrintColorSample", app.PrintColorSample, false},
+        {"ColorSampleWidth", app.ColorSampleWidth, 1.5},
+        {"ColorSampleHeight", app.ColorSampleHeight, 0.6},
+        {"Inch2Cm", app.Inch2Cm, 1.693},
+        {"DrawDemoKind", app.DrawDemoKind, 0},
+        {"PrintBH", app.PrintBH, 0},
+        {"PrintBLC", app.PrintBLC, 0},
+        {"DrawYarnWidth", app.DrawYarnWidth, 1},
+        {"PrintYarnWidth", app.PrintYarnWidth, 2},
+        {"PrintTop", app.PrintTop, 2},
+        {"PrintLeft", app.PrintLeft, 2},
+        {"PrintWidth", app.PrintWidth, 16},
+        {"PrintHeight", app.PrintHeight, 26},
+        {"SaveColorCard", app.SaveColorCard, 1},
+        {"RowSpace", g.RowSpace, 1},
+        {"ColSpace", g.ColSpace, 0},
+        {"YarnKind", app.YarnKind, QStringLiteral("s")},
+        {"SystemType", app.SystemType, 0},
+        {"AutoJLong", g.AutoJLong, 1},
+        {"AutoWMY", g.AutoWMY, 1},
+        {"AddWMY", g.AddWMY, 0},
+        {"AutoZuzhi", g.AutoZuzhi, 1},
+        {"TRXS_X", g.TRXS_X, 1.05},
+        {"TRXS_Y", g.TRXS_Y, 1.02},
+        {"TRXS_Package_Add", g.TRXS_Package_Add, 0.3},
+        {"TSXH_Gongjin_Add", g.TSXH_Gongjin_Add, 2.5},
+        {"FDefaultTrdKind", app.FDefaultTrdKind, 1},
+        {"PrintTrsj", g.PrintTrsj, 1},
+        {"BaseWeaveId", app.BaseWeaveId, 279},
+        {"CompanyName", app.CompanyName, QString()},
+        {"UseNewOpenMethod", app.UseNewOpenMethod, 1},
+        {"Shoucount", app.Shoucount, 100},
+        {"AddSideYarn", app.AddSideYarn, false},
+        // printRange of the first template's folder, which holds no settings file either
+        {"JOrderWidth", g.JOrderWidth, 654},
+        {"JOrderMaxWidth", g.JOrderMaxWidth, 910},
+        {"JOrderHeight", g.JOrderHeight, 222},
+        {"WOrderWidth", g.WOrderWidth, 754},
+        {"WOrderMaxWidth", g.WOrderMaxWidth, 910},
+        {"WOrderHeight", g.WOrderHeight, 136},
+        {"WenBanJOrderWidth", g.WenBanJOrderWidth, 768},
+        {"WenBanWOrderHeight", g.WenBanWOrderHeight, 206},
+        {"PrintGridXSpace", app.PrintGridXSpace, 13},
+        {"PrintGridYSpace", app.PrintGridYSpace, 22},
+        {"UseJHD", app.UseJHD, 0},
+        {"WenBanHeight", app.WenBanHeight, 316},
+        {"WenBanWidth", app.WenBanWidth, 276},
+    };
+    for (const Row &r : settings)
+        EXPECT_EQ(r.value, r.expected) << r.key;
+
     EXPECT_EQ(app.DbPath, app.AppPath + QStringLiteral("db/"));
     EXPECT_EQ(app.DatabaseFile(), ws.file(QStringLiteral("db/db1.mdb")));
-    EXPECT_EQ(app.RedoTimes, 10);
-    EXPECT_EQ(app.LastBackDate, QStringLiteral("2012-01-01"));
-    EXPECT_EQ(app.BaseWeaveId, 279);
-    EXPECT_EQ(app.PrintHeight, 26);
-    EXPECT_DOUBLE_EQ(app.ColorSampleWidth, 1.5);
-    EXPECT_EQ(app.YarnKind, QStringLiteral("s"));
-    EXPECT_EQ(Globals().PixelsPerInchX, 96);
-    EXPECT_EQ(Globals().SHxsName, QStringLiteral("损耗系数"));
-    EXPECT_DOUBLE_EQ(Globals().TSXH_Gongjin_Add, 2.5);
     EXPECT_EQ(app.TemplateNames,
               QStringList({QStringLiteral("标准版"), QStringLiteral("超级版15*8"),
                            QStringLiteral("综合版10*8"), QStringLiteral("综合版15*6")}));
     EXPECT_EQ(app.TemplatePath, app.DocPath + QStringLiteral("0standard/"));
-    EXPECT_EQ(Globals().JOrderWidth, 654);
-    EXPECT_EQ(app.WenBanWidth, 276);
     // No library in the folder: the module stays unconnected and says why.
     EXPECT_FALSE(app.IsConnected());
     EXPECT_TRUE(app.DbError.contains(QStringLiteral("数据库文件不存在")));
@@ -78,15 +145,16 @@ TEST(TApp, DefaultsWithoutConfigFile)
 TEST(TApp, SettingsFileValuesWinAndBlankValuesStayBlank)
 {
     TempWorkspace ws;
-    writeConfig(ws, QStringLiteral("[SysSeting]\r\nDbFile=  \r\nRedoTimes=25\r\nPixelsPerInchX=120\r\n"
-                                   "[UserSet]\r\nCompanyName=  华纺 \r\n[Others]\r\nYarnKind= z \r\n"
-                                   "[gyd]\r\nAddSideYarn=2\r\n"));
+    writeConfig(ws,
+                QStringLiteral("[SysSeting]\r\nDbFile=  \r\nRedoTimes=25\r\nPixelsPerInchX=120\r\n"
+                               "[UserSet]\r\nCompanyName=  华纺 \r\n[Others]\r\nYarnKind= z \r\n"
+                               "[gyd]\r\nAddSideYarn=2\r\n"));
     TApp app(ws.path());
     app.LoadSettings();
     EXPECT_EQ(app.DbFile, QString());
     EXPECT_EQ(app.RedoTimes, 25);
     EXPECT_EQ(Globals().PixelsPerInchX, 120);
-    EXPECT_EQ(app.CompanyName, QStringLiteral("华纺"));  // trimmed by the reader
+    EXPECT_EQ(app.CompanyName, QStringLiteral("华纺")); // trimmed by the reader
     EXPECT_EQ(app.YarnKind, QStringLiteral("z"));
     EXPECT_TRUE(app.AddSideYarn);
 }
@@ -94,7 +162,8 @@ TEST(TApp, SettingsFileValuesWinAndBlankValuesStayBlank)
 TEST(TApp, TemplateListSkipsEntriesWithoutFolderAndSelectsByIndex)
 {
     TempWorkspace ws;
-    writeConfig(ws, QStringLiteral("[SysSeting]\r\nPrintTemplate=A=x,B,C=y\r\nDefaultTemplate=1\r\n"));
+    writeConfig(ws,
+                QStringLiteral("[SysSeting]\r\nPrintTemplate=A=x,B,C=y\r\nDefaultTemplate=1\r\n"));
     writeBytes(ws.file(QStringLiteral("doc/y/Config.inf")),
                "[printRange]\r\nJOrderWidth=700\r\nWenBanWidth=300\r\n");
     TApp app(ws.path());
@@ -109,13 +178,22 @@ TEST(TApp, TemplateListSkipsEntriesWithoutFolderAndSelectsByIndex)
 
 TEST(TApp, TemplateIndexOutOfRangeIsLoggedAndPassedOn)
 {
-    TempWorkspace ws;
-    writeConfig(ws, QStringLiteral("[SysSeting]\r\nPrintTemplate=A=x\r\nDefaultTemplate=3\r\n"));
-    TApp app(ws.path());
-    EXPECT_THROW(app.LoadSettings(), std::exception);
-    const QString log = logText(ws);
-    EXPECT_TRUE(log.contains(QStringLiteral("TApp TApp.ReadReportConfig [] Exception:EStringListError")));
-    EXPECT_TRUE(log.contains(QStringLiteral("TApp TApp.OpenDb [] Exception:EStringListError")));
+    // The index counts from 0: the number of templates is one past the last.
+    const std::pair<const char16_t *, int> cases[]
+        = {{u"A=x", 3}, {u"A=x,B=y", 2}, {u"A=x,B=y", -1}};
+    for (const auto &[templates, index] : cases) {
+        TempWorkspace ws;
+        writeConfig(ws,
+                    QStringLiteral("[SysSeting]\r\nPrintTemplate=%1\r\nDefaultTemplate=%2\r\n")
+                        .arg(QString::fromUtf16(templates))
+                        .arg(index));
+        TApp app(ws.path());
+        EXPECT_THROW(app.LoadSettings(), std::exception) << index;
+        const QString log = logText(ws);
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("TApp TApp.ReadReportConfig [] Exception:EStringListError")));
+        EXPECT_TRUE(log.contains(QStringLiteral("TApp TApp.OpenDb [] Exception:EStringListError")));
+    }
 }
 
 TEST(TApp, BackupIsDueOnlyAfterTheInterval)
@@ -127,11 +205,11 @@ TEST(TApp, BackupIsDueOnlyAfterTheInterval)
         const char *now;
         bool backup;
     } cases[] = {
-        {"2013-01-05", u'-', "2013-01-12T23:59:00", false},  // exactly 7 whole days
-        {"2013-01-05", u'-', "2013-01-13T00:00:01", true},   // 8 days
-        {"2013-01-05", u'/', "2013-01-13T08:00:00", true},   // read after replacing "-" by "/"
+        {"2013-01-05", u'-', "2013-01-12T23:59:00", false}, // exactly 7 whole days
+        {"2013-01-05", u'-', "2013-01-13T00:00:01", true}, // 8 days
+        {"2013-01-05", u'/', "2013-01-13T08:00:00", true}, // read after replacing "-" by "/"
         {"2013/1/5", u'-', "2013-01-13T08:00:00", true},
-        {"2013-01-20", u'-', "2013-01-05T08:00:00", true},   // the difference counts both ways
+        {"2013-01-20", u'-', "2013-01-05T08:00:00", true}, // the difference counts both ways
     };
     for (const Case &c : cases) {
         TempWorkspace ws;
@@ -144,9 +222,10 @@ TEST(TApp, BackupIsDueOnlyAfterTheInterval)
         app.CheckAutoBackup();
         EXPECT_EQ(backups(ws).size(), c.backup ? 1 : 0) << c.lastBackDate << " " << c.now;
         if (c.backup) {
-            EXPECT_EQ(TIniFile(app.ConfigFile())
-                          .ReadString(QStringLiteral("SysSeting"), QStringLiteral("LastBackDate"), {}),
-                      at(c.now).date().toString(QStringLiteral("yyyy-MM-dd")));
+            EXPECT_EQ(
+                TIniFile(app.ConfigFile())
+                    .ReadString(QStringLiteral("SysSeting"), QStringLiteral("LastBackDate"), {}),
+                at(c.now).date().toString(QStringLiteral("yyyy-MM-dd")));
         }
     }
 }
@@ -161,7 +240,8 @@ TEST(TApp, UnreadableBackupDateLeavesTheLibraryUnconnected)
     TApp app(ws.path());
     app.DataModuleCreate();
     EXPECT_FALSE(app.IsConnected());
-    EXPECT_TRUE(logText(ws).contains(QStringLiteral("TApp TApp.DataModuleCreate [] Exception:EConvertError")));
+    EXPECT_TRUE(logText(ws).contains(
+        QStringLiteral("TApp TApp.DataModuleCreate [] Exception:EConvertError")));
 }
 
 TEST(TApp, StartUpBacksUpByFileCopyAndConnects)
@@ -175,7 +255,7 @@ TEST(TApp, StartUpBacksUpByFileCopyAndConnects)
                      QStringLiteral("2030-03-01"));
     app.DataModuleCreate();
     EXPECT_TRUE(app.IsConnected());
-    EXPECT_EQ(backups(ws), QStringList{QStringLiteral("20300405093012DB1.mdb")});
+    EXPECT_EQ(backups(ws), QStringList {QStringLiteral("20300405093012DB1.mdb")});
     EXPECT_EQ(app.LastBackDate, QStringLiteral("2030-04-05"));
 }
 
@@ -198,7 +278,8 @@ TEST(TApp, BackupOfAnOpenLibraryIsAConsistentCopy)
     const QString copy = ws.file(QStringLiteral("db/20300405093012DB1.mdb"));
     ASSERT_TRUE(isSqliteFile(copy));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
         db.setDatabaseName(copy);
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
@@ -210,6 +291,32 @@ TEST(TApp, BackupOfAnOpenLibraryIsAConsistentCopy)
         EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("copy"));
+}
+
+TEST(TApp, BackupReplacesAFileOfTheSameName)
+{
+    // Two backups within one second share a name; the later one replaces the earlier, whether
+    // the library is open (SQLite's own copy) or not (a file copy).
+    for (bool connected : {false, true}) {
+        TempWorkspace ws;
+        initWorkspace(ws.path());
+        TApp app(ws.path());
+        app.Now = [] { return at("2030-04-05T09:30:12"); };
+        TIniFile(app.ConfigFile())
+            .WriteString(QStringLiteral("SysSeting"), QStringLiteral("LastBackDate"),
+                         QStringLiteral("2030-04-05"));
+        if (connected) {
+            app.DataModuleCreate();
+            ASSERT_TRUE(app.IsConnected());
+        } else {
+            app.LoadSettings();
+        }
+        const QString target = ws.file(QStringLiteral("db/20300405093012DB1.mdb"));
+        writeBytes(target, "an earlier backup");
+        EXPECT_NO_THROW(app.BackupDatabase()) << "connected " << connected;
+        EXPECT_TRUE(isSqliteFile(target)) << "connected " << connected;
+        EXPECT_EQ(backups(ws).size(), 1);
+    }
 }
 
 TEST(TApp, BackupWithoutLibraryFails)
@@ -236,7 +343,8 @@ TEST(TApp, ForeignLibraryFileIsNeverWritten)
     EXPECT_TRUE(app.DbError.contains(QStringLiteral("Access")));
     EXPECT_EQ(readBytes(ws.file(QStringLiteral("db/db1.mdb"))), access);
     EXPECT_EQ(QDir(ws.file(QStringLiteral("db"))).entryList(QDir::Files).size(), 1);
-    EXPECT_TRUE(logText(ws).contains(QStringLiteral("TApp TApp.OpenDb [] Exception:EDatabaseError")));
+    EXPECT_TRUE(
+        logText(ws).contains(QStringLiteral("TApp TApp.OpenDb [] Exception:EDatabaseError")));
 }
 
 TEST(TApp, SavesWriteExactlyTheirKeys)

@@ -54,32 +54,47 @@ TEST_F(Library, NextIdOnAClosedLibraryFails)
 
 TEST_F(Library, SchemaHasEveryTableAndField)
 {
+    // The tables of the library and the fields the system reads and writes. Names compare
+    // without regard to case, as the library always did.
+    const std::pair<const char *, std::vector<const char *>> schema[] = {
+        {"SYS_MAXID", {"Table_Name", "Field_Name", "MAXID"}},
+        {"KuSet", {"id", "Chapter"}},
+        {"WeaveData", {"WeaveId", "WeaveX", "WeaveY", "WeaveString", "WeaveCaption", "WeaveKind"}},
+        {"Weaves",
+         {"id", "WeaveX", "WeaveY", "WeaveString", "WeaveCaption", "WeaveKind", "ChuanzongCount",
+          "WenbanCount", "ChuanZongString", "WenBanString", "ChuanKouString", "NoKou", "NoZong",
+          "NoWenBan", "ScaleSurface", "ScaleInside", "YuekuId", "createdate", "ShowFilePath"}},
+        {"YarnData", {"YarnId", "WeaveId", "UPRow", "DownRow", "YarnName", "YarnColors", "state"}},
+        {"textitle",
+         {"texid",        "texname",      "WeaveId",     "WeaveIdEx", "jingsha",  "weisha",
+          "shaxiancolor", "shaxianwidth", "shaxianname", "yuekuID",   "DensityX", "DensityY",
+          "TechnicId",    "bcjs",         "lcjs",        "bcws",      "lcws",     "bcplb",
+          "lcplb",        "zwzl",         "yangpin"}},
+        {"texYarns", {"texId", "YarnNo", "YarnId"}},
+        {"technic",
+         {"id", "kehuhao", "pinzhong", "cpjm_inch", "cpwm_inch", "hts", "tcs", "createdate"}},
+        {"Fabric", {"id", "TrueFilePath", "Showfilepath"}},
+        {"ModelEx", {"id", "ModelName", "CreateDate", "AvgDegree"}},
+    };
     const QStringList tables = app->Connection1.tables();
-    for (const QString &table : libraryTableNames())
-        EXPECT_TRUE(tables.contains(table)) << table.toStdString();
-    EXPECT_EQ(libraryTableNames().size(), 10);
-    const QSqlRecord fabric = app->Connection1.record(QStringLiteral("textitle"));
-    for (const char *field : {"texid", "texname", "WeaveId", "WeaveIdEx", "jingsha", "weisha",
-                              "shaxiancolor", "shaxianwidth", "shaxianname", "yuekuID", "DensityX",
-                              "DensityY", "TechnicId", "bcjs", "lcjs", "bcws", "lcws", "bcplb",
-                              "lcplb", "zwzl", "yangpin"})
-        EXPECT_GE(fabric.indexOf(QString::fromLatin1(field)), 0) << field;
-    const QSqlRecord weaves = app->Connection1.record(QStringLiteral("Weaves"));
-    for (const char *field : {"id", "ChuanzongCount", "WenbanCount", "ChuanZongString",
-                              "WenBanString", "ChuanKouString", "NoKou", "NoZong", "NoWenBan",
-                              "ScaleSurface", "ScaleInside", "YuekuId", "createdate", "ShowFilePath"})
-        EXPECT_GE(weaves.indexOf(QString::fromLatin1(field)), 0) << field;
+    for (const auto &[table, fields] : schema) {
+        const QString name = QString::fromLatin1(table);
+        ASSERT_TRUE(tables.contains(name, Qt::CaseInsensitive)) << table;
+        const QSqlRecord record = app->Connection1.record(name);
+        for (const char *field : fields)
+            EXPECT_GE(record.indexOf(QString::fromLatin1(field)), 0) << table << "." << field;
+    }
 }
 
 TEST_F(Library, TransactionRollsBackWhenTheWorkThrows)
 {
-    EXPECT_THROW(inTransaction(app->Connection1,
-                               [&] {
-                                   execBound(app->Cmd,
-                                             QStringLiteral("insert into KuSet(Chapter) values(?)"),
-                                             {QStringLiteral("临时")});
-                                   execBound(app->Cmd, QStringLiteral("insert into NoSuchTable values(1)"));
-                               }),
+    EXPECT_THROW(inTransaction(
+                     app->Connection1,
+                     [&] {
+                         execBound(app->Cmd, QStringLiteral("insert into KuSet(Chapter) values(?)"),
+                                   {QStringLiteral("临时")});
+                         execBound(app->Cmd, QStringLiteral("insert into NoSuchTable values(1)"));
+                     }),
                  std::exception);
     execBound(app->Q, QStringLiteral("select count(*) from KuSet where Chapter=?"),
               {QStringLiteral("临时")});

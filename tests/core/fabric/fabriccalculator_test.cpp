@@ -10,60 +10,72 @@ using namespace qarna;
 
 namespace {
 
-struct ExpandCase
+// What an expansion gave: the letters, the messages shown, and whether it threw.
+struct Expansion
 {
-    const char16_t *expression;
-    const char16_t *letters;
-    bool error;
+    QString letters;
+    QStringList messages;
+    bool threw = false;
 };
 
-QString expand(const QString &expression, QStringList *messages = nullptr)
+Expansion expand(const QString &expression)
 {
+    Expansion result;
     TFabricCalculator calc;
-    calc.Reporter = [messages](const QString &m) {
-        if (messages)
-            messages->append(m);
-    };
+    calc.Reporter = [&result](const QString &m) { result.messages.append(m); };
     calc.SetExpression(expression);
-    return calc.Expand();
+    try {
+        result.letters = calc.Expand();
+    } catch (const Exception &) {
+        result.threw = true;
+    }
+    return result;
 }
 
 } // namespace
 
 TEST(FabricCalculator, ExpandCases)
 {
-    const ExpandCase cases[] = {
-        {u"10A5B", u"AAAAAAAAAABBBBB", false},
-        {u"10a,5b", u"AAAAAAAAAABBBBB", false},
-        {u"A5B", u"BBBBB", false},
-        {u"5", u"", false},
-        {u"10A5", u"AAAAAAAAAA", false},
-        {u"3(2A1B)", u"AABAABAAB", false},
-        {u"2(1A2(1B))3C", u"ABBABBCCC", false},
-        {u"2(1A", u"A", true},
-        {u"10P5B", u"", false},
-        {u"1#0A", u"AAAAAAAAAA", false},
-        {u" 2 ( 1A , 1B ) ", u"ABAB", false},
-        {u"1A)2B", u"ABB", false}, // a ")" without "(" is ignored
-        {u"(1A)", u"", true}, // only the thrown error, checked below
-        {u"1A(1B)", u"AB", true}, // group without count: an arrangement error
-        {u"2()1(1A)", u"AAA", false}, // empty brackets repeat the group resolved before
-        {u"-3A2B", u"BB", false},
-        {u"", u"", false},
+    struct Case
+    {
+        const char16_t *expression;
+        const char16_t *letters;
+        bool error; // "排列顺序有错请检查！" shown
+        bool throws; // the error reaches the caller instead
     };
-    for (const ExpandCase &c : cases) {
+    const Case cases[] = {
+        {u"10A5B", u"AAAAAAAAAABBBBB", false, false},
+        {u"10a,5b", u"AAAAAAAAAABBBBB", false, false},
+        {u"A5B", u"BBBBB", false, false},
+        {u"5", u"", false, false},
+        {u"10A5", u"AAAAAAAAAA", false, false},
+        {u"3(2A1B)", u"AABAABAAB", false, false},
+        {u"2(1A2(1B))3C", u"ABBABBCCC", false, false},
+        // A group without count inside a counted group: resolved by the outer count.
+        {u"2(1A(1B))3C", u"ABABCCC", false, false},
+        {u"2(1A", u"A", true, false},
+        {u"10P5B", u"", false, false},
+        {u"1#0A", u"AAAAAAAAAA", false, false},
+        {u" 2 ( 1A , 1B ) ", u"ABAB", false, false},
+        {u"1A)2B", u"ABB", false, false}, // a ")" without "(" is ignored
+        {u"(1A)", u"", false, true}, // a group opening the text
+        {u"1A(1B)", u"AB", true, false}, // group without count: an arrangement error
+        {u"2()1(1A)", u"AAA", false, false}, // empty brackets repeat the group resolved before
+        {u"-3A2B", u"BB", false, false},
+        {u"", u"", false, false},
+        // O is the last yarn letter: a delimiter and a letter wherever A is, in either case.
+        {u"2O1n1o", u"OONO", false, false},
+        {u"2(1O)1A", u"OOA", false, false},
+        {u"3o(", u"OOO", true, false},
+    };
+    for (const Case &c : cases) {
         const QString expression = QString::fromUtf16(c.expression);
-        if (expression == QStringLiteral("(1A)")) {
-            EXPECT_THROW(expand(expression), Exception);
-            continue;
-        }
-        QStringList messages;
-        EXPECT_EQ(expand(expression, &messages), QString::fromUtf16(c.letters))
+        const Expansion e = expand(expression);
+        EXPECT_EQ(e.letters, QString::fromUtf16(c.letters)) << expression.toStdString();
+        EXPECT_EQ(e.threw, c.throws) << expression.toStdString();
+        EXPECT_EQ(e.messages,
+                  c.error ? QStringList {QStringLiteral("排列顺序有错请检查！")} : QStringList())
             << expression.toStdString();
-        EXPECT_EQ(!messages.isEmpty(), c.error) << expression.toStdString();
-        if (!messages.isEmpty()) {
-            EXPECT_EQ(messages.front(), QStringLiteral("排列顺序有错请检查！"));
-        }
     }
 }
 
@@ -95,8 +107,8 @@ TEST(FabricCalculator, ExpansionBeyondTheLimitFailsInsteadOfGrowing)
                             QStringLiteral("2147483647(2147483647(1A))"),
                             QStringLiteral("999999(999999(999999(1A1B)))")};
     for (const QString &e : huge)
-        EXPECT_THROW(expand(e), Exception) << e.toStdString();
-    EXPECT_EQ(expand(QStringLiteral("1000(1000A)")).size(), 1000000);
+        EXPECT_TRUE(expand(e).threw) << e.toStdString();
+    EXPECT_EQ(expand(QStringLiteral("1000(1000A)")).letters.size(), 1000000);
 }
 
 TEST(FabricCalculator, RunLengthEncode)
@@ -125,12 +137,29 @@ TEST(FabricCalculator, CompressCases)
         {u"1,2,3,4,5,6,7,8", 0, u"1,2,3,4,5,6,7,8"},
         {u"1,2,3,4,1,2,3,4,1,2,3,4", 0, u"2(1,2,3,4),1,2,3,4"},
         {u"", 0, u""},
+        // 1,2,3,9 holds a run and an item outside it, so the group test refuses it.
+        {u"1,2,3,9,1,2,3,9,", 0, u"1,2,3,9,1,2,3,9,"},
+        // Before the list counts as 0, so the first 1 lies inside the run 0,1,2 and 5 outside.
+        {u"1,2,5,1,2,5,", 0, u"1,2,5,1,2,5,"},
     };
     for (const Case &c : cases) {
         TFabricCalculator calc;
         calc.SetExpression(QString::fromUtf16(c.list));
         EXPECT_EQ(calc.Compress(c.style), QString::fromUtf16(c.compressed))
             << QString::fromUtf16(c.list).toStdString();
+    }
+
+    // Twenty items is the longest group looked for.
+    for (int length : {20, 21}) {
+        QString group;
+        for (int i = 1; i <= length; ++i)
+            group += QString::number(10 * i) + u',';
+        TFabricCalculator calc;
+        calc.SetExpression(group + group);
+        EXPECT_EQ(calc.Compress(0),
+                  length == 20 ? QStringLiteral("2(") + group.chopped(1) + QStringLiteral("),")
+                               : group + group)
+            << length;
     }
 }
 

@@ -5,12 +5,17 @@
 #include "core/demo/demoworkspace.h"
 #include "core/app/writelogs.h"
 #include "core/fabric/scchangefabricshow.h"
+#include "core/fabric/yarnimagesource.h"
 #include "core/weave/weavedata.h"
+#include "core/weave/weaveoperator.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QSqlQuery>
+
+#include <numeric>
 
 using namespace qarna;
 using namespace qarna::test;
@@ -60,6 +65,52 @@ struct View
 
 const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0), white(255, 255, 255);
 
+// The cloth one-pixel threads make, read from the weave crossing by crossing: on the face a set
+// cell shows the end; on the back the ends run in reverse, the columns are mirrored and a set
+// cell shows the pick. The first pick is the bottom row.
+QImage expectedCloth(const TWeaveData &w, QList<QColor> ends, const QList<QColor> &picks, bool back)
+{
+    const int cols = std::lcm(int(ends.size()), w.WeaveX);
+    const int rows = std::lcm(int(picks.size()), w.WeaveY);
+    if (back)
+        std::reverse(ends.begin(), ends.end());
+    QImage image(cols, rows, QImage::Format_RGB888);
+    for (int j = 0; j < rows; ++j)
+        for (int k = 0; k < cols; ++k) {
+            const int c = back ? w.WeaveX - 1 - k % w.WeaveX : k % w.WeaveX;
+            const bool set = w.Cell(c, j % w.WeaveY) != 0;
+            image.setPixelColor(k, rows - 1 - j,
+                                set != back ? ends[k % ends.size()] : picks[j % picks.size()]);
+        }
+    return image;
+}
+
+// A picture of known colours as text, rows top down: r(ed), b(lue), g(reen), w(hite), ? else.
+QString colours(const QImage &image)
+{
+    QString text;
+    for (int y = 0; y < image.height(); ++y) {
+        if (y > 0)
+            text += u'/';
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            text += c == red ? u'r'
+                : c == blue  ? u'b'
+                : c == green ? u'g'
+                : c == white ? u'w'
+                             : u'?';
+        }
+    }
+    return text;
+}
+
+// Process-wide settings a test changes, put back when it ends.
+struct KeepGlobals
+{
+    TGlobalSettings saved = Globals();
+    ~KeepGlobals() { Globals() = saved; }
+};
+
 } // namespace
 
 TEST(FabricShow, PlainWeaveShowsTheEndWhereTheCellIsSet)
@@ -93,11 +144,16 @@ TEST(FabricShow, RepeatIsTheCommonMultipleOnlyForShortArrangements)
 
 TEST(FabricShow, WeftCoverMixesThePickOverTheEnd)
 {
-    View v(plain(), QStringLiteral("2A"), QStringLiteral("2B"));
-    v.show.WeftCover = 50;
-    ASSERT_TRUE(v.show.DrawFabric());
-    EXPECT_EQ(v.at(0, 1), red); // end up
-    EXPECT_EQ(v.at(1, 1), QColor(127, 0, 127)); // pick up, half each
+    // A blue pick over a red end: the pick's share is the cover, the end's the rest.
+    const std::pair<int, QColor> cases[]
+        = {{50, QColor(127, 0, 127)}, {30, QColor(178, 0, 76)}, {100, blue}};
+    for (const auto &[cover, mixed] : cases) {
+        View v(plain(), QStringLiteral("2A"), QStringLiteral("2B"));
+        v.show.WeftCover = cover;
+        ASSERT_TRUE(v.show.DrawFabric());
+        EXPECT_EQ(v.at(0, 1), red) << cover; // end up
+        EXPECT_EQ(v.at(1, 1), mixed) << cover; // pick up
+    }
 }
 
 TEST(FabricShow, BackSideMirrorsTheEndsAndSwapsWhatShows)
@@ -111,6 +167,32 @@ TEST(FabricShow, BackSideMirrorsTheEndsAndSwapsWhatShows)
     // Column 1 reads weave column 0, set on the first pick: the pick shows on the back.
     EXPECT_EQ(v.at(1, 1), green);
     EXPECT_EQ(v.at(1, 0), red);
+}
+
+TEST(FabricShow, FaceAndBackFollowTheWeaveCellByCell)
+{
+    // Not symmetric under swapping ends and picks, nor under mirroring.
+    const TWeaveData w = weave({QStringLiteral("001"), QStringLiteral("110")});
+    for (bool back : {false, true}) {
+        View v(w, QStringLiteral("1A2B"), QStringLiteral("1C"));
+        v.show.BackSide = back;
+        ASSERT_TRUE(v.show.DrawFabric());
+        EXPECT_EQ(colours(v.show.RepeatImage),
+                  colours(expectedCloth(w, {red, blue, blue}, {green}, back)))
+            << "back " << back;
+    }
+}
+
+TEST(FabricShow, YarnOIsTheLastYarn)
+{
+    View v(plain(), QStringLiteral("1A1o"), QStringLiteral("2O"));
+    EXPECT_EQ(v.show.WarpYarn, std::vector<quint8>({0, 14}));
+    EXPECT_EQ(v.show.WeftYarn, std::vector<quint8>({14, 14}));
+    EXPECT_TRUE(v.show.WarpInUse[14]);
+    EXPECT_TRUE(v.show.WeftInUse[14]);
+    EXPECT_TRUE(v.show.IsYarnInUse(14));
+    ASSERT_TRUE(v.show.DrawFabric());
+    EXPECT_EQ(v.at(1, 0), white); // end O up: the default colour of O
 }
 
 TEST(FabricShow, TwoLayersDrawTheirLayerWeaveOrSayWhyNot)
@@ -132,6 +214,35 @@ TEST(FabricShow, TwoLayersDrawTheirLayerWeaveOrSayWhyNot)
     ASSERT_TRUE(v.show.DrawFabric());
     EXPECT_EQ(v.messages, QStringList {QStringLiteral("组织大小应为排列比之和的倍数！")});
     EXPECT_EQ(v.show.RepeatImage.size(), QSize(6, 6));
+}
+
+TEST(FabricShow, BackLayerIsDrawnFromItsOwnSide)
+{
+    // Face ends and picks alternate with back ones; the back layer seen from its own side is
+    // its weave drawn as a face, its arrangement neither reversed nor mirrored.
+    TWeaveData combined;
+    combined.WeaveX = 8;
+    combined.WeaveY = 8;
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+            combined.SetCell(x, y, quint8((x * 3 + y * y + x * y) % 5 < 2));
+    TWeaveOperator splitter;
+    splitter.Target = &combined;
+    const std::unique_ptr<TWeaveData> backLayer = splitter.ExtractLayer(1, 1, true);
+    ASSERT_TRUE(backLayer);
+
+    View v(combined, QStringLiteral("1A"), QStringLiteral("1C"));
+    v.show.Tex.LayerKind = 1;
+    v.show.Tex.FaceWarpOrder = QStringLiteral("4C");
+    v.show.Tex.FaceWeftOrder = QStringLiteral("4C");
+    v.show.Tex.BackWarpOrder = QStringLiteral("1A1B2A");
+    v.show.Tex.BackWeftOrder = QStringLiteral("1C");
+    v.show.BackSide = true;
+    ASSERT_TRUE(v.show.DrawFabric());
+    EXPECT_EQ(colours(v.show.RepeatImage),
+              colours(expectedCloth(*backLayer, {red, blue, red, red}, {green}, false)));
+    // The flag has done its work: the layer was chosen, the drawing is a face.
+    EXPECT_FALSE(v.show.BackSide);
 }
 
 TEST(FabricShow, TilingFillsTheWholePictureWithCloth)
@@ -174,14 +285,38 @@ TEST(FabricShow, TilingFillsTheWholePictureWithCloth)
 
 TEST(FabricShow, TrueSizeFollowsTheCalibratedScreen)
 {
-    View v(plain(), QStringLiteral("270A"), QStringLiteral("270C"));
-    v.show.Tex.DensityX = 270;
-    v.show.Tex.DensityY = 270;
+    KeepGlobals keep;
     Globals().PixelsPerInchX = 96;
     Globals().PixelsPerInchY = 96;
-    EXPECT_EQ(v.show.ComputeTrueSize(), QSize(377, 377));
+    // Two layers show both layers side by side: twice the size.
+    for (const auto &[layers, size] :
+         {std::pair {0, 377}, std::pair {1, 754}, std::pair {2, 754}}) {
+        View v(plain(), QStringLiteral("270A"), QStringLiteral("270C"));
+        v.show.Tex.DensityX = 270;
+        v.show.Tex.DensityY = 270;
+        v.show.Tex.LayerKind = layers;
+        EXPECT_EQ(v.show.ComputeTrueSize(), QSize(size, size)) << "layer kind " << layers;
+    }
+    View v(plain(), QStringLiteral("270A"), QStringLiteral("270C"));
     v.show.Tex.DensityX = 0;
     EXPECT_EQ(v.show.ComputeTrueSize().width(), 270);
+}
+
+TEST(FabricShow, TrueSizeImageOfARepeatThatIsNotSquare)
+{
+    KeepGlobals keep;
+    Globals().PixelsPerInchX = 254; // 1000 pixels per 10 cm
+    Globals().PixelsPerInchY = 508; // 2000
+    Globals().RowSpace = 0;
+    // 4 ends at 100 per 10 cm are 40 pixels wide, 2 picks at 200 per 10 cm 20 pixels high.
+    View v(plain(), QStringLiteral("4A"), QStringLiteral("2C"));
+    v.show.Tex.DensityX = 100;
+    v.show.Tex.DensityY = 200;
+    EXPECT_EQ(v.show.ComputeTrueSize(), QSize(40, 20));
+    QImage target;
+    EXPECT_FALSE(v.show.GetTrueSizeFabricImg(target, {8, 4}, 0));
+    // Three by three repeats of 4 x 2 pixels, each scaled to 40 x 20.
+    EXPECT_EQ(target.size(), QSize(120, 60));
 }
 
 TEST(FabricShow, FaceAndBackCompositeHasTheFaceTopLeftForEitherSide)
@@ -225,17 +360,38 @@ TEST(FabricShow, WideYarnsDrawTheirWholeWidth)
     }
 }
 
+TEST(FabricShow, RowSpaceLeavesWarpRowsBelowEachPick)
+{
+    View v(plain(), QStringLiteral("2A"), QStringLiteral("2C"));
+    v.show.RowSpace = 1;
+    ASSERT_TRUE(v.show.DrawFabric());
+    ASSERT_EQ(v.show.RepeatImage.size(), QSize(2, 4));
+    // Top down: the second pick, a warp row, the first pick, a warp row.
+    const QColor rows[4][2] = {{green, red}, {red, red}, {red, green}, {red, red}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(v.at(x, y), rows[y][x]) << x << "," << y;
+}
+
 TEST(FabricShow, TallPicturesKeepTheWarpBelowTheStrip)
 {
-    View v(weave({QStringLiteral("1")}), QStringLiteral("1A"), QStringLiteral("1C"));
+    // 150 picks of 3 pixels and 2 rows of warp after each: 750 rows, more than a strip holds.
+    View v(plain(), QStringLiteral("1A"), QStringLiteral("150C"));
     v.show.Tex.YarnWidths = QStringLiteral("1p1p3");
     v.show.RowSpace = 2;
-    v.show.Tex.WeftOrder = QStringLiteral("150C");
     v.show.InitParameter();
     ASSERT_TRUE(v.show.DrawFabric());
-    ASSERT_GT(v.show.RepeatImage.height(), 512);
-    for (int y = 0; y < v.show.RepeatImage.height(); ++y)
-        ASSERT_EQ(v.at(0, y), red) << y;
+    const int height = v.show.RepeatImage.height();
+    ASSERT_EQ(height, 750);
+    const TWeaveData w = plain();
+    for (int y = 0; y < height; ++y) {
+        const int pick = (height - 1 - y) / 5;
+        const bool pickRow = (height - 1 - y) % 5 >= 2;
+        for (int x = 0; x < 2; ++x) {
+            const bool endUp = w.Cell(x, pick % 2) != 0;
+            ASSERT_EQ(v.at(x, y), pickRow && !endUp ? green : red) << x << "," << y;
+        }
+    }
 }
 
 TEST(FabricShow, BadArrangementsAndDensitiesFailCleanly)
@@ -300,9 +456,56 @@ TEST(FabricShow, ReedSpacingWidensEndsOfSmallDents)
     v.show.ApplyReed = true;
     v.show.PrepareThreads();
     EXPECT_EQ(v.show.WarpWidth, std::vector<quint8>({3, 3, 3, 3, 2, 2, 2, 2, 2, 2}));
+    // Ends past the dent text repeat the widths from the first end on.
+    v.show.Tex.WarpOrder = QStringLiteral("15A");
+    v.show.PrepareThreads();
+    EXPECT_EQ(v.show.WarpWidth, std::vector<quint8>({3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 2}));
     v.show.ApplyReed = false;
     v.show.PrepareThreads();
-    EXPECT_EQ(v.show.WarpWidth, std::vector<quint8>(10, 1));
+    EXPECT_EQ(v.show.WarpWidth, std::vector<quint8>(15, 1));
+}
+
+namespace {
+
+// Fancy yarn pictures of a given thickness, in one colour.
+class FakeYarnImages : public TYarnImageSource
+{
+public:
+    std::optional<TFancyYarnImages> LoadYarnImages(QSqlQuery &, int) override
+    {
+        TFancyYarnImages images;
+        images.Thickness = 4;
+        images.Warp = QImage(4, 512, QImage::Format_RGB888);
+        images.Warp.fill(Qt::magenta);
+        images.Weft = QImage(512, 4, QImage::Format_RGB888);
+        images.Weft.fill(Qt::magenta);
+        return images;
+    }
+    std::optional<TFancyYarnImages> MakeYarnImages(const TYarnData &, const TWeaveData &) override
+    {
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST(FabricShow, FancyYarnTakesItsThicknessFromItsPicture)
+{
+    FakeYarnImages pictures;
+    View v(plain(), QStringLiteral("1A1B"), QStringLiteral("2C"));
+    v.show.YarnImages = &pictures;
+    v.show.TexYarns.SetYarn(1, 77);
+    QSqlQuery unused;
+    v.show.LoadYarns(unused);
+    EXPECT_EQ(v.show.YarnWidth[1], 4);
+    EXPECT_TRUE(v.show.Tex.YarnWidths.startsWith(QStringLiteral("1p4p")))
+        << v.show.Tex.YarnWidths.toStdString();
+    v.show.InitParameter();
+    ASSERT_TRUE(v.show.DrawFabric());
+    ASSERT_EQ(v.show.RepeatImage.size(), QSize(5, 2));
+    // The second pick (top row) has end B up: its four pixels are the fancy yarn.
+    for (int x = 1; x < 5; ++x)
+        EXPECT_EQ(v.at(x, 0), QColor(Qt::magenta)) << x;
 }
 
 TEST(FabricShow, CompositeOfUnequalLayersUsesTheirCommonRepeat)

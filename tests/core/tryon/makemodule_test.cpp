@@ -318,34 +318,84 @@ TEST(TMakeModule, BlendModes)
 
 TEST(TMakeModule, MaskDecidesWhichRegionPaints)
 {
-    // Columns of the mask: 150 (never painted), 151 (band 0), 160 (band 9), 250 (band 0).
+    // Columns of the mask, 8 pixels each: 150 (never painted), 151 (band 0), 160 (band 9),
+    // 250 (band 0), 240 (band 1).
+    const int greens[] = {150, 151, 160, 250, 240};
+    QImage mask(40, 40, QImage::Format_RGB888);
+    {
+        QPainter p(&mask);
+        for (int i = 0; i < 5; ++i)
+            p.fillRect(8 * i, 0, 8, 40, QColor(0, greens[i], 0));
+    }
+    // A region paints the bands whose number is its Layers - 1; a band beyond the last region
+    // counts as band 0.
+    struct Case
+    {
+        int regions;
+        int layer; // the one region rendered
+        const char *painted; // per column
+    };
+    const Case cases[] = {
+        {1, 1, "01111"},  {2, 1, "01110"},  {2, 2, "00001"},
+        {10, 1, "01010"}, {10, 2, "00001"}, {10, 10, "00100"},
+    };
+    for (const Case &c : cases) {
+        Scene s(filled(40, 40, Qt::white), mask, filled(50, 50, Qt::red));
+        for (int n = 1; n <= c.regions; ++n)
+            addGrid(s.model, n).IsUsed = n == c.layer;
+        s.engine.Render();
+        QString painted;
+        for (int i = 0; i < 5; ++i)
+            painted += at(s.engine.Output, 8 * i + 4, 20) == qRgb(255, 0, 0) ? u'1' : u'0';
+        EXPECT_EQ(painted, QString::fromLatin1(c.painted))
+            << c.regions << " regions, layer " << c.layer;
+    }
+}
+
+TEST(TMakeModule, EdgePixelsTakeTheBandScannedBefore)
+{
+    // A row of the mask: 150 (never painted), then 250 (band 0), 240 (band 1), 250 again. A
+    // pixel whose left or right neighbour differs is an edge: it is painted even at 150 and
+    // belongs to the band of the pixel scanned before it.
     QImage mask(40, 40, QImage::Format_RGB888);
     {
         QPainter p(&mask);
         p.fillRect(0, 0, 10, 40, QColor(0, 150, 0));
-        p.fillRect(10, 0, 10, 40, QColor(0, 151, 0));
-        p.fillRect(20, 0, 10, 40, QColor(0, 160, 0));
+        p.fillRect(10, 0, 10, 40, QColor(0, 250, 0));
+        p.fillRect(20, 0, 10, 40, QColor(0, 240, 0));
         p.fillRect(30, 0, 10, 40, QColor(0, 250, 0));
     }
-    const QRgb white = qRgb(255, 255, 255);
-    const QRgb red = qRgb(255, 0, 0);
-    // With ten regions band 9 belongs to layer 10; with one region every band above 0 counts as 0.
-    for (int regions : {1, 10}) {
-        for (int layer = 1; layer <= regions; layer += regions - 1 > 0 ? regions - 1 : 1) {
-            Scene s(filled(40, 40, Qt::white), mask, filled(50, 50, Qt::red));
-            for (int n = 1; n <= regions; ++n)
-                addGrid(s.model, n).IsUsed = n == layer;
-            s.engine.Render();
-            const bool bandZero = layer == 1;
-            const bool band9 = layer == 10 || regions == 1;
-            EXPECT_EQ(at(s.engine.Output, 5, 20), white) << regions << " regions, layer " << layer;
-            EXPECT_EQ(at(s.engine.Output, 15, 20), bandZero ? red : white)
-                << regions << "/" << layer;
-            EXPECT_EQ(at(s.engine.Output, 25, 20), band9 ? red : white) << regions << "/" << layer;
-            EXPECT_EQ(at(s.engine.Output, 35, 20), bandZero ? red : white)
-                << regions << "/" << layer;
+    // Columns 5 to 38 (the grid's), painted by layer 1 and by layer 2.
+    const QString byLayer[] = {QStringLiteral("....rrrrrrrrrrrr..........rrrrrrrr"),
+                               QStringLiteral("................rrrrrrrrrr........")};
+    for (int layer = 1; layer <= 2; ++layer) {
+        Scene s(filled(40, 40, Qt::white), mask, filled(50, 50, Qt::red));
+        for (int n = 1; n <= 2; ++n)
+            addGrid(s.model, n).IsUsed = n == layer;
+        s.engine.Render();
+        for (int y : {2, 20, 38}) {
+            QString row;
+            for (int x = 5; x <= 38; ++x)
+                row += at(s.engine.Output, x, y) == qRgb(255, 0, 0) ? u'r' : u'.';
+            EXPECT_EQ(row, byLayer[layer - 1]) << "layer " << layer << ", row " << y;
         }
     }
+}
+
+TEST(TMakeModule, UnwarpedRegionPastesTheTextureInPlace)
+{
+    // Without mapping the texture pixel at the photograph pixel is pasted; a fabric that is not
+    // square, with rows not a multiple of four bytes, shows any mix-up of rows and columns.
+    Scene s(filled(40, 40, Qt::white), filled(40, 40, QColor(0, 255, 0)), numbered(69, 50));
+    s.engine.Scale = 1.0f;
+    addGrid(s.model, 1).MustMapping = 0;
+    s.engine.Render();
+    const auto texture = s.engine.CachedTexture(QStringLiteral("FTextureImg.0"));
+    ASSERT_TRUE(texture);
+    ASSERT_EQ(texture->Picture.size(), QSize(966, 650));
+    for (int y = 5; y <= 38; ++y)
+        for (int x = 5; x <= 38; ++x)
+            ASSERT_EQ(at(s.engine.Output, x, y), at(texture->Picture, x, y)) << x << "," << y;
 }
 
 TEST(TMakeModule, OnlyRegionAndSkippedRegions)

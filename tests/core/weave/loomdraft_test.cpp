@@ -43,6 +43,21 @@ QString order(const TWeaveData &d)
 
 const QString kTwill = QStringLiteral("1100011000111001"); // 2/2 twill, 4 x 4
 
+void insertWeavesRow(QSqlQuery &q, int id, const QString &weave, const QString &lift, int cols = 4,
+                     int rows = 4, int shafts = 4, int liftCols = 4)
+{
+    execBound(q,
+              QStringLiteral("insert into Weaves(id, WeaveX, WeaveY, WeaveString, WeaveCaption,"
+                             " WeaveKind, ChuanzongCount, WenbanCount, ChuanZongString,"
+                             " WenBanString, ChuanKouString, NoKou, NoZong, NoWenBan,"
+                             " ScaleSurface, ScaleInside, YuekuId) values(?,?,?,?,?,?,?,?,?,?,?,"
+                             "?,?,?,?,?,?)"),
+              {id, cols, rows, weave, QStringLiteral("斜纹"), 2, shafts, liftCols,
+               QStringLiteral("1000010000100001"), lift, QStringLiteral("10100101"),
+               QStringLiteral("2"), QStringLiteral("1,2,3,4"), QString(), 1, 2,
+               QStringLiteral("3")});
+}
+
 } // namespace
 
 TEST(LoomDraft, ThreadingStyles)
@@ -99,6 +114,12 @@ TEST(LoomDraft, DerivationsReproduceTheWeave)
     MakeChuanZong(twoSame, lifting, d);
     EXPECT_EQ(d.Cell(0, 0), 0);
     EXPECT_EQ(d.Cell(0, 1), 1);
+
+    // Columns (1,1) and (1,0) differ only on the last pick: each end matches its own column.
+    const TWeaveData lastPick = matrix(2, 2, QStringLiteral("1110"));
+    TWeaveData byLastPick = drafting(2, 2);
+    MakeChuanZong(lastPick, lastPick, byLastPick);
+    EXPECT_EQ(order(byLastPick), QStringLiteral("1 2"));
 }
 
 TEST(LoomDraft, MakeZuzhiTakesHighestShaftAndMakeWenbanTheFirstEnd)
@@ -136,6 +157,8 @@ TEST(LoomDraft, AutoChuanZongCases)
         {4, 4, "1010010110100101", 2, "1,2,1,2,"},
         {4, 4, "1100011000111001", 4, "5,6,7,8,"},
         {2, 4, "10101010", 4, "1,3,"}, // plain-even, plain-even
+        // even, odd, even, even: the skip past shaft 4 wraps to shaft 1
+        {4, 4, "1010010110101010", 4, "1,2,3,1,"},
         {3, 4, "101011001010", 4, "1,5,1,"}, // a figure end restarts at shaft 1
         {4, 4, "1100110011001100", 2, "3,3,3,3,"}, // equal figures share a shaft
         {0, 4, "", 4, ""},
@@ -153,6 +176,51 @@ TEST(LoomDraft, AutoChuanZongCases)
         for (int b = 0; b < 8; ++b)
             many.Cells[x][b] = quint8(((x + 3) >> b) & 1);
     EXPECT_EQ(AutoChuanZong(many, 4), QString());
+}
+
+TEST(LoomDraft, ShaftsEndAt128)
+{
+    // Digital drafting and lifting plan entries.
+    for (const auto &[entry, shafts] : {std::pair {"128", 128}, std::pair {"1,129", 1}}) {
+        TWeaveData d = drafting(2, 4);
+        TWeaveData l;
+        NumChuanZong(QString::fromLatin1(entry), d, l);
+        EXPECT_EQ(d.WeaveY, shafts) << entry;
+        EXPECT_EQ(l.WeaveX, shafts) << entry;
+        EXPECT_EQ(d.Cell(0, shafts - 1), 1) << entry;
+        TWeaveData lift = drafting(1, 1);
+        lift.SetLiftRow(QString::fromLatin1(entry), 0);
+        EXPECT_EQ(lift.WeaveX, shafts) << entry;
+        EXPECT_EQ(lift.Cell(shafts - 1, 0), 1) << entry;
+    }
+
+    // Automatic drafting: figure ends take shafts 5, 6, ... after 4 ground shafts, so 124
+    // different figures end on shaft 128 and 125 would need shaft 129.
+    for (int figures : {124, 125}) {
+        TWeaveData w = drafting(figures, 8);
+        int pattern = 1;
+        for (int x = 0; x < figures; ++x, ++pattern) {
+            if (pattern == 0x55 || pattern == 0xAA) // plain ends: not figures
+                ++pattern;
+            for (int b = 0; b < 8; ++b)
+                w.Cells[x][b] = quint8((pattern >> b) & 1);
+        }
+        const QString order = AutoChuanZong(w, 4);
+        if (figures == 124)
+            EXPECT_TRUE(order.endsWith(QStringLiteral(",127,128,"))) << order.toStdString();
+        else
+            EXPECT_EQ(order, QString());
+    }
+
+    // A stored row with 128 shafts loads; one with 129 is refused.
+    MemoryLibrary lib;
+    insertWeavesRow(*lib.query, 1, kTwill, kTwill, 4, 4, 128, 4);
+    insertWeavesRow(*lib.query, 2, kTwill, kTwill, 4, 4, 129, 4);
+    TWeaveDatas d;
+    ASSERT_TRUE(LoadLoomDraft(1, *lib.query, d.Weave, d.ChuanKou, d.ChuanZong, d.WenBan));
+    EXPECT_EQ(d.ChuanZong.WeaveY, 128);
+    EXPECT_THROW(LoadLoomDraft(2, *lib.query, d.Weave, d.ChuanKou, d.ChuanZong, d.WenBan),
+                 Exception);
 }
 
 TEST(LoomDraft, NumChuanZong)
@@ -200,6 +268,8 @@ TEST(LoomDraft, ReedEntries)
     TWeaveData big = drafting(512, 2);
     NumChuanKou(QStringLiteral("2147483647*3,0*5,1*-2"), big);
     EXPECT_EQ(big.DentSizeText().size(), 510); // 170 dents of 3; the 171st would pass 512
+    NumChuanKou(QStringLiteral("256*2"), big); // exactly the 512 ends
+    EXPECT_EQ(big.DentSizeText(), QString(512, u'2'));
 }
 
 TEST(LoomDraft, DentSizeTextOfDents)
@@ -222,25 +292,6 @@ TEST(LoomDraft, ExpandList)
                [&](const QString &m) { shown.append(m); });
     EXPECT_EQ(shown, QStringList {QStringLiteral("排列顺序有错请检查！")});
 }
-
-namespace {
-
-void insertWeavesRow(QSqlQuery &q, int id, const QString &weave, const QString &lift, int cols = 4,
-                     int rows = 4, int shafts = 4, int liftCols = 4)
-{
-    execBound(q,
-              QStringLiteral("insert into Weaves(id, WeaveX, WeaveY, WeaveString, WeaveCaption,"
-                             " WeaveKind, ChuanzongCount, WenbanCount, ChuanZongString,"
-                             " WenBanString, ChuanKouString, NoKou, NoZong, NoWenBan,"
-                             " ScaleSurface, ScaleInside, YuekuId) values(?,?,?,?,?,?,?,?,?,?,?,"
-                             "?,?,?,?,?,?)"),
-              {id, cols, rows, weave, QStringLiteral("斜纹"), 2, shafts, liftCols,
-               QStringLiteral("1000010000100001"), lift, QStringLiteral("10100101"),
-               QStringLiteral("2"), QStringLiteral("1,2,3,4"), QString(), 1, 2,
-               QStringLiteral("3")});
-}
-
-} // namespace
 
 TEST(LoomDraft, LoadLoomDraftRules)
 {
@@ -301,6 +352,37 @@ TEST(LoomDraft, RowsBeyondTheCapacityAreRefused)
     EXPECT_THROW(LoadZuzhiFromDb(2, *lib.query, w), Exception);
     EXPECT_TRUE(QString::fromUtf8(readBytes(TWriteLogs::LogFilePath()))
                     .contains(QStringLiteral("LoadZuzhiFromDb")));
+}
+
+TEST(LoomDraft, LiftingPlanOfOtherPickCountIsStoredOverTheWeavesPicks)
+{
+    // A digital lifting plan can leave the plan with more or fewer picks than the weave; the
+    // loader reads it back over the weave's picks.
+    struct Case
+    {
+        int picks;
+        const char *reloaded;
+    };
+    const Case cases[] = {{6, "1100011000111001"}, {2, "1100010000001000"}};
+    for (const Case &c : cases) {
+        MemoryLibrary lib;
+        TWeaveDatas d;
+        d.Weave = matrix(4, 4, kTwill);
+        d.ChuanZong = drafting(4, 4);
+        ShunChuan(d.ChuanZong);
+        d.ChuanKou = drafting(4, 2);
+        d.WenBan = drafting(4, c.picks);
+        for (int s = 0; s < 4; ++s)
+            for (int p = 0; p < c.picks; ++p)
+                d.WenBan.SetCell(s, p, p < 4 ? d.Weave.Cell(s, p) : 1);
+        const int id = SaveLoomDraft(*lib.query, d.Weave, d.ChuanKou, d.ChuanZong, d.WenBan, true);
+        TWeaveDatas back;
+        ASSERT_TRUE(
+            LoadLoomDraft(id, *lib.query, back.Weave, back.ChuanKou, back.ChuanZong, back.WenBan));
+        EXPECT_EQ(back.WenBan.WeaveY, 4) << c.picks;
+        EXPECT_EQ(text(back.WenBan), QString::fromLatin1(c.reloaded)) << c.picks;
+        EXPECT_EQ(text(back.Weave), kTwill) << c.picks;
+    }
 }
 
 TEST(LoomDraft, SaveLoomDraftReadsBackUnchanged)

@@ -147,16 +147,47 @@ TEST(WifFile, ForeignFilesImportAsTheirDrawdowns)
     EXPECT_EQ(d.ChuanZong.Cell(2, 2), 1);
 }
 
-TEST(WifFile, SinkingShedAndMissingCounts)
+TEST(WifFile, ShedAndMissingCounts)
 {
-    TWeaveDatas d;
-    ReadWif(wif(QStringLiteral("[WEAVING]\nRising Shed=false\n[THREADING]\n1=1\n2=2\n"
-                               "[LIFTPLAN]\n1=1\n2=2\n")),
-            d);
-    EXPECT_EQ(d.Weave.WeaveX, 2);
-    EXPECT_EQ(d.Weave.WeaveY, 2);
-    EXPECT_EQ(text(d.WenBan), QStringLiteral("0110"));
-    EXPECT_EQ(text(d.Weave), QStringLiteral("0110"));
+    // The plan names the shafts raised unless the file says the shed sinks; without the key it
+    // rises, as WIF has it.
+    struct Case
+    {
+        const char16_t *weaving;
+        const char16_t *lifting;
+    };
+    const Case cases[] = {{u"[WEAVING]\nRising Shed=false\n", u"0110"},
+                          {u"[WEAVING]\nRising Shed=true\n", u"1001"},
+                          {u"[WEAVING]\nShafts=2\n", u"1001"},
+                          {u"", u"1001"}};
+    for (const Case &c : cases) {
+        TWeaveDatas d;
+        ReadWif(wif(QString::fromUtf16(c.weaving)
+                    + QStringLiteral("[THREADING]\n1=1\n2=2\n[LIFTPLAN]\n1=1\n2=2\n")),
+                d);
+        EXPECT_EQ(d.Weave.WeaveX, 2);
+        EXPECT_EQ(d.Weave.WeaveY, 2);
+        EXPECT_EQ(text(d.WenBan), QString::fromUtf16(c.lifting));
+        EXPECT_EQ(text(d.Weave), QString::fromUtf16(c.lifting));
+    }
+}
+
+TEST(WifFile, TextsWithLineBreaksReadBack)
+{
+    TWeaveDatas d = herringbone();
+    d.Weave.WeaveCaption = QStringLiteral("第一行\n第二行\r\n\\n 不是换行");
+    d.Weave.NoKou = QStringLiteral("2\r\n3");
+    const QByteArray bytes = WriteWif(d);
+    TWeaveDatas back;
+    ReadWif(bytes, back);
+    expectSame(d, back);
+
+    // A reader without our private sections takes the caption from the title.
+    QString foreign = QString::fromUtf8(bytes);
+    foreign.replace(QStringLiteral("[PRIVATE QARNA INFO]"), QStringLiteral("[OTHER]"));
+    TWeaveDatas title;
+    ReadWif(foreign.toUtf8(), title);
+    EXPECT_EQ(title.Weave.WeaveCaption, d.Weave.WeaveCaption);
 }
 
 TEST(WifFile, MalformedAndOversizedFilesNameTheLine)
