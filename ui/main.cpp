@@ -8,6 +8,7 @@
 #include "ui/app/startupoptions.h"
 #include "ui/design/frmdesignmain.h"
 #include "ui/weaveeditor/weaveeditorplugin.h"
+#include "ui/widgets/prompts.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 using namespace qarna;
@@ -47,6 +49,14 @@ int main(int argc, char *argv[])
         // Only the error log itself can fail here; the program still runs unconnected.
         app.DbError = exceptionMessage(e);
     }
+
+    // A scripted run (a picture taken and the program quits) never waits for a message box:
+    // each message goes to the error output and the box is answered with its safe default.
+    if (arguments.contains(QStringLiteral("--screenshot")) || arguments.contains(QStringLiteral("--grab")))
+        TPrompts::setAnswerer([](const TPrompts::Prompt &prompt) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(prompt.caption), qPrintable(prompt.text));
+            return false;
+        });
 
     TFrmDeSignMain mainWindow;
     installWeaveEditor(mainWindow);

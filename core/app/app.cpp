@@ -87,6 +87,7 @@ void TApp::DataModuleCreate()
         SetDefaults();
         TemplateFolders.clear();
         TemplateNames.clear();
+        SettingsWarnings.clear();
         LoadSettings();
         CheckAutoBackup();
         OpenDb();
@@ -225,10 +226,33 @@ void TApp::LoadSettings()
         AddSideYarn = ini.ReadBool(kGyd, QStringLiteral("AddSideYarn"), false);
 
         buildTemplateList();
+        checkTemplateSettings();
         ReadReportConfig(DefaultTemplate);
     } catch (const std::exception &e) {
         logError(e, QStringLiteral("OpenDb"));
         throw;
+    }
+}
+
+// A print layout setting never costs the library: a wrong one is logged, replaced by the
+// first template and said once.
+void TApp::checkTemplateSettings()
+{
+    const auto replace = [this](const QString &text) {
+        logError(Exception(QStringLiteral("EStringListError"), text),
+                 QStringLiteral("ReadReportConfig"));
+        SettingsWarnings.append(text);
+    };
+    if (TemplateFolders.isEmpty()) {
+        replace(QStringLiteral("设置 PrintTemplate 没有可用的打印模板，已改用默认模板。"));
+        PrintTemplate = kDefaultPrintTemplate;
+        buildTemplateList();
+    }
+    if (DefaultTemplate < 0 || DefaultTemplate >= TemplateFolders.size()) {
+        replace(QStringLiteral("设置 DefaultTemplate=%1 超出打印模板范围(0 到 %2)，已改用模板 0。")
+                    .arg(DefaultTemplate)
+                    .arg(TemplateFolders.size() - 1));
+        DefaultTemplate = 0;
     }
 }
 

@@ -71,6 +71,8 @@ public:
     QSqlQuery Qgyd;
     // Why the last OpenDb failed, in words for the user; empty after a successful open.
     QString DbError;
+    // Settings that were wrong and replaced while reading them, said once to the user.
+    QStringList SettingsWarnings;
 
     // SysSeting
     QString DbFile;
@@ -129,6 +131,7 @@ public:
 private:
     QDate parseShortDate(const QString &text, QChar separator) const;
     void buildTemplateList();
+    void checkTemplateSettings();
     QString m_connectionName;
 };
 

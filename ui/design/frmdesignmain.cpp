@@ -632,8 +632,11 @@ void TFrmDeSignMain::SetFabricById(int fabricId, int flag)
     try {
         EnsureInstance();
         TScChangeFabricShow &view = m_active->FabricView();
-        if (!App || !App->IsConnected())
-            throw Exception(QStringLiteral("数据库未连接"));
+        if (!App || !App->IsConnected()) {
+            TPrompts::warning(this, LanguageTexts().MessageCaption,
+                              QStringLiteral("数据库没有打开，无法打开布样 %1。").arg(fabricId));
+            return;
+        }
         // The same loader as the batch renderer, so both show the same cloth.
         bool found = false;
         try {
@@ -997,6 +1000,9 @@ void TFrmDeSignMain::showEvent(QShowEvent *event)
 void TFrmDeSignMain::FormFirstShow()
 {
     NewInstance();
+    // Settings that were wrong and replaced while starting are said once.
+    if (App && !App->SettingsWarnings.isEmpty())
+        statusBar()->showMessage(App->SettingsWarnings.join(u' '), 20000);
     m_actions.value(QStringLiteral("SysYarnDesign"))->setVisible(false);
     if (App)
         applySystemType(App->SystemType);

@@ -176,23 +176,37 @@ TEST(TApp, TemplateListSkipsEntriesWithoutFolderAndSelectsByIndex)
     EXPECT_EQ(app.WenBanWidth, 300);
 }
 
-TEST(TApp, TemplateIndexOutOfRangeIsLoggedAndPassedOn)
+TEST(TApp, WrongTemplateSettingIsLoggedReplacedAndNeverCostsTheLibrary)
 {
     // The index counts from 0: the number of templates is one past the last.
-    const std::pair<const char16_t *, int> cases[]
-        = {{u"A=x", 3}, {u"A=x,B=y", 2}, {u"A=x,B=y", -1}};
-    for (const auto &[templates, index] : cases) {
+    struct Case
+    {
+        const char16_t *templates;
+        int index;
+        const char16_t *named;
+    };
+    const Case cases[] = {{u"A=x", 3, u"DefaultTemplate=3"},
+                          {u"A=x,B=y", 2, u"DefaultTemplate=2"},
+                          {u"A=x,B=y", -1, u"DefaultTemplate=-1"},
+                          {u",", 0, u"PrintTemplate"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
         TempWorkspace ws;
-        writeConfig(ws,
-                    QStringLiteral("[SysSeting]\r\nPrintTemplate=%1\r\nDefaultTemplate=%2\r\n")
-                        .arg(QString::fromUtf16(templates))
-                        .arg(index));
+        initWorkspace(ws.path());
+        TIniFile ini(ws.file(QStringLiteral("Config/Config.inf")));
+        ini.WriteString(QStringLiteral("SysSeting"), QStringLiteral("PrintTemplate"),
+                        QString::fromUtf16(c.templates));
+        ini.WriteInteger(QStringLiteral("SysSeting"), QStringLiteral("DefaultTemplate"), c.index);
         TApp app(ws.path());
-        EXPECT_THROW(app.LoadSettings(), std::exception) << index;
-        const QString log = logText(ws);
-        EXPECT_TRUE(log.contains(
+        app.DataModuleCreate();
+        EXPECT_TRUE(app.IsConnected()) << app.DbError.toStdString();
+        EXPECT_EQ(app.DefaultTemplate, 0);
+        EXPECT_FALSE(app.TemplateFolders.isEmpty());
+        ASSERT_EQ(app.SettingsWarnings.size(), 1);
+        EXPECT_TRUE(app.SettingsWarnings[0].contains(QString::fromUtf16(c.named)))
+            << app.SettingsWarnings[0].toStdString();
+        EXPECT_TRUE(logText(ws).contains(
             QStringLiteral("TApp TApp.ReadReportConfig [] Exception:EStringListError")));
-        EXPECT_TRUE(log.contains(QStringLiteral("TApp TApp.OpenDb [] Exception:EStringListError")));
     }
 }
 

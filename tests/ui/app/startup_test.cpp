@@ -1,3 +1,4 @@
+#include "core/app/inifile.h"
 #include "core/demo/demoworkspace.h"
 #include "support/testsupport.h"
 #include "ui/app/frmloading.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QScreen>
@@ -48,7 +50,7 @@ ProgramRun runProgram(const QStringList &arguments)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(QARNA_BIN_DIR "/qarna"), arguments);
-    if (!program.waitForFinished(60000))
+    if (!program.waitForFinished(30000))
         program.kill();
     return {program.exitCode(), QString::fromUtf8(program.readAllStandardError())};
 }
@@ -80,4 +82,26 @@ TEST(StartupOptions, ShowOpensANamedWindowOverTheMainWindow)
                                            QStringLiteral("--show"), QStringLiteral("TFrmNoSuch")});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("TfrmWeaveStore"))) << unknown.err.toStdString();
+}
+
+// A scripted run finishes whatever the workspace holds: a wrong print template setting costs
+// nothing, and a library that cannot be opened is said on the error output, never in a box
+// that nobody can answer.
+TEST(StartupOptions, ScriptedRunsNeverWaitForAnAnswer)
+{
+    qarna::test::TempWorkspace ws;
+    qarna::initWorkspace(ws.path());
+    qarna::TIniFile(ws.file(QStringLiteral("Config/Config.inf")))
+        .WriteInteger(QStringLiteral("SysSeting"), QStringLiteral("DefaultTemplate"), 9);
+    const QString shot = ws.file(QStringLiteral("t.png"));
+    const QStringList open{QStringLiteral("--workspace"), ws.path(), QStringLiteral("--open-fabric"),
+                           QStringLiteral("2"), QStringLiteral("--screenshot"), shot};
+    ProgramRun run = runProgram(open);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(QImage(shot).isNull());
+
+    QFile::remove(ws.file(QStringLiteral("db/db1.mdb")));
+    run = runProgram(open);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("数据库没有打开"))) << run.err.toStdString();
 }
