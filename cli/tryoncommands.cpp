@@ -2,6 +2,7 @@
 
 #include "core/app/app.h"
 #include "core/app/exception.h"
+#include "core/fabric/imagelab.h"
 #include "core/tryon/makemodule.h"
 #include "core/tryon/showdesign.h"
 #include "core/tryon/tryonlibrary.h"
@@ -93,14 +94,7 @@ QString parseOptions(const QStringList &args, TTryOnOptions &o)
 
 QImage loadPicture(const QString &path, const QString &what)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        throw Exception(QStringLiteral("EInvalidGraphic"),
-                        QStringLiteral("无法读取%1 %2: %3")
-                            .arg(what, QDir::toNativeSeparators(path), reader.errorString()));
-    return image;
+    return TImageLab::ReadPicture(path, what);
 }
 
 int tryOnCommand(TCliContext &ctx, const QStringList &args)
@@ -171,6 +165,7 @@ int tryOnCommand(TCliContext &ctx, const QStringList &args)
             ctx.out << "着装进度: " << done << "%\n";
             ctx.out.flush();
         };
+        engine.OnRegionRefused = [&](const QString &why) { ctx.err << "未着装: " << why << '\n'; };
         engine.Render();
         if (done < 100)
             ctx.out << "着装进度: 100%\n";

@@ -1,10 +1,13 @@
 #include "core/fabric/imagelab.h"
 
-#include <cstring>
+#include "core/app/exception.h"
 
+#include <QDir>
+#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 namespace qarna {
 
@@ -83,5 +86,27 @@ QImage TImageLab::Tile(const QImage &source, int width, int height)
     return result;
 }
 
+
+QImage TImageLab::ReadPicture(const QString &path, const QString &what)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxReadPixels)
+        throw Exception(QStringLiteral("EInvalidGraphic"),
+                        QStringLiteral("%1 %2 有 %3×%4 像素，超过可读入的上限 %5 百万像素")
+                            .arg(what, QDir::toNativeSeparators(path))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(kMaxReadPixels / 1'000'000));
+    // Room for the largest picture allowed, at four bytes a pixel, beyond Qt's own default.
+    QImageReader::setAllocationLimit(int(kMaxReadPixels * 4 / (1024 * 1024)) + 1);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw Exception(QStringLiteral("EInvalidGraphic"),
+                        QStringLiteral("无法读取%1 %2: %3")
+                            .arg(what, QDir::toNativeSeparators(path), reader.errorString()));
+    return image;
+}
 
 } // namespace qarna

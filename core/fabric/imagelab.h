@@ -19,6 +19,14 @@ public:
     // A 24-bit picture of width x height covered with copies of source from its top-left
     // corner (white when source is empty).
     static QImage Tile(const QImage &source, int width, int height);
+
+    // Largest picture read from a file (a 14000 x 14000 scan is below it): bigger ones are
+    // refused before anything is allocated.
+    static constexpr qint64 kMaxReadPixels = 200'000'000;
+    // Reads a picture file (a fabric scan, a model photograph). A file that cannot be read, or
+    // whose picture is larger than kMaxReadPixels, throws Exception naming what, the size and
+    // the bound.
+    static QImage ReadPicture(const QString &path, const QString &what);
 };
 
 } // namespace qarna

@@ -1,6 +1,7 @@
 #include "core/tryon/makemodule.h"
 
 #include "core/app/exception.h"
+#include "core/fabric/imagelab.h"
 
 #include <QDir>
 #include <QPainter>
@@ -329,10 +330,7 @@ QImage TMakeModule::FabricFromFile(const QString &fileName)
     const auto found = m_fabricCache.constFind(fileName);
     if (found != m_fabricCache.cend())
         return *found;
-    QImage picture(fileName);
-    if (picture.isNull())
-        fail(QStringLiteral("无法读取面料图片 %1").arg(QDir::toNativeSeparators(fileName)));
-    picture = toRgb888(picture);
+    QImage picture = toRgb888(TImageLab::ReadPicture(fileName, QStringLiteral("面料图片")));
     TileAndScale(picture);
     m_fabricCache.insert(fileName, picture);
     return picture;
@@ -565,6 +563,13 @@ void TMakeModule::MapRegions()
     for (int r = from; r <= to; ++r) {
         if (!Model->Region(r).IsUsed)
             continue;
+        // A region that cannot be drawn is refused by itself; the others are dressed.
+        if (!Model->Region(r).Unusable.isEmpty()) {
+            if (OnlyRegion > 0)
+                fail(Model->Region(r).Unusable);
+            report(OnRegionRefused, Model->Region(r).Unusable);
+            continue;
+        }
         Model->CurrentRegion = r;
         Model->PrepareTexture(r);
         Model->BuildMapGrid();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/reporter.h"
 #include "core/tryon/showdesign.h"
 
 #include <QHash>
@@ -89,6 +90,8 @@ public:
     TShowDesign *Model = nullptr;
     int OnlyRegion = 0;
     std::function<void(int step)> OnProgress;
+    // Told about each region left out of a whole render because it cannot be drawn.
+    TReporter OnRegionRefused;
 
 private:
     void checkPictures();

@@ -131,9 +131,10 @@ void fillPoints(TShowPanel &region, const QString &listKey,
     std::vector<TRmbPos> points(size_t(region.WCCount));
     for (int i = 0; i < region.WCCount; ++i) {
         const QString &entry = entries[i];
-        const qsizetype comma = entry.indexOf(QLatin1Char(','));
-        const auto x = comma < 0 ? std::nullopt : strictInt(entry.left(comma));
-        const auto y = comma < 0 ? std::nullopt : strictInt(entry.mid(comma + 1));
+        // A point may carry more numbers than x and y (a depth, say); those are not used.
+        const QStringList numbers = entry.split(QLatin1Char(','));
+        const auto x = numbers.size() < 2 ? std::nullopt : strictInt(numbers[0]);
+        const auto y = numbers.size() < 2 ? std::nullopt : strictInt(numbers[1]);
         if (!x || !y)
             fail(QStringLiteral("%1 的第 %2 个点 \"%3\" 不是 x,y 两个整数")
                      .arg(listKey)
@@ -161,9 +162,20 @@ void checkRegionSizes(const TShowPanel &r, const TRegionReader &reader)
     if (r.WCCount < 1 || r.WCCount > kMaxGridPoints)
         reader.fail(
             QStringLiteral("%1 的点数 %2 不合理").arg(reader.key("WCCount")).arg(r.WCCount));
-    if (r.HSpace < 1 || r.VSpace < 1)
-        reader.fail(QStringLiteral("网格间距 %1 和 %2 必须大于 0 (细分后)")
-                        .arg(reader.key("HSpace"), reader.key("VSpace")));
+}
+
+// A grid spacing below one pixel loads, but that region cannot be drawn.
+QString spacingProblem(const TShowPanel &r, const TRegionReader &reader, int n)
+{
+    if (r.HSpace >= 1 && r.VSpace >= 1)
+        return {};
+    return QStringLiteral("第 %1 个部位 %2 的网格间距 %3=%4、%5=%6 细分后小于 1 像素，无法着装")
+        .arg(n)
+        .arg(r.WcName)
+        .arg(reader.key("HSpace"))
+        .arg(r.HSpace)
+        .arg(reader.key("VSpace"))
+        .arg(r.VSpace);
 }
 
 std::unique_ptr<TShowPanel> readRegion(const TNameValues &values, const QString &file, int n)
@@ -201,7 +213,8 @@ std::unique_ptr<TShowPanel> readRegion(const TNameValues &values, const QString 
             checkRegionSizes(r, reader);
         const qint64 hang = qint64(r.WcHang - 1) * r.DepartsTo + 1;
         const qint64 lie = qint64(r.WcLie - 1) * r.DepartsTo + 1;
-        if (hang * lie > kMaxGridPoints)
+        // Each side is checked before the product, which could pass any integer type.
+        if (hang > kMaxGridPoints || lie > kMaxGridPoints || hang * lie > kMaxGridPoints)
             reader.fail(QStringLiteral("细分后的网格 %1 x %2 过大").arg(lie).arg(hang));
         r.AllWCPos = r.SubPosition;
         r.WcHang = int(hang);
@@ -212,6 +225,7 @@ std::unique_ptr<TShowPanel> readRegion(const TNameValues &values, const QString 
         listKey = reader.key("SubPosition");
     }
     checkRegionSizes(r, reader);
+    r.Unusable = spacingProblem(r, reader, n);
     fillPoints(r, listKey, [&](const QString &what) { reader.fail(what); });
     return region;
 }

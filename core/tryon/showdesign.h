@@ -52,6 +52,9 @@ public:
     QString WcName;
     QString WcEName;
     std::vector<TRmbPos> Points;
+    // Why this region cannot be drawn although its file loads (its grid spacing is below one
+    // pixel after subdivision); empty when it can be.
+    QString Unusable;
 };
 
 // What the mapping leaves at one photograph pixel: the undeformed grid position the pixel's

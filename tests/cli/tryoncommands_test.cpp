@@ -145,3 +145,29 @@ TEST_F(CliTryOn, BadRequestsAreRefused)
     }
     EXPECT_FALSE(QFile::exists(out(QStringLiteral("x.png"))));
 }
+
+TEST_F(CliTryOn, ARegionThatCannotBeDrawnIsLeftOutByItself)
+{
+    TempWorkspace own;
+    const QString workspace = own.file(QStringLiteral("w"));
+    ASSERT_EQ(runCli({QStringLiteral("init-workspace"), workspace}).exitCode, 0);
+    const QString regions = workspace + QStringLiteral("/WeaveImage/vssver.scc");
+    const QByteArray gbk = readBytes(regions);
+    QByteArray edited = gbk;
+    edited.replace("HSpace2=34", "HSpace2=1");
+    ASSERT_NE(edited, gbk);
+    writeBytes(regions, edited);
+    const auto dress = [&](QStringList extra) {
+        return runCli(QStringList{QStringLiteral("--workspace"), workspace, QStringLiteral("tryon"),
+                                  QStringLiteral("--swatch"), QStringLiteral("1"), QStringLiteral("-o"),
+                                  own.file(QStringLiteral("d.png"))}
+                      + extra);
+    };
+    CliResult all = dress({});
+    EXPECT_EQ(all.exitCode, 0) << all.err.toStdString();
+    EXPECT_TRUE(all.err.contains(QStringLiteral("第 2 个部位 裙摆"))) << all.err.toStdString();
+    CliResult one = dress({QStringLiteral("--region"), QStringLiteral("2")});
+    EXPECT_NE(one.exitCode, 0);
+    EXPECT_TRUE(one.err.contains(QStringLiteral("裙摆"))) << one.err.toStdString();
+    EXPECT_EQ(dress({QStringLiteral("--region"), QStringLiteral("1")}).exitCode, 0);
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace qarna;
+using namespace qarna::test;
 
 TEST(BasicCalculate, LcmAndLongestRun)
 {
@@ -91,4 +92,63 @@ TEST(ImageLab, FitDrawKeepsProportionsAndNeverEnlarges)
 
     ASSERT_TRUE(TImageLab::FitDraw(small, out, true, QSize(40, 30)));
     EXPECT_EQ(out.pixelColor(39, 29), QColor(Qt::green));
+}
+
+namespace {
+
+// One PNG chunk: length, type, data and the CRC-32 of type and data.
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    const auto bigEndian = [](quint32 v) {
+        QByteArray bytes;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(char((v >> shift) & 0xFF));
+        return bytes;
+    };
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : type + data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return bigEndian(quint32(data.size())) + type + data + bigEndian(crc ^ 0xFFFFFFFFu);
+}
+
+// A small PNG file that says it holds width x height pixels.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray header;
+    for (quint32 v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.append(char((v >> shift) & 0xFF));
+    header.append("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header)
+        + pngChunk("IDAT", QByteArray::fromHex("789c030000000001")) + pngChunk("IEND", {});
+}
+
+} // namespace
+
+TEST(ImageLab, LargeScansAreReadAndHugeOnesRefusedBeforeReading)
+{
+    TempWorkspace ws;
+    // 7000 x 7000 pixels take more than Qt's default reading limit.
+    const QString scan = ws.file(QStringLiteral("scan.jpg"));
+    {
+        QImage big(7000, 7000, QImage::Format_RGB32);
+        big.fill(qRgb(40, 60, 120));
+        ASSERT_TRUE(big.save(scan, "JPG", 30));
+    }
+    EXPECT_EQ(TImageLab::ReadPicture(scan, QStringLiteral("面料图片")).size(), QSize(7000, 7000));
+
+    const QString huge = ws.file(QStringLiteral("huge.png"));
+    writeBytes(huge, pngClaiming(20000, 20000));
+    try {
+        TImageLab::ReadPicture(huge, QStringLiteral("面料图片"));
+        ADD_FAILURE() << "a 400-megapixel picture was accepted";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("20000×20000")) && e.message().contains(QStringLiteral("200 百万像素")))
+            << e.message().toStdString();
+    }
+    EXPECT_THROW(TImageLab::ReadPicture(ws.file(QStringLiteral("none.png")), QStringLiteral("面料图片")),
+                 Exception);
 }

@@ -229,3 +229,32 @@ TEST(TShowDesign, RegionOffsetsFile)
     }
     EXPECT_EQ(partial.RegionOffset(2), QPoint(7, 8));
 }
+
+TEST(TShowDesign, FilesOfOtherEditorsLoad)
+{
+    TempWorkspace ws;
+    TShowDesign model;
+    // Points written with a third number; a region whose subdivided spacing is below a pixel.
+    QString withDepth = gridText(7, 5, 20);
+    withDepth.replace(QStringLiteral("|"), QStringLiteral(",0|")).append(QStringLiteral(",0"));
+    model.ConfigPath = writeRegionFile(
+        ws, QStringLiteral("AllLayer=2\r\n") + regionText(1, {{QStringLiteral("SubPosition"), withDepth}})
+                + regionText(2, {{QStringLiteral("HSpace"), QStringLiteral("1")}}));
+    model.LoadRegions();
+    ASSERT_EQ(model.RegionCount, 2);
+    EXPECT_EQ(model.Region(1).Points[8].X, 20);
+    EXPECT_EQ(model.Region(1).Points[8].Y, 20);
+    EXPECT_TRUE(model.Region(1).Unusable.isEmpty());
+    EXPECT_TRUE(model.Region(2).Unusable.contains(QStringLiteral("第 2 个部位 前片2")))
+        << model.Region(2).Unusable.toStdString();
+
+    // A subdivision so large that the grid's point count passes every integer.
+    writeRegionFile(ws, QStringLiteral("AllLayer=1\r\n")
+                            + regionText(1, {{QStringLiteral("DepartsTo"), QStringLiteral("2147483647")}}));
+    try {
+        model.LoadRegions();
+        ADD_FAILURE() << "accepted";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("过大"))) << e.message().toStdString();
+    }
+}
