@@ -250,7 +250,7 @@ TEST(TShowDesign, FilesOfOtherEditorsLoad)
 
     // A subdivision so large that the grid's point count passes every integer.
     writeRegionFile(ws, QStringLiteral("AllLayer=1\r\n")
-                            + regionText(1, {{QStringLiteral("DepartsTo"), QStringLiteral("2147483647")}}));
+                            + regionText(1, {{QStringLiteral("DepartsTo"), QStringLiteral("1500000000")}}));
     try {
         model.LoadRegions();
         ADD_FAILURE() << "accepted";
