@@ -2,9 +2,11 @@
 
 #include "core/app/app.h"
 #include "core/app/database.h"
+#include "core/demo/demoweaves.h"
 #include "core/fabric/fabricdesign.h"
 #include "core/fabric/fabricstore.h"
 #include "core/weave/loomdraft.h"
+#include "core/weave/weavepreview.h"
 
 #include <QSqlQuery>
 
@@ -89,8 +91,9 @@ QList<DemoFabric> demoFabrics()
 
 } // namespace
 
-int demoLibraryWeave(QSqlQuery &query, TWeaveDatas &weaves)
+int demoLibraryWeave(TApp &app, TWeaveDatas &weaves)
 {
+    QSqlQuery &query = app.Q;
     execBound(query, QStringLiteral("select id from Weaves where WeaveCaption = ? order by id"),
               {weaves.Weave.WeaveCaption});
     const int found = query.next() ? query.value(0).toInt() : 0;
@@ -102,8 +105,11 @@ int demoLibraryWeave(QSqlQuery &query, TWeaveDatas &weaves)
     MakeWenban(weaves.Weave, weaves.WenBan, weaves.ChuanZong);
     MakeChuanZong(weaves.Weave, weaves.WenBan, weaves.ChuanZong);
     UniformChuanKou(QStringLiteral("2"), weaves.ChuanKou);
+    // Every demo weave belongs to a library set, where the weave library shows it with its
+    // preview.
+    weaves.Weave.YuekuId = DemoLibrarySet(query);
     return SaveLoomDraft(query, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan,
-                         true);
+                         true, SaveWeavePreview(app.AppPath, weaves.Weave));
 }
 
 void seedDemoFabrics(TApp &app, const std::function<void(const QString &)> &progress)
@@ -115,7 +121,7 @@ void seedDemoFabrics(TApp &app, const std::function<void(const QString &)> &prog
         design.Weaves.Weave = weaveFromRows(f.weaveRows, text(f.weaveCaption));
         TBasicTex &tex = design.View.Tex;
         tex.TexName = text(f.name);
-        tex.WeaveId = demoLibraryWeave(app.Q, design.Weaves);
+        tex.WeaveId = demoLibraryWeave(app, design.Weaves);
         tex.WarpOrder = text(f.warp);
         tex.WeftOrder = text(f.weft);
         tex.YarnColors = f.colors.join(u'p');

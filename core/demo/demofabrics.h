@@ -17,6 +17,6 @@ void seedDemoFabrics(TApp &app, const std::function<void(const QString &)> &prog
 
 // For demo records: loads the library's weave named like weaves.Weave (its caption) with its
 // loom draft, or stores the given weave with a straight draft; returns the weave id.
-int demoLibraryWeave(QSqlQuery &query, TWeaveDatas &weaves);
+int demoLibraryWeave(TApp &app, TWeaveDatas &weaves);
 
 } // namespace qarna

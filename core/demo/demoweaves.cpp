@@ -81,11 +81,7 @@ void SeedDemoWeaves(TApp &app, const std::function<void(const QString &)> &progr
     if (progress)
         progress(QStringLiteral("写入基础组织 %1 个").arg(DemoWeaves().size()));
     EnsureNoPicture(app.AppPath);
-    QString librarySet;
-    execBound(app.Q, QStringLiteral("select id from KuSet order by id limit 1"));
-    if (app.Q.next())
-        librarySet = app.Q.value(0).toString();
-    app.Q.finish();
+    const QString librarySet = DemoLibrarySet(app.Q);
     inTransaction(app.Connection1, [&] {
         bool first = true;
         for (const TDemoWeave &demo : DemoWeaves()) {
@@ -104,6 +100,16 @@ void SeedDemoWeaves(TApp &app, const std::function<void(const QString &)> &progr
             first = false;
         }
     });
+}
+
+QString DemoLibrarySet(QSqlQuery &query)
+{
+    QString librarySet;
+    execBound(query, QStringLiteral("select id from KuSet order by id limit 1"));
+    if (query.next())
+        librarySet = query.value(0).toString();
+    query.finish();
+    return librarySet;
 }
 
 } // namespace qarna

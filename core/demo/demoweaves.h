@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QSqlQuery;
+
 namespace qarna {
 
 class TApp;
@@ -32,5 +34,7 @@ TWeaveDatas BuildDemoWeave(const TDemoWeave &demo);
 // Weaves (the plain weave under kDemoBaseWeaveId), each with a preview picture under
 // WeaveImage/, and writes WeaveImage/nopic.bmp. Runs in one transaction on app's library.
 void SeedDemoWeaves(TApp &app, const std::function<void(const QString &)> &progress = {});
+// The library set the demo weaves belong to (the first one), or empty when there is none.
+QString DemoLibrarySet(QSqlQuery &query);
 
 } // namespace qarna

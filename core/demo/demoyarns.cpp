@@ -108,7 +108,7 @@ void seedDemoYarns(TApp &app, const std::function<void(const QString &)> &progre
     weave.SetCell(1, 1, 1);
     TBasicTex &tex = design.View.Tex;
     tex.TexName = QStringLiteral("SX-2108 花式纱格子");
-    tex.WeaveId = demoLibraryWeave(app.Q, design.Weaves);
+    tex.WeaveId = demoLibraryWeave(app, design.Weaves);
     // A navy ground with stripes of the marl (B) and the shaded yarn (C) between ivory ends.
     tex.WarpOrder = QStringLiteral("24A2D6B2D24A2D4C2D");
     tex.WeftOrder = QStringLiteral("24A2D6B2D24A2D4C2D");

@@ -3,6 +3,7 @@
 #include "core/app/exception.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUuid>
 
 #include <algorithm>
@@ -95,6 +96,15 @@ QString SaveWeavePreview(const QString &appPath, const TWeaveData &weave)
     const QString name = QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".bmp");
     savePicture(DrawWeavePreview(weave), QDir(previewFolder(appPath)).filePath(name));
     return name;
+}
+
+void RemoveWeavePreview(const QString &appPath, const QString &name)
+{
+    const QString file = name.trimmed();
+    if (file.isEmpty() || file.contains(u'/') || file.contains(u'\\') || file == QLatin1String("..")
+        || file.compare(QLatin1String("nopic.bmp"), Qt::CaseInsensitive) == 0)
+        return;
+    QFile::remove(QDir(previewFolder(appPath)).filePath(file));
 }
 
 void EnsureNoPicture(const QString &appPath)

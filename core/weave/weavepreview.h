@@ -18,6 +18,10 @@ QImage DrawNoPicture(int size = 90);
 // Writes the preview of weave as WeaveImage/<GUID>.bmp under appPath and returns the file name
 // (relative to WeaveImage/). Throws Exception when it cannot be written.
 QString SaveWeavePreview(const QString &appPath, const TWeaveData &weave);
+// Deletes a preview written by SaveWeavePreview, once its weave row points at another one.
+// Only a plain file name inside WeaveImage/ is touched (never the stand-in), whatever a
+// library row holds.
+void RemoveWeavePreview(const QString &appPath, const QString &name);
 // Writes WeaveImage/nopic.bmp under appPath unless it exists.
 void EnsureNoPicture(const QString &appPath);
 

@@ -116,8 +116,18 @@ bool TFrmZZMain::SaveWeaveAs(const QString &name)
                 App->LoadKuSet();
             weave.YuekuId = App->KuSetIds.value(0);
         }
+        // Saving over a row replaces its preview instead of leaving the old picture behind.
+        QString oldPreview;
+        if (weave.Id > 0) {
+            execBound(App->Q, QStringLiteral("select ShowFilePath from Weaves where id = ?"),
+                      {weave.Id});
+            oldPreview = App->Q.next() ? App->Q.value(0).toString() : QString();
+            App->Q.finish();
+        }
         const QString preview = SaveWeavePreview(App->AppPath, weave);
         SaveLoomDraft(App->Q, weave, ChuanKou(), ChuanZong(), WenBan(), weave.Id <= 0, preview);
+        if (oldPreview != preview)
+            RemoveWeavePreview(App->AppPath, oldPreview);
     } catch (const std::exception &e) {
         weave.WeaveCaption = previousCaption;
         TWriteLogs::LogError(QStringLiteral("TFrmZZMain"), QStringLiteral("FrmZZMainU"), e,

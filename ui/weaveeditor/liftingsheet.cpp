@@ -91,6 +91,20 @@ bool raises(const QString &cell)
     return !cell.isEmpty() && !(number && value == 0);
 }
 
+// A first row with text but no number in it ("综1,综2,…") names the columns.
+bool isHeader(const QStringList &row)
+{
+    bool text = false;
+    for (const QString &cell : row) {
+        bool number = false;
+        cell.trimmed().toDouble(&number);
+        if (number)
+            return false;
+        text = text || !cell.trimmed().isEmpty();
+    }
+    return text;
+}
+
 } // namespace
 
 QList<QStringList> ReadLiftingSheet(const QString &path)
@@ -102,9 +116,11 @@ QList<QStringList> ReadLiftingSheet(const QString &path)
     return readXls(path);
 }
 
-void ApplyLiftingSheet(const QList<QStringList> &rows, TWeaveData &lifting, int maxShafts,
+void ApplyLiftingSheet(const QList<QStringList> &sheet, TWeaveData &lifting, int maxShafts,
                        int maxPicks)
 {
+    const QList<QStringList> rows
+        = !sheet.isEmpty() && isHeader(sheet.first()) ? sheet.mid(1) : sheet;
     if (rows.isEmpty())
         throw Exception(kClass, QStringLiteral("表格中没有纹板行"));
     if (rows.size() > maxPicks || rows.size() > lifting.AllocY())

@@ -20,7 +20,7 @@ QList<QStringList> ReadLiftingSheet(const QString &path);
 // Replaces the lifting plan by the sheet: the used size becomes the sheet's picks and its last
 // shaft column that raises anything. Throws Exception, changing nothing, when the sheet holds
 // more picks than maxPicks or more shafts than maxShafts.
-void ApplyLiftingSheet(const QList<QStringList> &rows, TWeaveData &lifting, int maxShafts,
+void ApplyLiftingSheet(const QList<QStringList> &sheet, TWeaveData &lifting, int maxShafts,
                        int maxPicks);
 
 } // namespace qarna

@@ -83,6 +83,11 @@ TEST(DemoWeaves, NewWorkspaceHoldsThemWithPreviews)
     }
     app.Q.finish();
     EXPECT_EQ(rows, 13);
+    // Every weave of the demo library is in a library set, where the weave library shows it.
+    execBound(app.Q, QStringLiteral("select count(*) from Weaves where coalesce(YuekuId, '') = ''"));
+    ASSERT_TRUE(app.Q.next());
+    EXPECT_EQ(app.Q.value(0).toInt(), 0);
+    app.Q.finish();
     EXPECT_EQ(QImage(ws.file(QStringLiteral("WeaveImage/nopic.bmp"))).size(), QSize(90, 90));
     app.CloseDb();
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -158,6 +160,17 @@ TEST_F(WeaveLibrary, EditorSavesWithPreviewAndOpensAgain)
     EXPECT_EQ(editor.ChuanZong().Cells[1][1], 1);
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("三枚斜纹 - QarnaOrvelle--织物辅助设计系统"));
 
+    // Saving over the row replaces its preview; no picture is left behind.
+    const QDir previews(app->AppPath + QStringLiteral("WeaveImage"));
+    const qsizetype pictures = previews.entryList({QStringLiteral("*.bmp")}, QDir::Files).size();
+    editor.Weave().Cells[0][1] = 1;
+    ASSERT_TRUE(editor.SaveWeave(false));
+    EXPECT_EQ(previews.entryList({QStringLiteral("*.bmp")}, QDir::Files).size(), pictures);
+    execBound(q, QStringLiteral("select ShowFilePath from Weaves where id = ?"), {id});
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(previews.exists(q.value(0).toString()));
+    q.finish();
+
     // Weave files round-trip; an unreadable one is refused with a message.
     const QString file = ws.file(QStringLiteral("twill.wea"));
     ASSERT_TRUE(editor.SaveWeaveFile(file));
@@ -183,6 +196,14 @@ TEST_F(WeaveLibrary, LiftingPlanFromASheet)
     EXPECT_EQ(editor.WenBan().Cells[3][0], 1);
     EXPECT_EQ(editor.WenBan().Cells[1][1], 1);
 
+    // A first row naming the columns is not pick 1.
+    writeBytes(ws.file(QStringLiteral("named.csv")), "综1,综2,综3\n0,1,1\n1,0,0\n");
+    ASSERT_TRUE(editor.ReadLiftingFile(ws.file(QStringLiteral("named.csv"))));
+    EXPECT_EQ(editor.WenBan().WeaveY, 2);
+    EXPECT_EQ(editor.WenBan().WeaveX, 3);
+    EXPECT_EQ(editor.WenBan().Cells[0][0], 0);
+    EXPECT_EQ(editor.WenBan().Cells[0][1], 1);
+
     struct Case
     {
         const char *file;
@@ -196,7 +217,7 @@ TEST_F(WeaveLibrary, LiftingPlanFromASheet)
         ASSERT_EQ(prompts.size(), 1);
         EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("读取Excel纹板出错："))) << c.file;
     }
-    EXPECT_EQ(editor.WenBan().WeaveX, 4);
+    EXPECT_EQ(editor.WenBan().WeaveX, 3) << "a refused sheet changes nothing";
 }
 
 TEST_F(WeaveLibrary, BaseWeaveStoreRenamesTheSelectedBasicWeave)
