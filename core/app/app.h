@@ -71,6 +71,9 @@ public:
     QSqlQuery Qgyd;
     // Why the last OpenDb failed, in words for the user; empty after a successful open.
     QString DbError;
+    // Set when the library failed its quick check and was opened for reading only: why, in
+    // words for the user.
+    QString ReadOnlyReason;
 
     // SysSeting
     QString DbFile;
@@ -129,6 +132,7 @@ public:
 private:
     QDate parseShortDate(const QString &text, QChar separator) const;
     void buildTemplateList();
+    void replaceUnsaneSettings();
     QString m_connectionName;
 };
 

@@ -108,8 +108,8 @@ QString TFabricCalculator::ExpandLetters(const QString &text)
 void TFabricCalculator::ResolveGroups()
 {
     HadError = false;
-    bool ungrouped = false;
-    QString group;
+    if (Tokens.size() <= 1)
+        return;
     const QString open = QStringLiteral("(");
     const QString close = QStringLiteral(")");
     auto fail = [this] {
@@ -117,55 +117,104 @@ void TFabricCalculator::ResolveGroups()
         if (ShowErrors)
             report(Reporter, kArrangementError);
     };
-    while (Tokens.size() > 1) {
-        const qsizetype b = Tokens.lastIndexOf(open);
-        if (b < 0) {
-            if (ungrouped) {
-                fail();
-                return;
-            }
-            const QString joined = Tokens.join(QString());
-            Tokens = QStringList {joined};
-            return;
+    // Every level of nesting copies the text inside it once more: deep nesting is refused
+    // before any work.
+    qsizetype depth = 0;
+    for (const QString &token : std::as_const(Tokens)) {
+        if (token == open && ++depth > kMaxNesting) {
+            HadError = true;
+            throw Exception(QStringLiteral("EArrangementError"),
+                            kArrangementError
+                                + QStringLiteral("(括号嵌套超过 %1 层)").arg(kMaxNesting));
         }
-        const qsizetype c = Tokens.indexOf(close, b + 1);
-        if (c < 0) {
+        if (token == close && depth > 0)
+            --depth;
+    }
+    // Groups are resolved from the last "(" to the first, each with the first ")" after it. One
+    // walk from the end does this without rescanning: the tokens right of the walk are already
+    // resolved and kept in reverse order in `right`, where the nearest unused ")" is the last
+    // one pushed.
+    QStringList right;
+    right.reserve(Tokens.size());
+    std::vector<qsizetype> closes;
+    bool ungrouped = false;
+    QString group;
+    qsizetype total = 0;
+    for (qsizetype i = Tokens.size() - 1; i >= 0; --i) {
+        if (Tokens[i] != open) {
+            if (Tokens[i] == close)
+                closes.push_back(right.size());
+            total += Tokens[i].size();
+            right.append(std::move(Tokens[i]));
+            continue;
+        }
+        if (closes.empty()) {
+            // Leave the tokens as they stand at the error: unresolved left, resolved right.
+            Tokens.resize(i + 1);
+            for (qsizetype k = right.size() - 1; k >= 0; --k)
+                Tokens.append(std::move(right[k]));
             fail();
             return;
         }
+        const qsizetype c = closes.back();
+        closes.pop_back();
         // An empty pair of brackets repeats the group resolved just before it.
-        if (c > b + 1) {
+        if (c + 1 < right.size()) {
             group.clear();
-            for (qsizetype k = b + 1; k < c; ++k)
-                group += Tokens[k];
+            for (qsizetype k = right.size() - 1; k > c; --k)
+                group += right[k];
         }
-        Tokens.remove(b, c - b);
-        Tokens[b] = group;
-        if (b == 0) {
+        for (qsizetype k = c; k < right.size(); ++k)
+            total -= right[k].size();
+        right.resize(c);
+        if (i == 0) {
             HadError = true;
             throw Exception(QStringLiteral("EArrangementError"),
                             kArrangementError + QStringLiteral("(括号前缺少次数)"));
         }
         int count = 0;
-        if (IsInteger(Tokens[b - 1], &count)) {
+        if (IsInteger(Tokens[i - 1], &count)) {
             const qsizetype n = std::max(count, 0);
-            const qsizetype length = n == 0 ? 0 : n * group.size() + (n - 1) * Separator.size();
-            if (length > kMaxResolvedLength)
-                throw tooLong();
-            QString repeated;
-            repeated.reserve(length);
-            for (qsizetype k = 0; k < n; ++k) {
-                if (k > 0)
-                    repeated += Separator;
-                repeated += group;
+            // Repeating nothing gives nothing, however large the count.
+            if (group.isEmpty() && Separator.isEmpty()) {
+                right.append(QString());
+            } else {
+                const qsizetype length = n == 0 ? 0 : n * group.size() + (n - 1) * Separator.size();
+                // The whole resolved text is bounded, not only one group: empty brackets can
+                // repeat a long group any number of times.
+                if (length > kMaxResolvedLength - total)
+                    throw tooLong();
+                total += length;
+                QString repeated;
+                repeated.reserve(length);
+                for (qsizetype k = 0; k < n; ++k) {
+                    if (k > 0)
+                        repeated += Separator;
+                    repeated += group;
+                }
+                right.append(std::move(repeated));
             }
-            Tokens[b - 1] = repeated;
-            Tokens.removeAt(b);
+            --i;
             ungrouped = false;
         } else {
+            if (group.size() > kMaxResolvedLength - total)
+                throw tooLong();
+            total += group.size();
+            right.append(group);
             ungrouped = true;
         }
     }
+    if (ungrouped) {
+        Tokens.clear();
+        for (qsizetype k = right.size() - 1; k >= 0; --k)
+            Tokens.append(std::move(right[k]));
+        fail();
+        return;
+    }
+    QString joined;
+    for (qsizetype k = right.size() - 1; k >= 0; --k)
+        joined += right[k];
+    Tokens = QStringList {joined};
 }
 
 QString TFabricCalculator::Normalize()

@@ -3,9 +3,12 @@
 #include "core/app/workspace.h"
 #include "core/fabric/fabricdesign.h"
 #include "core/fabric/fabricfile.h"
+#include "support/testlibrary.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace qarna;
 using namespace qarna::test;
@@ -132,4 +135,46 @@ TEST(FabricFile, LibraryFabricSurvivesExportAndImport)
     TFabricDesign fromFile;
     fromFile.LoadDocument(ReadFabricDocument(file));
     EXPECT_EQ(fromFile.Render({}), before);
+}
+
+namespace {
+
+class FabricImport : public LibraryTest
+{
+protected:
+    // Row counts of every table an import writes, and the id counters.
+    QList<int> rows()
+    {
+        QList<int> n;
+        for (const char *table : {"Weaves", "WeaveData", "YarnData", "textitle", "texYarns"})
+            n << countOf(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
+        n << countOf(QStringLiteral("select coalesce(sum(MAXID), 0) from SYS_MAXID"));
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(FabricImport, RefusedImportLeavesTheLibraryAsItWas)
+{
+    const QList<int> before = rows();
+    const std::function<void(TFabricDocument &)> refused[] = {
+        [](TFabricDocument &d) { d.Record.DensityX = 0; },
+        [](TFabricDocument &d) { d.Record.WarpOrder = QStringLiteral("2000000A"); },
+        [](TFabricDocument &d) { d.Record.WeftOrder = QStringLiteral("  "); },
+        [](TFabricDocument &d) { d.Record.WarpOrder = QStringLiteral("AB"); },
+    };
+    for (const auto &change : refused) {
+        TFabricDocument d = sampleDocument();
+        d.Record.LayerKind = 0;
+        change(d);
+        EXPECT_THROW(ImportFabricDocument(app->Connection1, app->Q, d), std::exception);
+        EXPECT_EQ(rows(), before);
+    }
+    TFabricDocument good = sampleDocument();
+    good.Record.LayerKind = 0;
+    EXPECT_GT(ImportFabricDocument(app->Connection1, app->Q, good), 0);
+    const QList<int> after = rows();
+    EXPECT_EQ(after[3], before[3] + 1);
+    EXPECT_EQ(after[2], before[2] + 1);
 }
