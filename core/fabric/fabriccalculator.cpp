@@ -2,6 +2,7 @@
 
 #include "core/app/exception.h"
 
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -34,22 +35,33 @@ bool TFabricCalculator::IsDelimiter(QChar c)
 
 bool TFabricCalculator::IsInteger(const QString &token, int *value)
 {
-    const QString t = token.trimmed();
+    return isIntegerView(token, value);
+}
+
+bool TFabricCalculator::isIntegerView(QStringView token, int *value)
+{
+    const QStringView t = token.trimmed();
     if (t.isEmpty())
         return false;
     qsizetype i = 0;
-    if (t[0] == u'+' || t[0] == u'-')
+    const bool negative = t[0] == u'-';
+    if (t[0] == u'+' || negative)
         ++i;
     if (i == t.size())
         return false;
-    for (qsizetype k = i; k < t.size(); ++k)
+    // Decimal digits that fit 32 bits, read by hand: this runs for every piece of a long text.
+    const qint64 limit = negative ? -qint64(INT_MIN) : qint64(INT_MAX);
+    qint64 v = 0;
+    for (qsizetype k = i; k < t.size(); ++k) {
         if (t[k] < u'0' || t[k] > u'9')
             return false;
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    if (ok && value)
-        *value = v;
-    return ok;
+        v = v * 10 + (t[k].unicode() - u'0');
+        if (v > limit)
+            return false;
+    }
+    if (value)
+        *value = int(negative ? -v : v);
+    return true;
 }
 
 void TFabricCalculator::SetExpression(const QString &text)
@@ -58,6 +70,37 @@ void TFabricCalculator::SetExpression(const QString &text)
     Expression.remove(u'#');
 }
 
+namespace {
+
+// Shared texts of the delimiters and of short counts: most tokens then cost no allocation.
+const QString &sharedToken(QStringView text)
+{
+    static const auto table = [] {
+        std::vector<QString> t(128 + 100);
+        for (const char c : "(),ABCDEFGHIJKLMNO0123456789")
+            if (c)
+                t[size_t(c)] = QString(QChar::fromLatin1(c));
+        for (int n = 0; n < 100; ++n)
+            t[size_t(128 + n)] = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        return t;
+    }();
+    static const QString none;
+    if (text.size() == 1 && text[0].unicode() < 128)
+        return table[text[0].unicode()];
+    if (text.size() == 2 && text[0].isDigit() && text[1].isDigit() && text[0].unicode() < 128
+        && text[1].unicode() < 128)
+        return table[size_t(128 + (text[0].unicode() - u'0') * 10 + (text[1].unicode() - u'0'))];
+    return none;
+}
+
+QString tokenText(QStringView text)
+{
+    const QString &shared = sharedToken(text);
+    return shared.isNull() ? text.toString() : shared;
+}
+
+} // namespace
+
 void TFabricCalculator::Tokenize(const QString &text)
 {
     Tokens.clear();
@@ -65,42 +108,51 @@ void TFabricCalculator::Tokenize(const QString &text)
     if (text.trimmed().isEmpty())
         return;
     const QString upper = text.toUpper();
+    // Keep delimiters and counts; everything else between delimiters is rejected.
     qsizetype start = 0;
     for (qsizetype i = 0; i < upper.size(); ++i) {
         if (!IsDelimiter(upper[i]))
             continue;
-        Tokens.append(upper.mid(start, i - start));
-        Tokens.append(QString(upper[i]));
+        const QStringView piece = QStringView(upper).mid(start, i - start).trimmed();
+        if (isIntegerView(piece))
+            Tokens.append(tokenText(piece));
+        else
+            Rejected += piece;
+        Tokens.append(tokenText(QStringView(upper).mid(i, 1)));
         start = i + 1;
     }
-    // Keep delimiters and counts; everything else is rejected. Built as a new list, since
-    // removing in place is quadratic on long expansions.
-    QStringList kept;
-    kept.reserve(Tokens.size());
-    for (const QString &raw : std::as_const(Tokens)) {
-        const QString token = raw.trimmed();
-        if ((token.size() == 1 && IsDelimiter(token[0])) || IsInteger(token))
-            kept.append(token);
-        else
-            Rejected += token;
-    }
-    Tokens = std::move(kept);
 }
 
 QString TFabricCalculator::ExpandLetters(const QString &text)
 {
-    Tokenize(text);
+    // The pairs of count and letter that the token list would hold, read in one walk without
+    // building it: a count is always followed by the delimiter after it, so a pair is a letter
+    // whose text before it is a count.
+    Tokens.clear();
+    Rejected.clear();
     QString result;
-    for (qsizetype i = 0; i + 1 < Tokens.size(); ++i) {
-        int count = 0;
-        const QString &next = Tokens[i + 1];
-        if (!IsInteger(Tokens[i], &count) || next.isEmpty() || next[0] < u'A' || next[0] > u'Z')
+    if (text.trimmed().isEmpty())
+        return result;
+    const QString upper = text.toUpper();
+    bool lastWasCount = false;
+    int count = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < upper.size(); ++i) {
+        const QChar c = upper[i];
+        if (!IsDelimiter(c))
             continue;
-        if (count <= 0)
-            continue;
-        if (result.size() + count > kMaxThreads)
-            throw tooLong();
-        result.append(QString(count, next[0]));
+        int value = 0;
+        if (isIntegerView(QStringView(upper).mid(start, i - start), &value)) {
+            lastWasCount = true;
+            count = value;
+        }
+        if (c.isLetter() && lastWasCount && count > 0) {
+            if (result.size() + count > kMaxThreads)
+                throw tooLong();
+            result.append(QString(count, c));
+        }
+        lastWasCount = false;
+        start = i + 1;
     }
     return result;
 }

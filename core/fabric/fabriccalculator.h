@@ -45,6 +45,8 @@ public:
     QString Compress(int style) const;
 
     void Tokenize(const QString &text);
+    // The letters of every count-letter pair of the text's tokens; reads the text in one walk
+    // and leaves Tokens empty.
     QString ExpandLetters(const QString &text);
     void ResolveGroups();
     static bool IsRepeatGroup(const QStringList &items, qsizetype first, qsizetype last);
@@ -53,6 +55,9 @@ public:
     // fits 32 bits.
     static bool IsInteger(const QString &token, int *value = nullptr);
     static bool IsDelimiter(QChar c);
+
+private:
+    static bool isIntegerView(QStringView token, int *value = nullptr);
 };
 
 } // namespace qarna

@@ -1,4 +1,5 @@
 #include "core/app/app.h"
+#include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/workspace.h"
 #include "core/fabric/fabricdesign.h"
@@ -171,8 +172,14 @@ TEST_F(FabricImport, RefusedImportLeavesTheLibraryAsItWas)
         EXPECT_THROW(ImportFabricDocument(app->Connection1, app->Q, d), std::exception);
         EXPECT_EQ(rows(), before);
     }
+    // A write refused at the very end takes every row before it back.
+    execBound(app->Cmd, QStringLiteral("create trigger refuse before insert on texYarns "
+                                       "begin select raise(abort, 'refused'); end"));
     TFabricDocument good = sampleDocument();
     good.Record.LayerKind = 0;
+    EXPECT_THROW(ImportFabricDocument(app->Connection1, app->Q, good), std::exception);
+    EXPECT_EQ(rows(), before);
+    execBound(app->Cmd, QStringLiteral("drop trigger refuse"));
     EXPECT_GT(ImportFabricDocument(app->Connection1, app->Q, good), 0);
     const QList<int> after = rows();
     EXPECT_EQ(after[3], before[3] + 1);
