@@ -125,8 +125,8 @@ QString safeFileName(const QString &name)
     constexpr qsizetype kMaxNameBytes = 200;
     QString result = name;
     for (QChar &c : result)
-        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"'
-            || c == u'<' || c == u'>' || c == u'|' || c.category() == QChar::Other_Control)
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<'
+            || c == u'>' || c == u'|' || c.category() == QChar::Other_Control)
             c = u'_';
     result = result.trimmed();
     qsizetype bytes = 0;

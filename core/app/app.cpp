@@ -166,8 +166,8 @@ void TApp::LoadSettings()
         TGlobalSettings &g = Globals();
         const TIniFile ini(ConfigFile());
         if (!ini.ReadError().isEmpty())
-            TWriteLogs::LogMessage(QStringLiteral("TApp"), QStringLiteral("TApp"),
-                                   ini.ReadError(), QStringLiteral("LoadSettings"));
+            TWriteLogs::LogMessage(QStringLiteral("TApp"), QStringLiteral("TApp"), ini.ReadError(),
+                                   QStringLiteral("LoadSettings"));
         DbFile = ini.ReadString(kSys, QStringLiteral("DbFile"), DbFile).trimmed();
         AppDbPath = ini.ReadString(kSys, QStringLiteral("AppDbPath"), AppDbPath).trimmed();
         DbPath = withSlash(AppDbPath);
@@ -380,19 +380,19 @@ void TApp::OpenDb()
             const QString missing = missingLibraryColumn(Connection1);
             if (!missing.isEmpty()) {
                 CloseDb();
-                throw Exception(QStringLiteral("EDatabaseError"),
-                                QStringLiteral("数据库 %1 的表 %2 缺少字段 %3")
-                                    .arg(file, missing.section(u'.', 0, 0),
-                                         missing.section(u'.', 1)));
+                throw Exception(
+                    QStringLiteral("EDatabaseError"),
+                    QStringLiteral("数据库 %1 的表 %2 缺少字段 %3")
+                        .arg(file, missing.section(u'.', 0, 0), missing.section(u'.', 1)));
             }
         }
         if (!damage.isEmpty()) {
             CloseDb();
             connect(QStringLiteral(";QSQLITE_OPEN_READONLY"));
-            ReadOnlyReason = QStringLiteral("数据库文件已损坏,只能读取,不能保存: %1 (%2)")
-                                 .arg(file, damage);
-            TWriteLogs::LogMessage(QStringLiteral("TApp"), QStringLiteral("TApp"),
-                                   ReadOnlyReason, QStringLiteral("OpenDb"));
+            ReadOnlyReason
+                = QStringLiteral("数据库文件已损坏,只能读取,不能保存: %1 (%2)").arg(file, damage);
+            TWriteLogs::LogMessage(QStringLiteral("TApp"), QStringLiteral("TApp"), ReadOnlyReason,
+                                   QStringLiteral("OpenDb"));
         }
         Q = QSqlQuery(Connection1);
         Cmd = QSqlQuery(Connection1);

@@ -45,7 +45,8 @@ inline void execBound(QSqlQuery &query, const QString &sql,
     execBound(query, sql, QList<QVariant>(values));
 }
 
-// Runs fn inside a write transaction (BEGIN IMMEDIATE) on db, committing when it returns and rolling back when it throws.
+// Runs fn inside a write transaction (BEGIN IMMEDIATE) on db, committing when it returns and
+// rolling back when it throws.
 template<typename Fn>
 void inTransaction(QSqlDatabase &db, Fn &&fn);
 

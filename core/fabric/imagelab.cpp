@@ -26,8 +26,9 @@ QImage TImageLab::NewPicture(qint64 width, qint64 height)
     CheckPictureSize(width, height);
     QImage picture(int(width), int(height), QImage::Format_RGB888);
     if (picture.isNull())
-        throw Exception(QStringLiteral("EOutOfMemory"),
-                        QStringLiteral("内存不足,无法建立 %1×%2 像素的图片").arg(width).arg(height));
+        throw Exception(
+            QStringLiteral("EOutOfMemory"),
+            QStringLiteral("内存不足,无法建立 %1×%2 像素的图片").arg(width).arg(height));
     return picture;
 }
 

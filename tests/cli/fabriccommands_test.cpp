@@ -30,11 +30,11 @@ protected:
         return runCli(QStringList{QStringLiteral("--workspace"), workspace} + args);
     }
     // Runs fn on a connection of its own to the workspace's library.
-    template<typename Fn>
-    void withLibrary(Fn fn)
+    template<typename Fn> void withLibrary(Fn fn)
     {
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test"));
+            QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test"));
             db.setDatabaseName(QDir(workspace).filePath(QStringLiteral("db/db1.mdb")));
             ASSERT_TRUE(db.open());
             QSqlQuery q(db);
@@ -43,12 +43,12 @@ protected:
         QSqlDatabase::removeDatabase(QStringLiteral("test"));
     }
     // Fabric 1 as a fabric file, with the record's fields changed as given.
-    QString exportedFabric(const QString &name, const QJsonObject &record = {},
-                           int fancyYarns = 0)
+    QString exportedFabric(const QString &name, const QJsonObject &record = {}, int fancyYarns = 0)
     {
         const QString fab = ws.file(name);
-        const CliResult r = run({QStringLiteral("fab"), QStringLiteral("export"),
-                                 QStringLiteral("--fabric"), QStringLiteral("1"), QStringLiteral("-o"), fab});
+        const CliResult r
+            = run({QStringLiteral("fab"), QStringLiteral("export"), QStringLiteral("--fabric"),
+                   QStringLiteral("1"), QStringLiteral("-o"), fab});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         QJsonObject root = QJsonDocument::fromJson(readBytes(fab)).object();
         QJsonObject rec = root.value(QStringLiteral("record")).toObject();
@@ -62,7 +62,8 @@ protected:
                 {QStringLiteral("YarnName"), QStringLiteral("花式纱%1").arg(position)},
                 {QStringLiteral("YarnColors"), QStringLiteral("255p16711680")},
                 {QStringLiteral("image"),
-                 QJsonObject {{QStringLiteral("WeaveX"), 4}, {QStringLiteral("WeaveY"), 2},
+                 QJsonObject {{QStringLiteral("WeaveX"), 4},
+                              {QStringLiteral("WeaveY"), 2},
                               {QStringLiteral("WeaveString"), QStringLiteral("01011010")}}}});
         if (fancyYarns > 0)
             root.insert(QStringLiteral("yarns"), yarns);
@@ -146,8 +147,9 @@ TEST_F(CliFabric, RefusesBadRequests)
 
 TEST_F(CliFabric, HostileFilesAndNamesAreRefusedOrMadeSafe)
 {
-    const QString tiny = exportedFabric(QStringLiteral("tiny.fab"),
-                                        {{QStringLiteral("DensityX"), 5}, {QStringLiteral("DensityY"), 5}});
+    const QString tiny
+        = exportedFabric(QStringLiteral("tiny.fab"),
+                         {{QStringLiteral("DensityX"), 5}, {QStringLiteral("DensityY"), 5}});
     const QString png = ws.file(QStringLiteral("x.png"));
     const struct
     {
@@ -178,9 +180,9 @@ TEST_F(CliFabric, HostileFilesAndNamesAreRefusedOrMadeSafe)
         ASSERT_TRUE(q.exec());
     });
     const QString out = ws.file(QStringLiteral("all"));
-    const CliResult r = run({QStringLiteral("render"), QStringLiteral("--all"),
-                             QStringLiteral("--out-dir"), out, QStringLiteral("--size"),
-                             QStringLiteral("100x100")});
+    const CliResult r
+        = run({QStringLiteral("render"), QStringLiteral("--all"), QStringLiteral("--out-dir"), out,
+               QStringLiteral("--size"), QStringLiteral("100x100")});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains(QChar(0x1b)));
     EXPECT_FALSE(r.out.contains(QChar(0x07)));
@@ -208,13 +210,15 @@ TEST_F(CliFabric, TwoProgramsImportingAtOnceGetDistinctIds)
 
     // Two programs, each importing 50 fabrics of 15 fancy yarns one after another.
     constexpr int kEach = 50;
-    const QString loop = QStringLiteral("for i in $(seq %1); do \"$0\" --workspace \"$1\" fab import "
-                                        "\"$2\" || exit 1; done")
-                             .arg(kEach);
+    const QString loop
+        = QStringLiteral("for i in $(seq %1); do \"$0\" --workspace \"$1\" fab import "
+                         "\"$2\" || exit 1; done")
+              .arg(kEach);
     QProcess programs[2];
     for (QProcess &p : programs)
-        p.start(QStringLiteral("bash"), {QStringLiteral("-c"), loop,
-                                         QStringLiteral(QARNA_BIN_DIR "/qarna-cli"), workspace, fab});
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"), loop, QStringLiteral(QARNA_BIN_DIR "/qarna-cli"), workspace,
+                 fab});
     QSet<int> ids;
     for (QProcess &p : programs) {
         ASSERT_TRUE(p.waitForFinished(600000));

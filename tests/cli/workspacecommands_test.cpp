@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QSqlDatabase>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 
 using namespace qarna::test;

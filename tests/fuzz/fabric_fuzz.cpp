@@ -11,8 +11,8 @@ using namespace qarna;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     try {
-        const TFabricDocument document = ReadFabricDocument(
-            QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+        const TFabricDocument document
+            = ReadFabricDocument(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
         TFabricDesign design;
         design.LoadDocument(document);
         design.SamplePicture();

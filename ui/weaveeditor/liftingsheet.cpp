@@ -18,8 +18,8 @@ const QString kClass = QStringLiteral("TLiftingSheet");
 QList<QStringList> readCsv(const QString &path)
 {
     // 128 picks of 24 shafts fit many times over.
-    const QString text = QString::fromUtf8(
-        ReadInputFile(path, 1024 * 1024, QStringLiteral("纹板文件")));
+    const QString text
+        = QString::fromUtf8(ReadInputFile(path, 1024 * 1024, QStringLiteral("纹板文件")));
     QList<QStringList> rows;
     for (QString line : text.split(u'\n')) {
         line.remove(u'\r');

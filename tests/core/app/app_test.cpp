@@ -335,9 +335,10 @@ TEST(TApp, ListsLibrarySetsAndBasicWeaves)
 TEST(TApp, SettingsOutsideTheirRangeAreLoggedAndReplacedByTheirDefaults)
 {
     TempWorkspace ws;
-    writeConfig(ws, QStringLiteral("[SysSeting]\r\nPixelsPerInchX=5000\r\nPixelsPerInchY=0\r\n"
-                                   "RedoTimes=25\r\nDefaultWSXSD=250\r\n"
-                                   "[PrintSet]\r\nRowSpace=-1\r\nPrintYarnWidth=3\r\n"));
+    writeConfig(ws,
+                QStringLiteral("[SysSeting]\r\nPixelsPerInchX=5000\r\nPixelsPerInchY=0\r\n"
+                               "RedoTimes=25\r\nDefaultWSXSD=250\r\n"
+                               "[PrintSet]\r\nRowSpace=-1\r\nPrintYarnWidth=3\r\n"));
     TApp app(ws.path());
     app.LoadSettings();
     EXPECT_EQ(Globals().PixelsPerInchX, 96);
@@ -360,12 +361,14 @@ TEST(TApp, DamagedLibraryIsOpenedForReadingOnly)
     int page = 0;
     int pageSize = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
         db.setDatabaseName(file);
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec(QStringLiteral("select rootpage from sqlite_master where name = "
-                                          "'texYarns_texId'")) && q.next());
+                                          "'texYarns_texId'"))
+                    && q.next());
         page = q.value(0).toInt();
         ASSERT_TRUE(q.exec(QStringLiteral("pragma page_size")) && q.next());
         pageSize = q.value(0).toInt();
@@ -383,7 +386,8 @@ TEST(TApp, DamagedLibraryIsOpenedForReadingOnly)
     app.LoadSettings();
     app.OpenDb();
     ASSERT_TRUE(app.IsConnected());
-    EXPECT_TRUE(app.ReadOnlyReason.contains(QStringLiteral("只能读取"))) << app.ReadOnlyReason.toStdString();
+    EXPECT_TRUE(app.ReadOnlyReason.contains(QStringLiteral("只能读取")))
+        << app.ReadOnlyReason.toStdString();
     EXPECT_TRUE(app.Q.exec(QStringLiteral("select count(*) from textitle")));
     EXPECT_FALSE(app.Cmd.exec(QStringLiteral("insert into KuSet(Chapter) values('x')")));
     app.CloseDb();
@@ -395,7 +399,8 @@ TEST(TApp, LibraryMissingAColumnIsRefusedNamingIt)
     TempWorkspace ws;
     initWorkspace(ws.path());
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("drop"));
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("drop"));
         db.setDatabaseName(ws.file(QStringLiteral("db/db1.mdb")));
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);

@@ -41,7 +41,8 @@ TEST(InputFile, RefusesWhatIsNoRegularFileOrTooLargeBeforeReading)
             ReadInputFile(c.path, 1024, QStringLiteral("布样文件"));
             ADD_FAILURE() << c.path.toStdString() << " was read";
         } catch (const Exception &e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf16(c.said))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf16(c.said)))
+                << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(QStringLiteral("布样文件")));
         }
     }

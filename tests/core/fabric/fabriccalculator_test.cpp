@@ -102,7 +102,8 @@ TEST(FabricCalculator, ExpansionBeyondTheLimitFailsInsteadOfGrowing)
 TEST(FabricCalculator, HostileExpressionsAreCheapOrRefused)
 {
     // Repeating an empty group costs nothing however large the count.
-    EXPECT_EQ(expand(QStringLiteral("2147483647()2147483647()2147483647()1A")), QStringLiteral("A"));
+    EXPECT_EQ(expand(QStringLiteral("2147483647()2147483647()2147483647()1A")),
+              QStringLiteral("A"));
 
     // Nesting up to the bound resolves; one level more is refused as a bracket error.
     const qsizetype bound = TFabricCalculator::kMaxNesting;

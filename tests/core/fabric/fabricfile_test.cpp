@@ -173,8 +173,9 @@ TEST_F(FabricImport, RefusedImportLeavesTheLibraryAsItWas)
         EXPECT_EQ(rows(), before);
     }
     // A write refused at the very end takes every row before it back.
-    execBound(app->Cmd, QStringLiteral("create trigger refuse before insert on texYarns "
-                                       "begin select raise(abort, 'refused'); end"));
+    execBound(app->Cmd,
+              QStringLiteral("create trigger refuse before insert on texYarns "
+                             "begin select raise(abort, 'refused'); end"));
     TFabricDocument good = sampleDocument();
     good.Record.LayerKind = 0;
     EXPECT_THROW(ImportFabricDocument(app->Connection1, app->Q, good), std::exception);

@@ -1,6 +1,6 @@
 #include "core/app/app.h"
-#include "core/app/exception.h"
 #include "core/app/database.h"
+#include "core/app/exception.h"
 #include "core/app/globals.h"
 #include "core/app/localtext.h"
 #include "core/app/workspace.h"
@@ -323,18 +323,21 @@ TEST(FabricShow, UnusableDensitiesRatiosAndPictureSizesSayWhatIsWrong)
     };
     const auto drawRepeat = [](TScChangeFabricShow &s) { s.DrawFabric(); };
     const Case cases[] = {
-        {[](TScChangeFabricShow &s) { s.Tex.DensityX = 0; }, drawRepeat,
+        {[](TScChangeFabricShow &s) { s.Tex.DensityX = 0; },
+         drawRepeat,
          {QStringLiteral("经纬密度不能为 0")}},
         {[](TScChangeFabricShow &s) {
              s.Tex.LayerKind = 1;
              s.Tex.FaceRatio = 0;
          },
-         drawRepeat, {QStringLiteral("FaceRatio"), QStringLiteral("表层")}},
+         drawRepeat,
+         {QStringLiteral("FaceRatio"), QStringLiteral("表层")}},
         {[](TScChangeFabricShow &s) {
              s.Tex.LayerKind = 2;
              s.Tex.BackRatio = 0;
          },
-         drawRepeat, {QStringLiteral("BackRatio"), QStringLiteral("里层")}},
+         drawRepeat,
+         {QStringLiteral("BackRatio"), QStringLiteral("里层")}},
         // Densities of 5 per 10 cm at true size would ask for about 15 GB of picture: the size
         // asked and the bound are named before anything is allocated.
         {[](TScChangeFabricShow &s) {
@@ -363,6 +366,7 @@ TEST(FabricShow, UnusableDensitiesRatiosAndPictureSizesSayWhatIsWrong)
             said = exceptionMessage(e);
         }
         for (const QString &part : c.said)
-            EXPECT_TRUE(said.contains(part)) << said.toStdString() << " lacks " << part.toStdString();
+            EXPECT_TRUE(said.contains(part))
+                << said.toStdString() << " lacks " << part.toStdString();
     }
 }
