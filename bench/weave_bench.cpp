@@ -79,6 +79,44 @@ void BM_ExpandArrangement(benchmark::State &state)
 }
 BENCHMARK(BM_ExpandArrangement);
 
+// Hostile expressions: each must be expanded or refused in under 50 ms; the cost grows with
+// the length of the text and of the result only. The limits they run into are part of the
+// cost measured.
+QString hostileExpression(int which)
+{
+    switch (which) {
+    case 0: // three huge repeats of nothing, as a 1 KB fabric file may hold
+        return QStringLiteral("2147483647()").repeated(3) + QStringLiteral("1A");
+    case 1: // nesting at the bound, doubling at every level (2^19 threads)
+        return QStringLiteral("1(").repeated(TFabricCalculator::kMaxNesting - 19)
+            + QStringLiteral("2(").repeated(19) + QStringLiteral("1A")
+            + QStringLiteral(")").repeated(TFabricCalculator::kMaxNesting);
+    case 2: // 60,000 nested brackets: refused
+        return QStringLiteral("1(").repeated(30000) + QStringLiteral("1A")
+            + QStringLiteral(")").repeated(30000);
+    case 3: // 50,000 groups side by side (250 KB of text)
+        return QStringLiteral("1(1A)").repeated(50000);
+    default: // empty brackets repeating a long group (300 KB): refused at the text bound
+        return QStringLiteral("1()").repeated(30) + QStringLiteral("1(")
+            + QStringLiteral("0A").repeated(150000) + QStringLiteral(")");
+    }
+}
+
+void BM_ExpandHostile(benchmark::State &state)
+{
+    const QString expression = hostileExpression(int(state.range(0)));
+    for (auto _ : state) {
+        TFabricCalculator calc;
+        calc.ShowErrors = false;
+        calc.SetExpression(expression);
+        try {
+            benchmark::DoNotOptimize(calc.Expand());
+        } catch (const std::exception &) {
+        }
+    }
+}
+BENCHMARK(BM_ExpandHostile)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
 void BM_WifRoundTrip(benchmark::State &state)
 {
     TWeaveDatas d;

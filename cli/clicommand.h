@@ -30,6 +30,10 @@ QList<TCliCommand> tryonCommands();
 QList<TCliCommand> yarnCommands();
 QList<TCliCommand> colourCommands();
 
+// Text from the library (a fabric or yarn name) as it may be written to a terminal: control
+// characters, and with them terminal escape sequences, are replaced by "?".
+QString terminalText(const QString &text);
+
 // Exit codes shared by all commands.
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;

@@ -28,17 +28,12 @@ std::unique_ptr<TApp> openWorkspace(TCliContext &ctx, bool openLibrary = true)
 {
     auto app = std::make_unique<TApp>(ctx.workspace);
     app->LoadSettings();
-    if (openLibrary)
+    if (openLibrary) {
         app->OpenDb();
+        if (!app->ReadOnlyReason.isEmpty())
+            ctx.err << "警告: " << app->ReadOnlyReason << '\n';
+    }
     return app;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("无法读取文件 %1: %2").arg(path, file.errorString()));
-    return file.readAll();
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -142,15 +137,30 @@ bool parse(QCommandLineParser &p, const QString &command, const QStringList &arg
     return true;
 }
 
-// A file name from a fabric name: characters that cannot stand in file names are replaced.
+// A file name from a fabric name: characters that cannot stand in file names are replaced, and
+// a long name is cut (at a whole character) so that "<id>_<name>.png" stays well within the
+// 255 bytes a file name may have.
 QString safeFileName(const QString &name)
 {
+    constexpr qsizetype kMaxNameBytes = 200;
     QString result = name;
     for (QChar &c : result)
-        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"'
-            || c == u'<' || c == u'>' || c == u'|' || c.unicode() < 32)
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<'
+            || c == u'>' || c == u'|' || c.category() == QChar::Other_Control)
             c = u'_';
-    return result.trimmed().isEmpty() ? QStringLiteral("fabric") : result.trimmed();
+    result = result.trimmed();
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    while (end < result.size()) {
+        const qsizetype step = result[end].isHighSurrogate() && end + 1 < result.size() ? 2 : 1;
+        const qsizetype size = result.mid(end, step).toUtf8().size();
+        if (bytes + size > kMaxNameBytes)
+            break;
+        bytes += size;
+        end += step;
+    }
+    result.truncate(end);
+    return result.isEmpty() ? QStringLiteral("fabric") : result;
 }
 
 int renderAll(TCliContext &ctx, const QCommandLineParser &p, const TRenderOptions &options,
@@ -172,7 +182,11 @@ int renderAll(TCliContext &ctx, const QCommandLineParser &p, const TRenderOption
         const auto &[id, name] = fabrics[i];
         const QString file = QDir(outDir).filePath(
             QStringLiteral("%1_%2.png").arg(id).arg(safeFileName(name)));
-        ctx.out << QStringLiteral("[%1/%2] %3 %4 ... ").arg(i + 1).arg(fabrics.size()).arg(id).arg(name);
+        ctx.out << QStringLiteral("[%1/%2] %3 %4 ... ")
+                       .arg(i + 1)
+                       .arg(fabrics.size())
+                       .arg(id)
+                       .arg(terminalText(name));
         try {
             TFabricDesign design;
             if (!design.LoadFromLibrary(app.Q, id))
@@ -218,7 +232,7 @@ int renderCommand(TCliContext &ctx, const QStringList &args)
                 throw Exception(QStringLiteral("库中没有布样 %1").arg(p.value(QStringLiteral("fabric"))));
         } else {
             design.View.Reporter = [&](const QString &m) { ctx.err << m << '\n'; };
-            design.LoadDocument(ReadFabricDocument(readFile(p.value(QStringLiteral("file")))));
+            design.LoadDocument(LoadFabricDocument(p.value(QStringLiteral("file"))));
         }
         const QImage picture = design.Render(options);
         savePicture(picture, out);
@@ -253,7 +267,7 @@ int fabCommand(TCliContext &ctx, const QStringList &args)
             return kExitOk;
         }
         if (verb == QLatin1String("import") && rest.size() == 2) {
-            const TFabricDocument document = ReadFabricDocument(readFile(rest[1]));
+            const TFabricDocument document = LoadFabricDocument(rest[1]);
             auto app = openWorkspace(ctx);
             ctx.out << ImportFabricDocument(app->Connection1, app->Q, document) << '\n';
             return kExitOk;

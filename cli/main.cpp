@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <sys/stat.h>
@@ -66,6 +67,12 @@ int main(int argc, char *argv[])
         || args[0] == QLatin1String("-h")) {
         printUsage(args.isEmpty() ? err : out, commands);
         return args.isEmpty() ? kExitUsage : kExitOk;
+    }
+    // A mistyped workspace is refused before anything (the error log, say) is written there;
+    // init-workspace makes its own folder.
+    if (args[0] != QLatin1String("init-workspace") && !QFileInfo(ctx.workspace).isDir()) {
+        err << "错误: 工作区不存在: " << ctx.workspace << '\n';
+        return kExitFailure;
     }
     for (const TCliCommand &command : commands)
         if (command.name == args[0])

@@ -86,6 +86,8 @@ bool openLibrary(TCliContext &ctx, TApp &app)
 {
     app.LoadSettings();
     app.OpenDb();
+    if (!app.ReadOnlyReason.isEmpty())
+        ctx.err << "警告: " << app.ReadOnlyReason << '\n';
     if (app.IsConnected())
         return true;
     failure(ctx, QStringLiteral("无法打开工作区 %1 的数据库: %2").arg(ctx.workspace, app.DbError));

@@ -24,6 +24,8 @@ std::unique_ptr<TApp> openLibrary(TCliContext &ctx)
     app->OpenDb();
     if (!app->IsConnected())
         throw Exception(QStringLiteral("无法打开纱线库: %1").arg(app->DbError));
+    if (!app->ReadOnlyReason.isEmpty())
+        ctx.err << "警告: " << app->ReadOnlyReason << '\n';
     return app;
 }
 
@@ -60,7 +62,7 @@ int yarnList(TCliContext &ctx)
               {});
     QList<QStringList> rows;
     while (app->Q.next())
-        rows << QStringList {app->Q.value(0).toString(), app->Q.value(1).toString(),
+        rows << QStringList {app->Q.value(0).toString(), terminalText(app->Q.value(1).toString()),
                              app->Q.value(2).toString(), app->Q.value(3).toString()};
     app->Q.finish();
     ctx.out << "编号\t名称\t上绒毛\t下绒毛\t行数\n";
@@ -103,7 +105,7 @@ int yarnRender(TCliContext &ctx, const QCommandLineParser &p)
             = picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (!picture.save(out))
         throw Exception(QStringLiteral("无法保存图片 %1").arg(out));
-    ctx.out << "纱线 " << id << " " << yarn.YarnRecord.YarnName << ": " << yarn.Rows()
+    ctx.out << "纱线 " << id << " " << terminalText(yarn.YarnRecord.YarnName) << ": " << yarn.Rows()
             << " 行 (上绒毛 " << yarn.UpRow << ", 下绒毛 " << yarn.DownRow << ") -> " << out
             << '\n';
     return kExitOk;

@@ -11,10 +11,12 @@
 #include "ui/widgets/prompts.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
-#include <QTranslator>
 #include <QMessageBox>
+#include <QTextStream>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 #include <memory>
@@ -42,6 +44,14 @@ int main(int argc, char *argv[])
 
     const QString workspace =
         resolveWorkspace(QApplication::arguments().mid(1), QApplication::applicationDirPath());
+    // A mistyped workspace is refused before anything (the error log, say) is written there.
+    if (!QFileInfo(workspace).isDir()) {
+        const QString message = QStringLiteral("工作区不存在: %1").arg(workspace);
+        QTextStream(stderr) << message << '\n';
+        if (!arguments.contains(QStringLiteral("--screenshot")))
+            QMessageBox::critical(nullptr, QApplication::applicationName(), message);
+        return 2;
+    }
     TApp app(workspace);
     try {
         app.DataModuleCreate();
@@ -69,6 +79,11 @@ int main(int argc, char *argv[])
                                  QStringLiteral("无法打开数据库,库中的组织、布样和纱线暂不可用。\n%1\n"
                                                 "详情见工作区 log 文件夹中的错误日志。")
                                      .arg(app.DbError));
+        });
+    }
+    if (!app.ReadOnlyReason.isEmpty() && !arguments.contains(QStringLiteral("--screenshot"))) {
+        QTimer::singleShot(0, &mainWindow, [&] {
+            QMessageBox::warning(&mainWindow, QApplication::applicationName(), app.ReadOnlyReason);
         });
     }
     if (!applyStartupOptions(mainWindow, arguments))

@@ -166,6 +166,9 @@ void TApp::LoadSettings()
     try {
         TGlobalSettings &g = Globals();
         const TIniFile ini(ConfigFile());
+        if (!ini.ReadError().isEmpty())
+            TWriteLogs::LogMessage(QStringLiteral("TApp"), QStringLiteral("TApp"), ini.ReadError(),
+                                   QStringLiteral("LoadSettings"));
         DbFile = ini.ReadString(kSys, QStringLiteral("DbFile"), DbFile).trimmed();
         AppDbPath = ini.ReadString(kSys, QStringLiteral("AppDbPath"), AppDbPath).trimmed();
         DbPath = withSlash(AppDbPath);
@@ -224,6 +227,7 @@ void TApp::LoadSettings()
         Shoucount = ini.ReadInteger(kUser, QStringLiteral("Shoucount"), Shoucount);
 
         AddSideYarn = ini.ReadBool(kGyd, QStringLiteral("AddSideYarn"), false);
+        replaceUnsaneSettings();
 
         buildTemplateList();
         checkTemplateSettings();
@@ -253,6 +257,53 @@ void TApp::checkTemplateSettings()
                     .arg(DefaultTemplate)
                     .arg(TemplateFolders.size() - 1));
         DefaultTemplate = 0;
+    }
+}
+
+void TApp::replaceUnsaneSettings()
+{
+    // Settings that size pictures, loops or histories: a value outside its range (a typing
+    // slip such as PixelsPerInchX=5000) would make pictures of gigabytes, so it is logged and
+    // the default used instead.
+    struct Range
+    {
+        const char *key;
+        int *value;
+        int min;
+        int max;
+        int def;
+    };
+    TGlobalSettings &g = Globals();
+    const Range ranges[] = {
+        {"PixelsPerInchX", &g.PixelsPerInchX, 10, 2000, 96},
+        {"PixelsPerInchY", &g.PixelsPerInchY, 10, 2000, 96},
+        {"DefaultWSXSD", &g.DefaultWSXSD, 0, 100, 100},
+        {"RowSpace", &g.RowSpace, 0, 100, 1},
+        {"RedoTimes", &RedoTimes, 1, 1000, 10},
+        {"DrawYarnWidth", &DrawYarnWidth, 1, 100, 1},
+        {"PrintYarnWidth", &PrintYarnWidth, 1, 100, 2},
+        {"PrintTop", &PrintTop, 0, 100, 2},
+        {"PrintLeft", &PrintLeft, 0, 100, 2},
+        {"PrintWidth", &PrintWidth, 1, 100, 16},
+        {"PrintHeight", &PrintHeight, 1, 100, 26},
+        {"Shoucount", &Shoucount, 1, 100000, 100},
+    };
+    for (const Range &r : ranges) {
+        if (*r.value >= r.min && *r.value <= r.max)
+            continue;
+        try {
+            TWriteLogs::LogMessage(QStringLiteral("TApp"), QStringLiteral("TApp"),
+                                   QStringLiteral("设置 %1=%2 超出范围 %3 到 %4,改用默认值 %5")
+                                       .arg(QLatin1String(r.key))
+                                       .arg(*r.value)
+                                       .arg(r.min)
+                                       .arg(r.max)
+                                       .arg(r.def),
+                                   QStringLiteral("LoadSettings"));
+        } catch (const std::exception &) {
+            // A log that cannot be written does not stop the settings from being read.
+        }
+        *r.value = r.def;
     }
 }
 
@@ -319,19 +370,53 @@ void TApp::OpenDb()
             throw Exception(QStringLiteral("EDatabaseError"),
                             QStringLiteral("数据库文件不是本系统的SQLite数据库(可能是旧版Access数据库): %1")
                                 .arg(file));
-        Connection1 = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        Connection1.setDatabaseName(file);
-        if (!Connection1.open())
-            throw Exception(QStringLiteral("EDatabaseError"),
-                            QStringLiteral("无法打开数据库 %1: %2")
-                                .arg(file, Connection1.lastError().text()));
-        QSqlQuery probe(Connection1);
-        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-            const QString reason = probe.lastError().text();
-            probe = QSqlQuery();
+        const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+        auto connect = [&](const QString &extra) {
+            Connection1 = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+            Connection1.setDatabaseName(file);
+            Connection1.setConnectOptions(options + extra);
+            if (!Connection1.open())
+                throw Exception(QStringLiteral("EDatabaseError"),
+                                QStringLiteral("无法打开数据库 %1: %2")
+                                    .arg(file, Connection1.lastError().text()));
+        };
+        connect(QString());
+        ReadOnlyReason.clear();
+        QString damage;
+        {
+            QSqlQuery probe(Connection1);
+            if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+                const QString reason = probe.lastError().text();
+                probe = QSqlQuery();
+                CloseDb();
+                throw Exception(QStringLiteral("EDatabaseError"),
+                                QStringLiteral("数据库文件已损坏 %1: %2").arg(file, reason));
+            }
+            // A damaged library is opened for reading only: what can still be read stays
+            // available, and nothing is written into a file that may be beyond repair.
+            if (!probe.exec(QStringLiteral("PRAGMA quick_check")))
+                damage = probe.lastError().text();
+            while (damage.isEmpty() && probe.next())
+                if (probe.value(0).toString() != QLatin1String("ok"))
+                    damage = probe.value(0).toString();
+        }
+        if (damage.isEmpty()) {
+            const QString missing = missingLibraryColumn(Connection1);
+            if (!missing.isEmpty()) {
+                CloseDb();
+                throw Exception(
+                    QStringLiteral("EDatabaseError"),
+                    QStringLiteral("数据库 %1 的表 %2 缺少字段 %3")
+                        .arg(file, missing.section(u'.', 0, 0), missing.section(u'.', 1)));
+            }
+        }
+        if (!damage.isEmpty()) {
             CloseDb();
-            throw Exception(QStringLiteral("EDatabaseError"),
-                            QStringLiteral("数据库文件已损坏 %1: %2").arg(file, reason));
+            connect(QStringLiteral(";QSQLITE_OPEN_READONLY"));
+            ReadOnlyReason
+                = QStringLiteral("数据库文件已损坏,只能读取,不能保存: %1 (%2)").arg(file, damage);
+            TWriteLogs::LogMessage(QStringLiteral("TApp"), QStringLiteral("TApp"), ReadOnlyReason,
+                                   QStringLiteral("OpenDb"));
         }
         Q = QSqlQuery(Connection1);
         Cmd = QSqlQuery(Connection1);

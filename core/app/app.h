@@ -73,6 +73,9 @@ public:
     QString DbError;
     // Settings that were wrong and replaced while reading them, said once to the user.
     QStringList SettingsWarnings;
+    // Set when the library failed its quick check and was opened for reading only: why, in
+    // words for the user.
+    QString ReadOnlyReason;
 
     // SysSeting
     QString DbFile;
@@ -132,6 +135,7 @@ private:
     QDate parseShortDate(const QString &text, QChar separator) const;
     void buildTemplateList();
     void checkTemplateSettings();
+    void replaceUnsaneSettings();
     QString m_connectionName;
 };
 

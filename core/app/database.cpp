@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
+
+#include <sqlite3.h>
 
 namespace qarna {
 
@@ -79,11 +82,28 @@ void execBound(QSqlQuery &query, const QString &sql, const QList<QVariant> &valu
                         query.lastError().text() + QStringLiteral(",") + sql);
 }
 
+bool isInTransaction(const QSqlQuery &query)
+{
+    const QSqlDriver *driver = query.driver();
+    if (!driver)
+        return false;
+    const QVariant handle = driver->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    return connection && sqlite3_get_autocommit(connection) == 0;
+}
+
 int NextId(QSqlQuery &query, const QString &table, const QString &field)
 {
     if (!isPlainIdentifier(table) || !isPlainIdentifier(field))
         return -1;
+    // The bump and the read are one write transaction (or part of the caller's), so that two
+    // programs on one library never hand out the same id.
+    const bool own = !isInTransaction(query);
     try {
+        if (own)
+            execBound(query, QStringLiteral("BEGIN IMMEDIATE"));
         execBound(query,
                   QStringLiteral("update SYS_MAXID set MAXID=MAXID+1 where Table_Name=? and "
                                  "Field_Name=?"),
@@ -99,9 +119,13 @@ int NextId(QSqlQuery &query, const QString &table, const QString &field)
                   {table, field});
         const int id = query.next() ? query.value(0).toInt() : -1;
         query.finish();
+        if (own)
+            execBound(query, QStringLiteral("COMMIT"));
         return id;
     } catch (const std::exception &) {
         query.finish();
+        if (own && isInTransaction(query))
+            query.exec(QStringLiteral("ROLLBACK"));
         return -1;
     }
 }
@@ -114,10 +138,37 @@ QStringList libraryTableNames()
     return names;
 }
 
+QString missingLibraryColumn(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    for (const TableDef &table : kTables) {
+        const QString name = QString::fromLatin1(table.name);
+        QStringList present;
+        execBound(query, QStringLiteral("select name from pragma_table_info(?)"), {name});
+        while (query.next())
+            present << query.value(0).toString();
+        query.finish();
+        // A table that is missing as a whole is named by the statements that read it.
+        if (present.isEmpty())
+            continue;
+        for (const QString &part : QString::fromLatin1(table.columns).split(u',')) {
+            const QString column = part.trimmed().section(u' ', 0, 0);
+            if (column == QLatin1String("PRIMARY") || column.endsWith(u')'))
+                continue;
+            if (!present.contains(column, Qt::CaseInsensitive))
+                return name + u'.' + column;
+        }
+    }
+    return {};
+}
+
 void beginTransaction(QSqlDatabase &db)
 {
-    if (!db.transaction())
-        throw Exception(QStringLiteral("EDatabaseError"), db.lastError().text());
+    // Every transaction of ours writes: take the write lock at the start, so that a second
+    // program waits for it (busy timeout) instead of failing on a lock upgrade.
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throw Exception(QStringLiteral("EDatabaseError"), query.lastError().text());
 }
 
 void commitTransaction(QSqlDatabase &db)

@@ -15,6 +15,12 @@ namespace qarna {
 // plain identifier, gives -1.
 int NextId(QSqlQuery &query, const QString &table, const QString &field);
 
+// True when the query's SQLite connection is inside a transaction.
+bool isInTransaction(const QSqlQuery &query);
+
+// How long a statement waits for another program's write lock on the library before failing.
+constexpr int kBusyTimeoutMs = 30000;
+
 // Letters, digits and underscores, not starting with a digit.
 bool isPlainIdentifier(const QString &name);
 
@@ -24,6 +30,9 @@ bool isSqliteFile(const QString &path);
 
 // The tables of a library, in the order they are created.
 QStringList libraryTableNames();
+// The first column ("table.column") that a table of the library lacks, or empty when every
+// table present has all the columns the program reads.
+QString missingLibraryColumn(QSqlDatabase &db);
 // Creates every table of a new library in one transaction. Throws Exception on failure.
 void createLibrarySchema(QSqlDatabase &db);
 
@@ -36,7 +45,8 @@ inline void execBound(QSqlQuery &query, const QString &sql,
     execBound(query, sql, QList<QVariant>(values));
 }
 
-// Runs fn inside a transaction on db, committing when it returns and rolling back when it throws.
+// Runs fn inside a write transaction (BEGIN IMMEDIATE) on db, committing when it returns and
+// rolling back when it throws.
 template<typename Fn>
 void inTransaction(QSqlDatabase &db, Fn &&fn);
 
@@ -46,6 +56,12 @@ void commitTransaction(QSqlDatabase &db);
 template<typename Fn>
 void inTransaction(QSqlDatabase &db, Fn &&fn)
 {
+    // Inside a transaction already: the writes join it, and the outer one commits or rolls
+    // back all of them.
+    if (isInTransaction(QSqlQuery(db))) {
+        fn();
+        return;
+    }
     beginTransaction(db);
     try {
         fn();

@@ -1,6 +1,7 @@
 #include "core/app/inifile.h"
 
 #include "core/app/exception.h"
+#include "core/app/inputfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,10 +34,18 @@ TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName)
 void TIniFile::load()
 {
     m_lines.clear();
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    m_readError.clear();
+    if (!QFileInfo::exists(m_fileName))
         return;
-    QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    try {
+        bytes = ReadInputFile(m_fileName, kMaxFileSize, QStringLiteral("配置文件"));
+    } catch (const std::exception &e) {
+        // Read as empty, so every key takes its default; a write would lose the file's other
+        // lines and is refused.
+        m_readError = exceptionMessage(e);
+        return;
+    }
     m_encoding = detectEncoding(bytes);
     m_hasBom = m_encoding == TTextEncoding::Utf8Bom;
     if (m_hasBom)
@@ -232,6 +241,8 @@ void TIniFile::WriteFloat(const QString &section, const QString &key, double val
 
 void TIniFile::save() const
 {
+    if (!m_readError.isEmpty())
+        throw Exception(QStringLiteral("EIniFileException"), m_readError);
     QByteArray bytes;
     if (m_hasBom)
         bytes.append("\xEF\xBB\xBF");

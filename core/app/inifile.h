@@ -16,9 +16,14 @@ namespace qarna {
 class TIniFile
 {
 public:
+    // A settings file is small: one that is larger, or no regular file, is read as empty
+    // (ReadError says why) and is never written.
+    static constexpr qint64 kMaxFileSize = 1024 * 1024;
+
     explicit TIniFile(const QString &fileName);
 
     const QString &FileName() const { return m_fileName; }
+    const QString &ReadError() const { return m_readError; }
 
     bool SectionExists(const QString &section) const;
     bool ValueExists(const QString &section, const QString &key) const;
@@ -63,6 +68,7 @@ private:
     QByteArray lineEnding() const;
 
     QString m_fileName;
+    QString m_readError;
     TTextEncoding m_encoding = TTextEncoding::Gbk;
     bool m_hasBom = false;
     QList<Line> m_lines;

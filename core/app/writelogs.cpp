@@ -72,8 +72,10 @@ void TWriteLogs::LogMessage(const QString &name1, const QString &name2, const QS
 void TWriteLogs::appendLine(const QString &line)
 {
     const QString path = LogFilePath();
-    // A folder that cannot be made shows up below as a file that cannot be opened.
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Only the log folder itself is made, never the workspace above it: a mistyped workspace
+    // must not appear on disk. A folder that cannot be made shows up below as a file that
+    // cannot be opened.
+    QDir().mkdir(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw Exception(QStringLiteral("EInOutError"),

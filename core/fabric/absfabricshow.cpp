@@ -454,7 +454,7 @@ void TAbsFabricShow::CopyRect(QImage &target, const QImage &source, bool resize,
         const QImage src = source.format() == QImage::Format_RGB888
             ? source
             : source.convertToFormat(QImage::Format_RGB888);
-        target = QImage(width, height, QImage::Format_RGB888);
+        target = TImageLab::NewPicture(width, height);
         const int firstRows = std::min(sh, height);
         for (int y = 0; y < firstRows; ++y) {
             const uchar *from = src.constScanLine(y);
@@ -494,10 +494,14 @@ bool TAbsFabricShow::GetTrueSizeFabricImg(QImage &target, QSize requested, int s
     ApplyReed = false;
     if (target.isNull() || RepeatImage.isNull())
         return false;
-    const QSize trueSize(int(qint64(TrueWidthPx) * target.width() / RepeatImage.width()),
-                         int(qint64(TrueHeightPx) * target.height() / RepeatImage.height()));
-    if (trueSize.width() < 1 || trueSize.height() < 1)
+    const qint64 trueWidth = qint64(TrueWidthPx) * target.width() / RepeatImage.width();
+    const qint64 trueHeight = qint64(TrueHeightPx) * target.height() / RepeatImage.height();
+    if (trueWidth < 1 || trueHeight < 1)
         return false;
+    // Checked before the scaling allocates: a low density or a high pixels-per-inch setting
+    // can ask for a picture of gigabytes.
+    TImageLab::CheckPictureSize(trueWidth, trueHeight);
+    const QSize trueSize {int(trueWidth), int(trueHeight)};
     const QImage tiled = target;
     TImageLab::FitDraw(tiled, target, true, trueSize);
     return false;

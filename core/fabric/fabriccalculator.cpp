@@ -2,6 +2,7 @@
 
 #include "core/app/exception.h"
 
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -34,22 +35,33 @@ bool TFabricCalculator::IsDelimiter(QChar c)
 
 bool TFabricCalculator::IsInteger(const QString &token, int *value)
 {
-    const QString t = token.trimmed();
+    return isIntegerView(token, value);
+}
+
+bool TFabricCalculator::isIntegerView(QStringView token, int *value)
+{
+    const QStringView t = token.trimmed();
     if (t.isEmpty())
         return false;
     qsizetype i = 0;
-    if (t[0] == u'+' || t[0] == u'-')
+    const bool negative = t[0] == u'-';
+    if (t[0] == u'+' || negative)
         ++i;
     if (i == t.size())
         return false;
-    for (qsizetype k = i; k < t.size(); ++k)
+    // Decimal digits that fit 32 bits, read by hand: this runs for every piece of a long text.
+    const qint64 limit = negative ? -qint64(INT_MIN) : qint64(INT_MAX);
+    qint64 v = 0;
+    for (qsizetype k = i; k < t.size(); ++k) {
         if (t[k] < u'0' || t[k] > u'9')
             return false;
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    if (ok && value)
-        *value = v;
-    return ok;
+        v = v * 10 + (t[k].unicode() - u'0');
+        if (v > limit)
+            return false;
+    }
+    if (value)
+        *value = int(negative ? -v : v);
+    return true;
 }
 
 void TFabricCalculator::SetExpression(const QString &text)
@@ -58,6 +70,37 @@ void TFabricCalculator::SetExpression(const QString &text)
     Expression.remove(u'#');
 }
 
+namespace {
+
+// Shared texts of the delimiters and of short counts: most tokens then cost no allocation.
+const QString &sharedToken(QStringView text)
+{
+    static const auto table = [] {
+        std::vector<QString> t(128 + 100);
+        for (const char c : "(),ABCDEFGHIJKLMNO0123456789")
+            if (c)
+                t[size_t(c)] = QString(QChar::fromLatin1(c));
+        for (int n = 0; n < 100; ++n)
+            t[size_t(128 + n)] = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        return t;
+    }();
+    static const QString none;
+    if (text.size() == 1 && text[0].unicode() < 128)
+        return table[text[0].unicode()];
+    if (text.size() == 2 && text[0].isDigit() && text[1].isDigit() && text[0].unicode() < 128
+        && text[1].unicode() < 128)
+        return table[size_t(128 + (text[0].unicode() - u'0') * 10 + (text[1].unicode() - u'0'))];
+    return none;
+}
+
+QString tokenText(QStringView text)
+{
+    const QString &shared = sharedToken(text);
+    return shared.isNull() ? text.toString() : shared;
+}
+
+} // namespace
+
 void TFabricCalculator::Tokenize(const QString &text)
 {
     Tokens.clear();
@@ -65,42 +108,51 @@ void TFabricCalculator::Tokenize(const QString &text)
     if (text.trimmed().isEmpty())
         return;
     const QString upper = text.toUpper();
+    // Keep delimiters and counts; everything else between delimiters is rejected.
     qsizetype start = 0;
     for (qsizetype i = 0; i < upper.size(); ++i) {
         if (!IsDelimiter(upper[i]))
             continue;
-        Tokens.append(upper.mid(start, i - start));
-        Tokens.append(QString(upper[i]));
+        const QStringView piece = QStringView(upper).mid(start, i - start).trimmed();
+        if (isIntegerView(piece))
+            Tokens.append(tokenText(piece));
+        else
+            Rejected += piece;
+        Tokens.append(tokenText(QStringView(upper).mid(i, 1)));
         start = i + 1;
     }
-    // Keep delimiters and counts; everything else is rejected. Built as a new list, since
-    // removing in place is quadratic on long expansions.
-    QStringList kept;
-    kept.reserve(Tokens.size());
-    for (const QString &raw : std::as_const(Tokens)) {
-        const QString token = raw.trimmed();
-        if ((token.size() == 1 && IsDelimiter(token[0])) || IsInteger(token))
-            kept.append(token);
-        else
-            Rejected += token;
-    }
-    Tokens = std::move(kept);
 }
 
 QString TFabricCalculator::ExpandLetters(const QString &text)
 {
-    Tokenize(text);
+    // The pairs of count and letter that the token list would hold, read in one walk without
+    // building it: a count is always followed by the delimiter after it, so a pair is a letter
+    // whose text before it is a count.
+    Tokens.clear();
+    Rejected.clear();
     QString result;
-    for (qsizetype i = 0; i + 1 < Tokens.size(); ++i) {
-        int count = 0;
-        const QString &next = Tokens[i + 1];
-        if (!IsInteger(Tokens[i], &count) || next.isEmpty() || next[0] < u'A' || next[0] > u'Z')
+    if (text.trimmed().isEmpty())
+        return result;
+    const QString upper = text.toUpper();
+    bool lastWasCount = false;
+    int count = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < upper.size(); ++i) {
+        const QChar c = upper[i];
+        if (!IsDelimiter(c))
             continue;
-        if (count <= 0)
-            continue;
-        if (result.size() + count > kMaxThreads)
-            throw tooLong();
-        result.append(QString(count, next[0]));
+        int value = 0;
+        if (isIntegerView(QStringView(upper).mid(start, i - start), &value)) {
+            lastWasCount = true;
+            count = value;
+        }
+        if (c.isLetter() && lastWasCount && count > 0) {
+            if (result.size() + count > kMaxThreads)
+                throw tooLong();
+            result.append(QString(count, c));
+        }
+        lastWasCount = false;
+        start = i + 1;
     }
     return result;
 }
@@ -108,8 +160,8 @@ QString TFabricCalculator::ExpandLetters(const QString &text)
 void TFabricCalculator::ResolveGroups()
 {
     HadError = false;
-    bool ungrouped = false;
-    QString group;
+    if (Tokens.size() <= 1)
+        return;
     const QString open = QStringLiteral("(");
     const QString close = QStringLiteral(")");
     auto fail = [this] {
@@ -117,55 +169,104 @@ void TFabricCalculator::ResolveGroups()
         if (ShowErrors)
             report(Reporter, kArrangementError);
     };
-    while (Tokens.size() > 1) {
-        const qsizetype b = Tokens.lastIndexOf(open);
-        if (b < 0) {
-            if (ungrouped) {
-                fail();
-                return;
-            }
-            const QString joined = Tokens.join(QString());
-            Tokens = QStringList {joined};
-            return;
+    // Every level of nesting copies the text inside it once more: deep nesting is refused
+    // before any work.
+    qsizetype depth = 0;
+    for (const QString &token : std::as_const(Tokens)) {
+        if (token == open && ++depth > kMaxNesting) {
+            HadError = true;
+            throw Exception(QStringLiteral("EArrangementError"),
+                            kArrangementError
+                                + QStringLiteral("(括号嵌套超过 %1 层)").arg(kMaxNesting));
         }
-        const qsizetype c = Tokens.indexOf(close, b + 1);
-        if (c < 0) {
+        if (token == close && depth > 0)
+            --depth;
+    }
+    // Groups are resolved from the last "(" to the first, each with the first ")" after it. One
+    // walk from the end does this without rescanning: the tokens right of the walk are already
+    // resolved and kept in reverse order in `right`, where the nearest unused ")" is the last
+    // one pushed.
+    QStringList right;
+    right.reserve(Tokens.size());
+    std::vector<qsizetype> closes;
+    bool ungrouped = false;
+    QString group;
+    qsizetype total = 0;
+    for (qsizetype i = Tokens.size() - 1; i >= 0; --i) {
+        if (Tokens[i] != open) {
+            if (Tokens[i] == close)
+                closes.push_back(right.size());
+            total += Tokens[i].size();
+            right.append(std::move(Tokens[i]));
+            continue;
+        }
+        if (closes.empty()) {
+            // Leave the tokens as they stand at the error: unresolved left, resolved right.
+            Tokens.resize(i + 1);
+            for (qsizetype k = right.size() - 1; k >= 0; --k)
+                Tokens.append(std::move(right[k]));
             fail();
             return;
         }
+        const qsizetype c = closes.back();
+        closes.pop_back();
         // An empty pair of brackets repeats the group resolved just before it.
-        if (c > b + 1) {
+        if (c + 1 < right.size()) {
             group.clear();
-            for (qsizetype k = b + 1; k < c; ++k)
-                group += Tokens[k];
+            for (qsizetype k = right.size() - 1; k > c; --k)
+                group += right[k];
         }
-        Tokens.remove(b, c - b);
-        Tokens[b] = group;
-        if (b == 0) {
+        for (qsizetype k = c; k < right.size(); ++k)
+            total -= right[k].size();
+        right.resize(c);
+        if (i == 0) {
             HadError = true;
             throw Exception(QStringLiteral("EArrangementError"),
                             kArrangementError + QStringLiteral("(括号前缺少次数)"));
         }
         int count = 0;
-        if (IsInteger(Tokens[b - 1], &count)) {
+        if (IsInteger(Tokens[i - 1], &count)) {
             const qsizetype n = std::max(count, 0);
-            const qsizetype length = n == 0 ? 0 : n * group.size() + (n - 1) * Separator.size();
-            if (length > kMaxResolvedLength)
-                throw tooLong();
-            QString repeated;
-            repeated.reserve(length);
-            for (qsizetype k = 0; k < n; ++k) {
-                if (k > 0)
-                    repeated += Separator;
-                repeated += group;
+            // Repeating nothing gives nothing, however large the count.
+            if (group.isEmpty() && Separator.isEmpty()) {
+                right.append(QString());
+            } else {
+                const qsizetype length = n == 0 ? 0 : n * group.size() + (n - 1) * Separator.size();
+                // The whole resolved text is bounded, not only one group: empty brackets can
+                // repeat a long group any number of times.
+                if (length > kMaxResolvedLength - total)
+                    throw tooLong();
+                total += length;
+                QString repeated;
+                repeated.reserve(length);
+                for (qsizetype k = 0; k < n; ++k) {
+                    if (k > 0)
+                        repeated += Separator;
+                    repeated += group;
+                }
+                right.append(std::move(repeated));
             }
-            Tokens[b - 1] = repeated;
-            Tokens.removeAt(b);
+            --i;
             ungrouped = false;
         } else {
+            if (group.size() > kMaxResolvedLength - total)
+                throw tooLong();
+            total += group.size();
+            right.append(group);
             ungrouped = true;
         }
     }
+    if (ungrouped) {
+        Tokens.clear();
+        for (qsizetype k = right.size() - 1; k >= 0; --k)
+            Tokens.append(std::move(right[k]));
+        fail();
+        return;
+    }
+    QString joined;
+    for (qsizetype k = right.size() - 1; k >= 0; --k)
+        joined += right[k];
+    Tokens = QStringList {joined};
 }
 
 QString TFabricCalculator::Normalize()

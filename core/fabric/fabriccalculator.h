@@ -17,12 +17,15 @@ QStringList SplitText(const QString &text, const QString &delimiter);
 //
 // An expansion is limited to kMaxThreads threads (and its intermediate text to
 // kMaxResolvedLength characters), far beyond any real fabric or drafting: an expression that
-// would pass the limit throws Exception instead of exhausting memory.
+// would pass the limit throws Exception instead of exhausting memory. Brackets nested deeper
+// than kMaxNesting levels are refused as a wrong bracket structure (Exception), so that the
+// evaluation stays linear in the length of its text and its result.
 class TFabricCalculator
 {
 public:
     static constexpr qsizetype kMaxThreads = 1000000;
     static constexpr qsizetype kMaxResolvedLength = 4 * 1024 * 1024;
+    static constexpr qsizetype kMaxNesting = 32;
 
     QString Expression;
     QStringList Tokens;
@@ -42,6 +45,8 @@ public:
     QString Compress(int style) const;
 
     void Tokenize(const QString &text);
+    // The letters of every count-letter pair of the text's tokens; reads the text in one walk
+    // and leaves Tokens empty.
     QString ExpandLetters(const QString &text);
     void ResolveGroups();
     static bool IsRepeatGroup(const QStringList &items, qsizetype first, qsizetype last);
@@ -50,6 +55,9 @@ public:
     // fits 32 bits.
     static bool IsInteger(const QString &token, int *value = nullptr);
     static bool IsDelimiter(QChar c);
+
+private:
+    static bool isIntegerView(QStringView token, int *value = nullptr);
 };
 
 } // namespace qarna

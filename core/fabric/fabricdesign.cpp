@@ -1,5 +1,6 @@
 #include "core/fabric/fabricdesign.h"
 
+#include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/reporter.h"
 #include "core/fabric/fabricstore.h"
@@ -212,19 +213,29 @@ int ImportFabricDocument(QSqlDatabase &db, QSqlQuery &query, const TFabricDocume
     TFabricDocument d = document;
     TWeaveData &weave = d.Weave.Weave;
     weave.Id = 0;
-    d.Record.WeaveId = SaveLoomDraft(query, weave, d.Weave.ChuanKou, d.Weave.ChuanZong,
-                                     d.Weave.WenBan, true);
+    d.Record.TexId = -1;
 
-    TTexYarns yarns = storeYarnsAsNew(query, d.Yarns);
-
+    // The whole document is checked before anything is written: it must draw. The fancy yarns
+    // are drawn from the file's pictures, as they will be from their library rows.
     TFabricDesign design;
     design.LoadDocument(d);
-    design.View.Query = &query;
-    design.View.TexYarns = yarns;
-    design.View.LoadYarns(query);
-    d.Record.TexId = -1;
+    const QByteArray sample = design.SamplePicture();
+    if (sample.isEmpty())
+        throw Exception(QStringLiteral("EFabricError"),
+                        QStringLiteral("布样无法模拟(组织或纱线排列为空),未导入"));
     d.Record.YarnWidths = design.View.Tex.YarnWidths;
-    return SaveFabric(db, d.Record, yarns, design.SamplePicture());
+
+    // Every row of the import in one transaction: a refusal leaves the library as it was.
+    int texId = -1;
+    inTransaction(db, [&] {
+        d.Record.WeaveId = SaveLoomDraft(query, weave, d.Weave.ChuanKou, d.Weave.ChuanZong,
+                                         d.Weave.WenBan, true);
+        if (d.Record.WeaveId <= 0)
+            throw Exception(QStringLiteral("EDatabaseError"), QStringLiteral("保存组织出错"));
+        TTexYarns yarns = storeYarnsAsNew(query, d.Yarns);
+        texId = SaveFabric(db, d.Record, yarns, sample);
+    });
+    return texId;
 }
 
 } // namespace qarna

@@ -2,6 +2,7 @@
 
 #include "core/app/exception.h"
 #include "core/app/globals.h"
+#include "core/app/inputfile.h"
 #include "core/fabric/listtexts.h"
 #include "core/weave/loomdraft.h"
 
@@ -176,6 +177,11 @@ QByteArray WriteFabricDocument(const TFabricDocument &d)
                            {QStringLiteral("yarns"), yarns},
                            {QStringLiteral("WeftCover"), d.WeftCover}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+TFabricDocument LoadFabricDocument(const QString &path)
+{
+    return ReadFabricDocument(ReadInputFile(path, kMaxFabricFileSize, QStringLiteral("布样文件")));
 }
 
 TFabricDocument ReadFabricDocument(const QByteArray &bytes)

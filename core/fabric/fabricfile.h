@@ -39,4 +39,10 @@ QByteArray WriteFabricDocument(const TFabricDocument &document);
 // Exception with a message that names the key.
 TFabricDocument ReadFabricDocument(const QByteArray &bytes);
 
+// A fabric file is far smaller than this even with fifteen fancy yarns.
+constexpr qint64 kMaxFabricFileSize = 16 * 1024 * 1024;
+// Reads a ".fab" file: ReadFabricDocument of the file, which must be a regular file of at most
+// kMaxFabricFileSize bytes.
+TFabricDocument LoadFabricDocument(const QString &path);
+
 } // namespace qarna

@@ -11,11 +11,35 @@
 
 namespace qarna {
 
+void TImageLab::CheckPictureSize(qint64 width, qint64 height)
+{
+    if (width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide
+        && width * height <= kMaxPicturePixels)
+        return;
+    throw Exception(QStringLiteral("EPictureTooLarge"),
+                    QStringLiteral("图片太大: 要求 %1×%2 像素,上限为每边 %3 像素、共 %4 万像素")
+                        .arg(width)
+                        .arg(height)
+                        .arg(kMaxPictureSide)
+                        .arg(kMaxPicturePixels / 10000));
+}
+
+QImage TImageLab::NewPicture(qint64 width, qint64 height)
+{
+    CheckPictureSize(width, height);
+    QImage picture(int(width), int(height), QImage::Format_RGB888);
+    if (picture.isNull())
+        throw Exception(
+            QStringLiteral("EOutOfMemory"),
+            QStringLiteral("内存不足,无法建立 %1×%2 像素的图片").arg(width).arg(height));
+    return picture;
+}
+
 bool TImageLab::FitDraw(const QImage &source, QImage &destination, bool exact, QSize size)
 {
     const int w = std::max(size.width(), 1);
     const int h = std::max(size.height(), 1);
-    destination = QImage(w, h, QImage::Format_RGB888);
+    destination = NewPicture(w, h);
     destination.fill(Qt::white);
     if (source.isNull())
         return true;

@@ -27,11 +27,15 @@ QImage TRuler::Draw() const
     auto label = [&painter](int x, int y, const QString &text) {
         painter.drawText(QRect(x, y, 200, 20), Qt::AlignLeft | Qt::AlignTop, text);
     };
+    // Positions far outside the picture (a huge spacing) are kept inside the int range.
+    const auto pixel = [](double position) {
+        return int(std::clamp(std::trunc(position + 0.5), -1e9, 1e9));
+    };
     const int ticks = std::clamp(TickCount, 0, int(kMaxLength));
     for (int i = 0; i <= ticks; ++i) {
         const QString text = QString::number(qint64(i) * LabelStep);
         const int n = int(text.size());
-        const int p = int(std::trunc(i * Spacing + 0.5)) + Margin;
+        const int p = pixel(i * Spacing) + Margin;
         if (horizontal) {
             painter.drawLine(p, height, p, height - MajorLength);
             if (i > 0 || LabelZero)
@@ -44,7 +48,7 @@ QImage TRuler::Draw() const
         if (ShowMinor && MinorCount > 0) {
             for (int k = 1; k <= MinorCount; ++k) {
                 const float step = float(Spacing) / float(MinorCount);
-                const int q = int(std::trunc(step * k + p + 0.5));
+                const int q = pixel(step * k + p);
                 if (horizontal)
                     painter.drawLine(q, height, q, height - MinorLength);
                 else

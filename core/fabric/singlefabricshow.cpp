@@ -3,6 +3,7 @@
 #include "core/app/exception.h"
 #include "core/app/writelogs.h"
 #include "core/fabric/basiccalculate.h"
+#include "core/fabric/imagelab.h"
 #include "core/weave/weavedata.h"
 #include "core/weave/weaveoperator.h"
 
@@ -135,6 +136,16 @@ bool TSingleFabricShow::DrawFabric()
     } restore {Weave, combined};
     try {
         if (Tex.LayerKind == 1 || Tex.LayerKind == 2) {
+            // A layer with no share of the ratio has no weave to draw: name the ratio.
+            const auto checkRatio = [](int ratio, const QString &layer, const char *key) {
+                if (ratio < 1)
+                    throw Exception(QStringLiteral("EFabricError"),
+                                    QStringLiteral("双层织物的%1排列比 %2 应大于 0,现为 %3")
+                                        .arg(layer, QLatin1String(key))
+                                        .arg(ratio));
+            };
+            checkRatio(Tex.FaceRatio, QStringLiteral("表层"), "FaceRatio");
+            checkRatio(Tex.BackRatio, QStringLiteral("里层"), "BackRatio");
             TWeaveOperator splitter;
             splitter.Target = combined;
             layer = splitter.ExtractLayer(Tex.FaceRatio, Tex.BackRatio, BackSide);
@@ -152,8 +163,7 @@ bool TSingleFabricShow::DrawFabric()
                             QStringLiteral("组织为空,无法模拟织物"));
         const QSize threads = RepeatThreads();
         if (Tex.DensityX == 0 || Tex.DensityY == 0)
-            throw Exception(QStringLiteral("EZeroDivide"),
-                            QStringLiteral("Floating point division by zero"));
+            throw Exception(QStringLiteral("EZeroDivide"), QStringLiteral("经纬密度不能为 0"));
         WidthCm = double(threads.width()) / Tex.DensityX * 10;
         HeightCm = double(threads.height()) / Tex.DensityY * 10;
         drawRepeat(threads);
@@ -182,9 +192,7 @@ void TSingleFabricShow::drawRepeat(QSize threads)
             QStringLiteral("EFabricError"),
             QStringLiteral("织物循环太大(%1×%2像素),请减少纱线根数或宽度").arg(width).arg(height));
     EnsureStripThickness();
-    RepeatImage = QImage(int(width), int(height), QImage::Format_RGB888);
-    if (RepeatImage.isNull())
-        return;
+    RepeatImage = TImageLab::NewPicture(width, height);
     RepeatImage.fill(Qt::white);
 
     // Left edge and width of every end of the repeat.

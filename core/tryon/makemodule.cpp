@@ -24,8 +24,6 @@ constexpr quint8 kBandBits = 0x0f;
 // Region coordinates a triangle may cover; pixels beyond are skipped.
 constexpr int kRegionMin = -50;
 constexpr int kRegionMax = 1000;
-// The biggest scaled fabric we make (about 150 MB of pixels).
-constexpr qint64 kMaxFabricPixels = 50'000'000;
 
 [[noreturn]] void fail(const QString &message)
 {
@@ -40,12 +38,7 @@ QImage toRgb888(const QImage &image)
 
 QImage newPicture(qint64 width, qint64 height)
 {
-    if (width < 1 || height < 1 || width * height > kMaxFabricPixels)
-        fail(QStringLiteral("面料图片大小 %1 x %2 超出范围").arg(width).arg(height));
-    QImage image(int(width), int(height), QImage::Format_RGB888);
-    if (image.isNull())
-        fail(QStringLiteral("内存不足, 无法建立 %1 x %2 的面料图片").arg(width).arg(height));
-    return image;
+    return TImageLab::NewPicture(width, height);
 }
 
 // Fills target with copies of source laid side by side from the top-left corner.
@@ -393,7 +386,8 @@ void TMakeModule::TileAndScale(QImage &bitmap) const
         fail(QStringLiteral("面料缩小倍数 %1 不合理").arg(double(Scale)));
     const double w = truncOf(tiled.width() * double(r));
     const double h = truncOf(tiled.height() * double(r));
-    if (w < 1 || h < 1 || w * h > kMaxFabricPixels)
+    if (w < 1 || h < 1 || w > TImageLab::kMaxPictureSide || h > TImageLab::kMaxPictureSide
+        || w * h > TImageLab::kMaxPicturePixels)
         fail(QStringLiteral("面料缩小倍数 %1 不合理: 面料会变成 %2 x %3")
                  .arg(double(Scale))
                  .arg(w)

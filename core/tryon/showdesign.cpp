@@ -1,6 +1,7 @@
 #include "core/tryon/showdesign.h"
 
 #include "core/app/exception.h"
+#include "core/app/inputfile.h"
 #include "core/app/localtext.h"
 
 #include <QDir>
@@ -17,6 +18,8 @@ namespace {
 const QString kErrorClass = QStringLiteral("EConvertError");
 // More grid points than any photograph can use; a larger count is a damaged file.
 constexpr qint64 kMaxGridPoints = 4'000'000;
+// A region file of 24 regions with large grids stays far below this.
+constexpr qint64 kMaxRegionFileSize = 16 * 1024 * 1024;
 
 // The Name=Value lines of a text file; names compare without case and the first line of a name
 // wins, as a string list's values do.
@@ -45,11 +48,7 @@ private:
 
 QString readRegionFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("EFOpenError"),
-                        QStringLiteral("无法打开部位文件 %1").arg(QDir::toNativeSeparators(path)));
-    return decodeText(file.readAll());
+    return decodeText(ReadInputFile(path, kMaxRegionFileSize, QStringLiteral("部位文件")));
 }
 
 std::optional<int> strictInt(const QString &text)
@@ -368,12 +367,10 @@ QString TShowDesign::RegionFabric(int region) const
 
 void TShowDesign::LoadRegionOffsets(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(
-            QStringLiteral("EFOpenError"),
-            QStringLiteral("无法打开对格配置文件 %1").arg(QDir::toNativeSeparators(fileName)));
-    QStringList lines = decodeText(file.readAll()).split(QLatin1Char('\n'));
+    // 24 short lines; anything much larger is not an offsets file.
+    QStringList lines
+        = decodeText(ReadInputFile(fileName, 64 * 1024, QStringLiteral("对格配置文件")))
+              .split(QLatin1Char('\n'));
     for (int n = 1; n <= kRegionTableSize; ++n) {
         const auto fail = [&](const QString &what) {
             throw Exception(kErrorClass,

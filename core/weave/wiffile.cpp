@@ -1,6 +1,7 @@
 #include "core/weave/wiffile.h"
 
 #include "core/app/exception.h"
+#include "core/app/inputfile.h"
 #include "core/app/localtext.h"
 #include "core/weave/loomdraft.h"
 
@@ -581,12 +582,13 @@ void SaveWifFile(const QString &path, const TWeaveDatas &weave)
 
 void LoadWifFile(const QString &path, TWeaveDatas &weave, QStringList *notes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw wifError(QStringLiteral("无法打开组织文件 %1: %2").arg(path, file.errorString()));
-    if (file.size() > kMaxFileSize)
-        throw wifError(QStringLiteral("组织文件太大(超过 %1 字节)").arg(kMaxFileSize));
-    ReadWif(file.read(kMaxFileSize + 1), weave, notes);
+    QByteArray bytes;
+    try {
+        bytes = ReadInputFile(path, kMaxFileSize, QStringLiteral("组织文件"));
+    } catch (const std::exception &e) {
+        throw wifError(exceptionMessage(e));
+    }
+    ReadWif(bytes, weave, notes);
 }
 
 } // namespace qarna

@@ -9,6 +9,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace qarna::test;
 
@@ -25,6 +32,47 @@ protected:
     CliResult run(QStringList args)
     {
         return runCli(QStringList{QStringLiteral("--workspace"), workspace} + args);
+    }
+    // Runs fn on a connection of its own to the workspace's library.
+    template<typename Fn> void withLibrary(Fn fn)
+    {
+        {
+            QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test"));
+            db.setDatabaseName(QDir(workspace).filePath(QStringLiteral("db/db1.mdb")));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            fn(q);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("test"));
+    }
+    // Fabric 1 as a fabric file, with the record's fields changed as given.
+    QString exportedFabric(const QString &name, const QJsonObject &record = {}, int fancyYarns = 0)
+    {
+        const QString fab = ws.file(name);
+        const CliResult r
+            = run({QStringLiteral("fab"), QStringLiteral("export"), QStringLiteral("--fabric"),
+                   QStringLiteral("1"), QStringLiteral("-o"), fab});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QJsonObject root = QJsonDocument::fromJson(readBytes(fab)).object();
+        QJsonObject rec = root.value(QStringLiteral("record")).toObject();
+        for (auto it = record.begin(); it != record.end(); ++it)
+            rec.insert(it.key(), it.value());
+        root.insert(QStringLiteral("record"), rec);
+        QJsonArray yarns;
+        for (int position = 0; position < fancyYarns; ++position)
+            yarns.append(QJsonObject {
+                {QStringLiteral("position"), position},
+                {QStringLiteral("YarnName"), QStringLiteral("花式纱%1").arg(position)},
+                {QStringLiteral("YarnColors"), QStringLiteral("255p16711680")},
+                {QStringLiteral("image"),
+                 QJsonObject {{QStringLiteral("WeaveX"), 4},
+                              {QStringLiteral("WeaveY"), 2},
+                              {QStringLiteral("WeaveString"), QStringLiteral("01011010")}}}});
+        if (fancyYarns > 0)
+            root.insert(QStringLiteral("yarns"), yarns);
+        writeBytes(fab, QJsonDocument(root).toJson());
+        return fab;
     }
     TempWorkspace ws;
     QString workspace;
@@ -144,4 +192,97 @@ TEST_F(CliFabric, RenderFollowsTheWorkspaceSettingsAndTheRecord)
     EXPECT_NE(missing.exitCode, 0);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("组织 288 不在组织库中"))) << missing.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(ws.file(QStringLiteral("m.png"))));
+}
+
+TEST_F(CliFabric, HostileFilesAndNamesAreRefusedOrMadeSafe)
+{
+    const QString tiny
+        = exportedFabric(QStringLiteral("tiny.fab"),
+                         {{QStringLiteral("DensityX"), 5}, {QStringLiteral("DensityY"), 5}});
+    const QString png = ws.file(QStringLiteral("x.png"));
+    const struct
+    {
+        QStringList args;
+        QString said;
+    } refused[] = {
+        {{QStringLiteral("fab"), QStringLiteral("import"), QStringLiteral("/dev/zero")},
+         QStringLiteral("不是普通文件")},
+        {{QStringLiteral("render"), QStringLiteral("--file"), QStringLiteral("/dev/zero"),
+          QStringLiteral("-o"), png},
+         QStringLiteral("不是普通文件")},
+        {{QStringLiteral("render"), QStringLiteral("--file"), tiny, QStringLiteral("--true-size"),
+          QStringLiteral("-o"), png},
+         QStringLiteral("图片太大")},
+    };
+    for (const auto &c : refused) {
+        const CliResult r = run(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(png));
+
+    // A name of 100 characters of three bytes each with a terminal escape in it.
+    const QString name = QStringLiteral("\x1b[2J\x1b]0;x\x07") + QStringLiteral("长").repeated(100);
+    withLibrary([&](QSqlQuery &q) {
+        q.prepare(QStringLiteral("update textitle set texname = ? where texid = 1"));
+        q.addBindValue(name);
+        ASSERT_TRUE(q.exec());
+    });
+    const QString out = ws.file(QStringLiteral("all"));
+    const CliResult r
+        = run({QStringLiteral("render"), QStringLiteral("--all"), QStringLiteral("--out-dir"), out,
+               QStringLiteral("--size"), QStringLiteral("100x100")});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QChar(0x1b)));
+    EXPECT_FALSE(r.out.contains(QChar(0x07)));
+    const QStringList first = QDir(out).entryList({QStringLiteral("1_*.png")}, QDir::Files);
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_LE(first[0].toUtf8().size(), 255);
+    EXPECT_TRUE(first[0].contains(QStringLiteral("长长长")));
+}
+
+TEST_F(CliFabric, TwoProgramsImportingAtOnceGetDistinctIds)
+{
+    const QString fab = exportedFabric(QStringLiteral("fifteen.fab"), {}, 15);
+    const char *const tables[] = {"textitle", "texYarns", "Weaves", "WeaveData", "YarnData"};
+    const auto counts = [&] {
+        QList<int> n;
+        withLibrary([&](QSqlQuery &q) {
+            for (const char *table : tables) {
+                q.exec(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
+                n << (q.next() ? q.value(0).toInt() : -1);
+            }
+        });
+        return n;
+    };
+    const QList<int> before = counts();
+
+    // Two programs, each importing 50 fabrics of 15 fancy yarns one after another.
+    constexpr int kEach = 50;
+    const QString loop
+        = QStringLiteral("for i in $(seq %1); do \"$0\" --workspace \"$1\" fab import "
+                         "\"$2\" || exit 1; done")
+              .arg(kEach);
+    QProcess programs[2];
+    for (QProcess &p : programs)
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"), loop, QStringLiteral(QARNA_BIN_DIR "/qarna-cli"), workspace,
+                 fab});
+    QSet<int> ids;
+    for (QProcess &p : programs) {
+        ASSERT_TRUE(p.waitForFinished(600000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
+            if (!line.trimmed().isEmpty())
+                ids.insert(line.trimmed().toInt());
+    }
+    EXPECT_EQ(ids.size(), 2 * kEach);
+    const QList<int> after = counts();
+    const int added[] = {2 * kEach, 2 * kEach * 15, 2 * kEach, 2 * kEach * 15, 2 * kEach * 15};
+    for (size_t t = 0; t < std::size(tables); ++t)
+        EXPECT_EQ(after[qsizetype(t)] - before[qsizetype(t)], added[t]) << tables[t];
+    withLibrary([](QSqlQuery &q) {
+        ASSERT_TRUE(q.exec(QStringLiteral("pragma integrity_check")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
+    });
 }

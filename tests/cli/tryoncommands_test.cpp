@@ -136,6 +136,10 @@ TEST_F(CliTryOn, BadRequestsAreRefused)
           out(QStringLiteral("missing.txt")), QStringLiteral("-o"), out(QStringLiteral("x.png"))},
          1,
          QStringLiteral("对格配置文件")},
+        {{QStringLiteral("--swatch"), QStringLiteral("1"), QStringLiteral("--offsets"),
+          QStringLiteral("/dev/zero"), QStringLiteral("-o"), out(QStringLiteral("x.png"))},
+         1,
+         QStringLiteral("不是普通文件")},
     };
     for (const Case &c : cases) {
         const CliResult result = tryOn(c.args);

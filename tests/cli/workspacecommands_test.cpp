@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -43,4 +44,19 @@ TEST(Cli, UsageErrorsExitWithTwo)
     const CliResult help = runCli({QStringLiteral("help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains(QStringLiteral("init-workspace")));
+}
+
+TEST(Cli, MistypedWorkspaceIsRefusedAndNothingIsMade)
+{
+    TempWorkspace ws;
+    const QString typo = ws.file(QStringLiteral("no-such/workspace"));
+    for (const QStringList &command :
+         {QStringList {QStringLiteral("expand"), QStringLiteral("1A")},
+          QStringList {QStringLiteral("render"), QStringLiteral("--fabric"), QStringLiteral("1"),
+                       QStringLiteral("-o"), ws.file(QStringLiteral("x.png"))}}) {
+        const CliResult r = runCli(QStringList {QStringLiteral("--workspace"), typo} + command);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("工作区不存在"))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(ws.file(QStringLiteral("no-such"))));
 }

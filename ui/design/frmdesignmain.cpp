@@ -1,8 +1,10 @@
 #include "ui/design/frmdesignmain.h"
 
 #include "core/app/app.h"
+#include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/globals.h"
+#include "core/app/inputfile.h"
 #include "core/app/writelogs.h"
 #include "core/fabric/caretaker.h"
 #include "core/fabric/fabriccalculator.h"
@@ -833,13 +835,18 @@ bool TFrmDeSignMain::SaveFabric(bool asNew, const QString &name, const QString &
         tex.LibraryId = libraryId;
         if (asNew)
             tex.TexId = -1;
-        // The fabric is stored with the weave the window shows, never an older library row.
-        StoreShownWeave(App->Q, weaves, tex);
-        // Fancy yarns of a fabric file become library yarns.
-        if (!design.DocumentYarns().empty())
-            yarns = design.StoreDocumentYarns(App->Q);
+        // The design is drawn before anything is written: a design that cannot be drawn is
+        // refused with the library unchanged.
         const QByteArray sample = design.SamplePicture();
-        qarna::SaveFabric(App->Connection1, tex, yarns, sample);
+        // The weave, the fancy yarns and the fabric are written in one transaction.
+        inTransaction(App->Connection1, [&] {
+            // The fabric is stored with the weave the window shows, never an older library row.
+            StoreShownWeave(App->Q, weaves, tex);
+            // Fancy yarns of a fabric file become library yarns.
+            if (!design.DocumentYarns().empty())
+                yarns = design.StoreDocumentYarns(App->Q);
+            qarna::SaveFabric(App->Connection1, tex, yarns, sample);
+        });
     } catch (const std::exception &e) {
         TWriteLogs::LogMessage(QStringLiteral("TFrmDeSignMain"), QStringLiteral("TFrmDeSignMain"),
                                QStringLiteral("保存记录出错:") + exceptionMessage(e),
@@ -859,10 +866,7 @@ bool TFrmDeSignMain::SaveFabric(bool asNew, const QString &name, const QString &
 bool TFrmDeSignMain::OpenFabricFile(const QString &path)
 {
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw Exception(QStringLiteral("无法读取文件 %1: %2").arg(path, file.errorString()));
-        const QByteArray bytes = file.readAll();
+        const QByteArray bytes = ReadInputFile(path, kMaxFabricFileSize, QStringLiteral("文件"));
         EnsureInstance();
         TFabricDesign &design = m_active->Design();
         if (path.endsWith(QLatin1String(".wea"), Qt::CaseInsensitive)) {

@@ -4,6 +4,7 @@
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
+#include "core/app/inputfile.h"
 #include "core/app/writelogs.h"
 #include "core/fabric/fabricfile.h"
 #include "core/weave/loomdraft.h"
@@ -147,11 +148,7 @@ bool TFrmZZMain::OpenWeaveFile(const QString &path)
     QStringList notes;
     try {
         if (path.endsWith(QStringLiteral(".fab"), Qt::CaseInsensitive)) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                throw Exception(QStringLiteral("TFrmZZMain"),
-                                QStringLiteral("无法打开文件 %1").arg(path));
-            loaded = ReadFabricDocument(file.readAll()).Weave;
+            loaded = LoadFabricDocument(path).Weave;
         } else {
             LoadWifFile(path, loaded, &notes);
         }

@@ -1,6 +1,7 @@
 #include "ui/weaveeditor/liftingsheet.h"
 
 #include "core/app/exception.h"
+#include "core/app/inputfile.h"
 #include "core/weave/weavedata.h"
 
 #include <QFile>
@@ -16,10 +17,9 @@ const QString kClass = QStringLiteral("TLiftingSheet");
 
 QList<QStringList> readCsv(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(kClass, QStringLiteral("无法打开文件 %1").arg(path));
-    const QString text = QString::fromUtf8(file.readAll());
+    // 128 picks of 24 shafts fit many times over.
+    const QString text
+        = QString::fromUtf8(ReadInputFile(path, 1024 * 1024, QStringLiteral("纹板文件")));
     QList<QStringList> rows;
     for (QString line : text.split(u'\n')) {
         line.remove(u'\r');

@@ -348,7 +348,8 @@ TEST(TApp, BackupWithoutLibraryFails)
 TEST(TApp, ForeignLibraryFileIsNeverWritten)
 {
     TempWorkspace ws;
-    const QByteArray access("Standard Jet DB\0\x01\x02\x03 not sqlite at all", 40);
+    static const char kAccess[] = "Standard Jet DB\0\x01\x02\x03 not sqlite at all";
+    const QByteArray access(kAccess, sizeof(kAccess) - 1);
     writeBytes(ws.file(QStringLiteral("db/db1.mdb")), access);
     TApp app(ws.path());
     app.Now = [] { return at("2012-01-02T08:00:00"); };
@@ -451,4 +452,89 @@ TEST(TApp, ListsLibrarySetsAndBasicWeaves)
     EXPECT_EQ(app.KuSetNames.first(), QStringLiteral("一月"));
     EXPECT_EQ(app.KuSetNames.last(), QStringLiteral("十二月"));
     EXPECT_EQ(app.KuSetIds.first(), QStringLiteral("1"));
+}
+
+TEST(TApp, SettingsOutsideTheirRangeAreLoggedAndReplacedByTheirDefaults)
+{
+    TempWorkspace ws;
+    writeConfig(ws,
+                QStringLiteral("[SysSeting]\r\nPixelsPerInchX=5000\r\nPixelsPerInchY=0\r\n"
+                               "RedoTimes=25\r\nDefaultWSXSD=250\r\n"
+                               "[PrintSet]\r\nRowSpace=-1\r\nPrintYarnWidth=3\r\n"));
+    TApp app(ws.path());
+    app.LoadSettings();
+    EXPECT_EQ(Globals().PixelsPerInchX, 96);
+    EXPECT_EQ(Globals().PixelsPerInchY, 96);
+    EXPECT_EQ(Globals().DefaultWSXSD, 100);
+    EXPECT_EQ(Globals().RowSpace, 1);
+    EXPECT_EQ(app.RedoTimes, 25);
+    EXPECT_EQ(app.PrintYarnWidth, 3);
+    const QString log = logText(ws);
+    EXPECT_TRUE(log.contains(QStringLiteral("PixelsPerInchX=5000"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("RowSpace=-1")));
+    EXPECT_FALSE(log.contains(QStringLiteral("RedoTimes")));
+}
+
+TEST(TApp, DamagedLibraryIsOpenedForReadingOnly)
+{
+    TempWorkspace ws;
+    initWorkspace(ws.path());
+    const QString file = ws.file(QStringLiteral("db/db1.mdb"));
+    int page = 0;
+    int pageSize = 0;
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("select rootpage from sqlite_master where name = "
+                                          "'texYarns_texId'"))
+                    && q.next());
+        page = q.value(0).toInt();
+        ASSERT_TRUE(q.exec(QStringLiteral("pragma page_size")) && q.next());
+        pageSize = q.value(0).toInt();
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    // Garbage over one index page: the file still opens, but fails its quick check.
+    QByteArray bytes = readBytes(file);
+    ASSERT_GT(page, 1);
+    bytes.replace(qsizetype(page - 1) * pageSize, pageSize, QByteArray(pageSize, '\x5a'));
+    writeBytes(file, bytes);
+
+    TApp app(ws.path());
+    app.LoadSettings();
+    app.OpenDb();
+    ASSERT_TRUE(app.IsConnected());
+    EXPECT_TRUE(app.ReadOnlyReason.contains(QStringLiteral("只能读取")))
+        << app.ReadOnlyReason.toStdString();
+    EXPECT_TRUE(app.Q.exec(QStringLiteral("select count(*) from textitle")));
+    EXPECT_FALSE(app.Cmd.exec(QStringLiteral("insert into KuSet(Chapter) values('x')")));
+    app.CloseDb();
+    EXPECT_EQ(readBytes(file), bytes);
+}
+
+TEST(TApp, LibraryMissingAColumnIsRefusedNamingIt)
+{
+    TempWorkspace ws;
+    initWorkspace(ws.path());
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("drop"));
+        db.setDatabaseName(ws.file(QStringLiteral("db/db1.mdb")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("alter table textitle drop column weisha")));
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("drop"));
+    TApp app(ws.path());
+    app.LoadSettings();
+    EXPECT_THROW(app.OpenDb(), std::exception);
+    EXPECT_FALSE(app.IsConnected());
+    EXPECT_TRUE(app.DbError.contains(QStringLiteral("textitle"))) << app.DbError.toStdString();
+    EXPECT_TRUE(app.DbError.contains(QStringLiteral("weisha")));
 }

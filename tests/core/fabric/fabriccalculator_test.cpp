@@ -111,6 +111,42 @@ TEST(FabricCalculator, ExpansionBeyondTheLimitFailsInsteadOfGrowing)
     EXPECT_EQ(expand(QStringLiteral("1000(1000A)")).letters.size(), 1000000);
 }
 
+TEST(FabricCalculator, HostileExpressionsAreCheapOrRefused)
+{
+    // The evaluator itself, so that a refusal's own message can be read.
+    const auto expandRaw = [](const QString &expression) {
+        TFabricCalculator calc;
+        calc.SetExpression(expression);
+        return calc.Expand();
+    };
+    // Repeating an empty group costs nothing however large the count.
+    EXPECT_EQ(expandRaw(QStringLiteral("2147483647()2147483647()2147483647()1A")),
+              QStringLiteral("A"));
+
+    // Nesting up to the bound resolves; one level more is refused as a bracket error.
+    const qsizetype bound = TFabricCalculator::kMaxNesting;
+    const auto nested = [](qsizetype depth) {
+        return QStringLiteral("1(").repeated(depth) + QStringLiteral("2A")
+            + QStringLiteral(")").repeated(depth);
+    };
+    EXPECT_EQ(expandRaw(nested(bound)), QStringLiteral("AA"));
+    for (const QString &deep : {nested(bound + 1), QStringLiteral("(").repeated(60000)}) {
+        try {
+            expandRaw(deep);
+            ADD_FAILURE() << "nesting of " << deep.size() << " characters was not refused";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("排列顺序有错请检查！")));
+        }
+    }
+
+    // The whole resolved text is bounded, not each group: empty brackets repeating a long
+    // group (of threads that count 0, resolved before them as it stands right of them) would
+    // otherwise grow without end.
+    const QString longGroup = QStringLiteral("1()").repeated(20) + QStringLiteral("1(")
+        + QStringLiteral("0A").repeated(300000) + QStringLiteral(")");
+    EXPECT_THROW(expandRaw(longGroup), Exception);
+}
+
 TEST(FabricCalculator, RunLengthEncode)
 {
     const std::pair<const char16_t *, const char16_t *> cases[]

@@ -1,11 +1,15 @@
 #include "core/app/app.h"
+#include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/demo/demoworkspace.h"
 #include "core/fabric/fabricdesign.h"
 #include "core/fabric/fabricfile.h"
+#include "support/testlibrary.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace qarna;
 using namespace qarna::test;
@@ -170,4 +174,53 @@ TEST(FabricFile, TheFilesOwnReedSpacesItsTrueSizeAndMustBeARealReed)
         EXPECT_TRUE(e.message().contains(QStringLiteral("每筘穿入数不能超过 9")))
             << e.message().toStdString();
     }
+}
+
+namespace {
+
+class FabricImport : public LibraryTest
+{
+protected:
+    // Row counts of every table an import writes, and the id counters.
+    QList<int> rows()
+    {
+        QList<int> n;
+        for (const char *table : {"Weaves", "WeaveData", "YarnData", "textitle", "texYarns"})
+            n << countOf(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
+        n << countOf(QStringLiteral("select coalesce(sum(MAXID), 0) from SYS_MAXID"));
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(FabricImport, RefusedImportLeavesTheLibraryAsItWas)
+{
+    const QList<int> before = rows();
+    const std::function<void(TFabricDocument &)> refused[] = {
+        [](TFabricDocument &d) { d.Record.DensityX = 0; },
+        [](TFabricDocument &d) { d.Record.WarpOrder = QStringLiteral("2000000A"); },
+        [](TFabricDocument &d) { d.Record.WeftOrder = QStringLiteral("  "); },
+        [](TFabricDocument &d) { d.Record.WarpOrder = QStringLiteral("AB"); },
+    };
+    for (const auto &change : refused) {
+        TFabricDocument d = sampleDocument();
+        d.Record.LayerKind = 0;
+        change(d);
+        EXPECT_THROW(ImportFabricDocument(app->Connection1, app->Q, d), std::exception);
+        EXPECT_EQ(rows(), before);
+    }
+    // A write refused at the very end takes every row before it back.
+    execBound(app->Cmd,
+              QStringLiteral("create trigger refuse before insert on texYarns "
+                             "begin select raise(abort, 'refused'); end"));
+    TFabricDocument good = sampleDocument();
+    good.Record.LayerKind = 0;
+    EXPECT_THROW(ImportFabricDocument(app->Connection1, app->Q, good), std::exception);
+    EXPECT_EQ(rows(), before);
+    execBound(app->Cmd, QStringLiteral("drop trigger refuse"));
+    EXPECT_GT(ImportFabricDocument(app->Connection1, app->Q, good), 0);
+    const QList<int> after = rows();
+    EXPECT_EQ(after[3], before[3] + 1);
+    EXPECT_EQ(after[2], before[2] + 1);
 }

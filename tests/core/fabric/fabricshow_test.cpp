@@ -1,5 +1,6 @@
 #include "core/app/app.h"
 #include "core/app/database.h"
+#include "core/app/exception.h"
 #include "core/app/globals.h"
 #include "core/app/localtext.h"
 #include "core/demo/demoworkspace.h"
@@ -16,6 +17,8 @@
 #include <QSqlQuery>
 
 #include <numeric>
+
+#include <functional>
 
 using namespace qarna;
 using namespace qarna::test;
@@ -546,4 +549,67 @@ TEST(FabricShow, ReedWideningStopsAtTheWidestThread)
     v.show.InitParameter();
     EXPECT_EQ(v.show.WarpWidth[0], 255) << "30 x 9 is wider than a thread can be drawn";
     EXPECT_EQ(v.show.WarpWidth[2], 2);
+}
+
+TEST(FabricShow, UnusableDensitiesRatiosAndPictureSizesSayWhatIsWrong)
+{
+    TempWorkspace ws;
+    TApp app(ws.path());
+    Globals().PixelsPerInchX = 96;
+    Globals().PixelsPerInchY = 96;
+    Globals().RowSpace = 1;
+    struct Case
+    {
+        std::function<void(TScChangeFabricShow &)> change;
+        std::function<void(TScChangeFabricShow &)> draw;
+        QStringList said;
+    };
+    const auto drawRepeat = [](TScChangeFabricShow &s) { s.DrawFabric(); };
+    const Case cases[] = {
+        {[](TScChangeFabricShow &s) { s.Tex.DensityX = 0; },
+         drawRepeat,
+         {QStringLiteral("经纬密度不能为 0")}},
+        {[](TScChangeFabricShow &s) {
+             s.Tex.LayerKind = 1;
+             s.Tex.FaceRatio = 0;
+         },
+         drawRepeat,
+         {QStringLiteral("FaceRatio"), QStringLiteral("表层")}},
+        {[](TScChangeFabricShow &s) {
+             s.Tex.LayerKind = 2;
+             s.Tex.BackRatio = 0;
+         },
+         drawRepeat,
+         {QStringLiteral("BackRatio"), QStringLiteral("里层")}},
+        // Densities of 5 per 10 cm at true size would ask for about 15 GB of picture: the size
+        // asked and the bound are named before anything is allocated.
+        {[](TScChangeFabricShow &s) {
+             s.Tex.DensityX = 5;
+             s.Tex.DensityY = 5;
+         },
+         [](TScChangeFabricShow &s) {
+             QImage picture;
+             s.GetTrueSizeFabricImg(picture, {1024, 768}, 0);
+         },
+         {QStringLiteral("图片太大"), QStringLiteral("90708×30236"), QStringLiteral("30000")}},
+    };
+    for (const Case &c : cases) {
+        View v(weave({QStringLiteral("0110"), QStringLiteral("1001"), QStringLiteral("0110"),
+                      QStringLiteral("1001")}),
+               QStringLiteral("200A"), QStringLiteral("200C"));
+        v.show.Tex.FaceWarpOrder = v.show.Tex.WarpOrder;
+        v.show.Tex.FaceWeftOrder = v.show.Tex.WeftOrder;
+        v.show.Tex.BackWarpOrder = v.show.Tex.WarpOrder;
+        v.show.Tex.BackWeftOrder = v.show.Tex.WeftOrder;
+        c.change(v.show);
+        QString said;
+        try {
+            c.draw(v.show);
+        } catch (const std::exception &e) {
+            said = exceptionMessage(e);
+        }
+        for (const QString &part : c.said)
+            EXPECT_TRUE(said.contains(part))
+                << said.toStdString() << " lacks " << part.toStdString();
+    }
 }
