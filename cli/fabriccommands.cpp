@@ -215,7 +215,8 @@ int renderCommand(TCliContext &ctx, const QStringList &args)
         const QString out = p.value(QStringLiteral("o"));
         const bool all = p.isSet(QStringLiteral("all"));
         if (!all
-            && (out.isEmpty() || p.isSet(QStringLiteral("fabric")) == p.isSet(QStringLiteral("file")))) {
+            && (out.isEmpty()
+                || p.isSet(QStringLiteral("fabric")) == p.isSet(QStringLiteral("file")))) {
             ctx.err << "用法: qarna-cli render (--workspace DIR --fabric ID | --file F.fab) [选项] -o OUT\n";
             return kExitUsage;
         }

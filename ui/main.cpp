@@ -62,7 +62,8 @@ int main(int argc, char *argv[])
 
     // A scripted run (a picture taken and the program quits) never waits for a message box:
     // each message goes to the error output and the box is answered with its safe default.
-    if (arguments.contains(QStringLiteral("--screenshot")) || arguments.contains(QStringLiteral("--grab")))
+    if (arguments.contains(QStringLiteral("--screenshot"))
+        || arguments.contains(QStringLiteral("--grab")))
         TPrompts::setAnswerer([](const TPrompts::Prompt &prompt) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(prompt.caption), qPrintable(prompt.text));
             return false;

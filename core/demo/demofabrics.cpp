@@ -18,10 +18,10 @@ struct DemoFabric
 {
     const char16_t *name;
     const char16_t *weaveCaption;
-    QStringList weaveRows;  // top row first, '1' where the end lies over the pick
+    QStringList weaveRows; // top row first, '1' where the end lies over the pick
     const char16_t *warp;
     const char16_t *weft;
-    QStringList colors;  // yarn colours A, B, ... as stored
+    QStringList colors; // yarn colours A, B, ... as stored
     const char16_t *names;
     int densityX;
     int densityY;
@@ -59,32 +59,98 @@ TWeaveData weaveFromRows(const QStringList &rows, const QString &caption)
 
 QList<DemoFabric> demoFabrics()
 {
-    const QStringList plain{QStringLiteral("01"), QStringLiteral("10")};
-    const QStringList twill22{QStringLiteral("1001"), QStringLiteral("0011"), QStringLiteral("0110"),
-                              QStringLiteral("1100")};
-    const QStringList twill21{QStringLiteral("100"), QStringLiteral("001"), QStringLiteral("010")};
-    const QStringList oxford{QStringLiteral("0011"), QStringLiteral("1100")};
+    const QStringList plain {QStringLiteral("01"), QStringLiteral("10")};
+    const QStringList twill22 {QStringLiteral("1001"), QStringLiteral("0011"),
+                               QStringLiteral("0110"), QStringLiteral("1100")};
+    const QStringList twill21 {QStringLiteral("100"), QStringLiteral("001"), QStringLiteral("010")};
+    const QStringList oxford {QStringLiteral("0011"), QStringLiteral("1100")};
     // Double plain weave: ends and picks alternate face, back; a face end is lifted over
     // every back pick.
-    const QStringList doubleCloth{QStringLiteral("1011"), QStringLiteral("0010"),
-                                  QStringLiteral("1110"), QStringLiteral("1000")};
+    const QStringList doubleCloth {QStringLiteral("1011"), QStringLiteral("0010"),
+                                   QStringLiteral("1110"), QStringLiteral("1000")};
     const QString navy = rgb(31, 45, 84), white = rgb(246, 246, 242), skyBlue = rgb(150, 185, 222),
                   red = rgb(178, 34, 40), green = rgb(28, 92, 60), yellow = rgb(232, 196, 64),
                   charcoal = rgb(58, 58, 62), tan = rgb(196, 168, 120), pink = rgb(226, 150, 166);
     return {
-        {u"SX-2101 藏青白色织格", u"平纹", plain, u"16A16B", u"16A16B", {navy, white},
-         u"藏青,白", 520, 280, 1},
-        {u"SX-2102 苏格兰多色格", u"2/2斜纹", twill22, u"6A4B12C4B6A2D8E2D", u"6A4B12C4B6A2D8E2D",
-         {red, navy, green, yellow, white}, u"大红,藏青,墨绿,金黄,米白", 470, 420, 1},
-        {u"SX-2103 浅蓝细条衬衫", u"平纹", plain, u"26A2B", u"1A", {skyBlue, white}, u"浅蓝,白",
-         540, 290, 1},
-        {u"SX-2104 牛津纺", u"牛津纹", oxford, u"1A", u"1B", {white, skyBlue}, u"白,浅蓝", 520, 230, 2},
-        {u"SX-2105 斜纹格", u"2/1斜纹", twill21, u"24A6B3C6B", u"24A6B3C6B", {charcoal, tan, red},
-         u"炭灰,驼色,大红", 480, 400, 2},
-        {u"SX-2106 双层格", u"双层平纹", doubleCloth, u"8(1A1C)8(1B1C)", u"8(1A1C)8(1B1C)",
-         {navy, white, tan}, u"藏青,白,驼色", 600, 560, 2, 1, u"8A8B", u"8A8B", u"1C", u"1C"},
-        {u"SX-2107 正反面组合", u"双层平纹", doubleCloth, u"24(1A1C)24(1B1C)", u"24(1A1C)24(1B1C)",
-         {green, yellow, pink}, u"墨绿,金黄,粉红", 600, 560, 2, 2, u"4(6A6B)", u"4(6A6B)", u"4(6C6A)",
+        {u"SX-2101 藏青白色织格",
+         u"平纹",
+         plain,
+         u"16A16B",
+         u"16A16B",
+         {navy, white},
+         u"藏青,白",
+         520,
+         280,
+         1},
+        {u"SX-2102 苏格兰多色格",
+         u"2/2斜纹",
+         twill22,
+         u"6A4B12C4B6A2D8E2D",
+         u"6A4B12C4B6A2D8E2D",
+         {red, navy, green, yellow, white},
+         u"大红,藏青,墨绿,金黄,米白",
+         470,
+         420,
+         1},
+        {u"SX-2103 浅蓝细条衬衫",
+         u"平纹",
+         plain,
+         u"26A2B",
+         u"1A",
+         {skyBlue, white},
+         u"浅蓝,白",
+         540,
+         290,
+         1},
+        {u"SX-2104 牛津纺",
+         u"牛津纹",
+         oxford,
+         u"1A",
+         u"1B",
+         {white, skyBlue},
+         u"白,浅蓝",
+         520,
+         230,
+         2},
+        {u"SX-2105 斜纹格",
+         u"2/1斜纹",
+         twill21,
+         u"24A6B3C6B",
+         u"24A6B3C6B",
+         {charcoal, tan, red},
+         u"炭灰,驼色,大红",
+         480,
+         400,
+         2},
+        {u"SX-2106 双层格",
+         u"双层平纹",
+         doubleCloth,
+         u"8(1A1C)8(1B1C)",
+         u"8(1A1C)8(1B1C)",
+         {navy, white, tan},
+         u"藏青,白,驼色",
+         600,
+         560,
+         2,
+         1,
+         u"8A8B",
+         u"8A8B",
+         u"1C",
+         u"1C"},
+        {u"SX-2107 正反面组合",
+         u"双层平纹",
+         doubleCloth,
+         u"24(1A1C)24(1B1C)",
+         u"24(1A1C)24(1B1C)",
+         {green, yellow, pink},
+         u"墨绿,金黄,粉红",
+         600,
+         560,
+         2,
+         2,
+         u"4(6A6B)",
+         u"4(6A6B)",
+         u"4(6C6A)",
          u"4(6C6A)"},
     };
 }
@@ -98,8 +164,9 @@ int demoLibraryWeave(TApp &app, TWeaveDatas &weaves)
               {weaves.Weave.WeaveCaption});
     const int found = query.next() ? query.value(0).toInt() : 0;
     query.finish();
-    if (found > 0 && LoadLoomDraft(found, query, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong,
-                                   weaves.WenBan))
+    if (found > 0
+        && LoadLoomDraft(found, query, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong,
+                         weaves.WenBan))
         return found;
     ShunChuan(weaves.ChuanZong);
     MakeWenban(weaves.Weave, weaves.WenBan, weaves.ChuanZong);

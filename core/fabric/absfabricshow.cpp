@@ -357,10 +357,11 @@ void TAbsFabricShow::EnsureStripThickness()
     for (int y = 0; y < kYarnCount; ++y) {
         if (WarpStrip[y].width() < warp[y] || WarpStrip[y].height() < kStripLength)
             WarpStrip[y] = TImageLab::Tile(WarpStrip[y], std::max(warp[y], WarpStrip[y].width()),
-                                   std::max(kStripLength, WarpStrip[y].height()));
+                                           std::max(kStripLength, WarpStrip[y].height()));
         if (WeftStrip[y].height() < weft[y] || WeftStrip[y].width() < kStripLength)
-            WeftStrip[y] = TImageLab::Tile(WeftStrip[y], std::max(kStripLength, WeftStrip[y].width()),
-                                   std::max(weft[y], WeftStrip[y].height()));
+            WeftStrip[y]
+                = TImageLab::Tile(WeftStrip[y], std::max(kStripLength, WeftStrip[y].width()),
+                                  std::max(weft[y], WeftStrip[y].height()));
     }
 }
 

@@ -61,14 +61,15 @@ void TFabricDesign::LoadDocument(const TFabricDocument &document)
     if (m_documentYarns.empty())
         return;
     for (const TFabricFileYarn &yarn : m_documentYarns) {
-        const std::optional<TFancyYarnImages> images
-            = View.YarnImages ? View.YarnImages->MakeYarnImages(yarn.Yarn, yarn.Image)
-                              : std::nullopt;
+        const std::optional<TFancyYarnImages> images = View.YarnImages
+            ? View.YarnImages->MakeYarnImages(yarn.Yarn, yarn.Image)
+            : std::nullopt;
         if (images)
             View.SetFancyYarn(yarn.Position, *images);
         else
-            report(View.Reporter, QStringLiteral("纱线 %1 的纱线图无法显示，按纱线颜色模拟。")
-                                      .arg(yarn.Yarn.YarnName));
+            report(View.Reporter,
+                   QStringLiteral("纱线 %1 的纱线图无法显示，按纱线颜色模拟。")
+                       .arg(yarn.Yarn.YarnName));
     }
     // The record takes the fancy yarns' thickness as their widths, as a library fabric does.
     View.Show2BasicTex();
@@ -139,20 +140,21 @@ bool StoreShownWeave(QSqlQuery &query, TWeaveDatas &weaves, TBasicTex &record)
         TWeaveData stored;
         if (LoadZuzhiFromDb(record.WeaveIdEx, query, stored) && stored.WeaveX == weave.WeaveX
             && stored.WeaveY == weave.WeaveY
-            && stored.TextOf(stored.WeaveX, stored.WeaveY) == weave.TextOf(weave.WeaveX, weave.WeaveY))
+            && stored.TextOf(stored.WeaveX, stored.WeaveY)
+                == weave.TextOf(weave.WeaveX, weave.WeaveY))
             return false;
     } else if (weave.Id > 0) {
         TWeaveDatas stored;
         if (LoadLoomDraft(weave.Id, query, stored.Weave, stored.ChuanKou, stored.ChuanZong,
                           stored.WenBan)
             && rowTexts(stored.Weave, stored.ChuanKou, stored.ChuanZong, stored.WenBan)
-                   == rowTexts(weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan)) {
+                == rowTexts(weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan)) {
             record.WeaveId = weave.Id;
             return false;
         }
     }
-    record.WeaveId = SaveLoomDraft(query, weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan,
-                                   true);
+    record.WeaveId
+        = SaveLoomDraft(query, weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan, true);
     record.WeaveIdEx = -1;
     return true;
 }

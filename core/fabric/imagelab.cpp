@@ -110,7 +110,6 @@ QImage TImageLab::Tile(const QImage &source, int width, int height)
     return result;
 }
 
-
 QImage TImageLab::ReadPicture(const QString &path, const QString &what)
 {
     QImageReader reader(path);

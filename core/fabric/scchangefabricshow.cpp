@@ -63,9 +63,10 @@ bool TScChangeFabricShow::toCommonRepeat(QImage &first)
     const qint64 width = TBasicCalculate::Lcm(first.width(), RepeatImage.width());
     const qint64 height = TBasicCalculate::Lcm(first.height(), RepeatImage.height());
     if (width > kMaxRepeatSide || height > kMaxRepeatSide || width * height > kMaxRepeatPixels) {
-        report(Reporter, QStringLiteral("正面和反面的循环的公倍数太大(%1×%2 像素)，无法组合显示。")
-                             .arg(width)
-                             .arg(height));
+        report(Reporter,
+               QStringLiteral("正面和反面的循环的公倍数太大(%1×%2 像素)，无法组合显示。")
+                   .arg(width)
+                   .arg(height));
         return false;
     }
     // The drawn side's sizes grow with its picture.

@@ -112,7 +112,8 @@ bool TSingleFabricShow::InitYarnWidths()
         const size_t ends = WarpWidth.size();
         const size_t dentCount = size_t(dents.size());
         for (size_t p = 0; p < std::min(dentCount, ends); ++p)
-            WarpWidth[p] = quint8(std::min(255, WarpWidth[p] * factors->value(dents[qsizetype(p)], 1)));
+            WarpWidth[p]
+                = quint8(std::min(255, WarpWidth[p] * factors->value(dents[qsizetype(p)], 1)));
         for (size_t p = dentCount; p < ends; ++p)
             WarpWidth[p] = WarpWidth[p % dentCount];
         return true;

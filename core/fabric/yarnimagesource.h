@@ -31,7 +31,8 @@ public:
     // The pictures of a yarn that is not in the library (a fabric file carries its record and
     // picture), or nothing when they cannot be made.
     virtual std::optional<TFancyYarnImages> MakeYarnImages(const TYarnData &record,
-                                                           const TWeaveData &picture) = 0;
+                                                           const TWeaveData &picture)
+        = 0;
 
     // The source every new fabric view uses: the yarn library unless replaced (tests may).
     static TYarnImageSource *Default();

@@ -92,18 +92,24 @@ struct Section
 {
     int line = 0;
     QHash<QString, Entry> entries; // keys upper-case
-    int looseLine = 0;             // the first line that is not "key=value", or 0
+    int looseLine = 0; // the first line that is not "key=value", or 0
 };
 
 // Sections whose every line the reader interprets; free text anywhere else is skipped.
 bool isReadStrictly(const QString &name)
 {
-    static const QStringList strict{QStringLiteral("WIF"),       QStringLiteral("CONTENTS"),
-                                    QStringLiteral("WEAVING"),   QStringLiteral("WARP"),
-                                    QStringLiteral("WEFT"),      QStringLiteral("THREADING"),
-                                    QStringLiteral("LIFTPLAN"),  QStringLiteral("TREADLING"),
-                                    QStringLiteral("TIEUP"),     kWeaveSection,
-                                    kReedSection,                kInfoSection};
+    static const QStringList strict {QStringLiteral("WIF"),
+                                     QStringLiteral("CONTENTS"),
+                                     QStringLiteral("WEAVING"),
+                                     QStringLiteral("WARP"),
+                                     QStringLiteral("WEFT"),
+                                     QStringLiteral("THREADING"),
+                                     QStringLiteral("LIFTPLAN"),
+                                     QStringLiteral("TREADLING"),
+                                     QStringLiteral("TIEUP"),
+                                     kWeaveSection,
+                                     kReedSection,
+                                     kInfoSection};
     return strict.contains(name);
 }
 
@@ -223,7 +229,8 @@ private:
         if (contents == m_sections.constEnd())
             return;
         for (auto it = m_sections.begin(); it != m_sections.end();) {
-            const bool always = it.key() == QLatin1String("WIF") || it.key() == QLatin1String("CONTENTS");
+            const bool always
+                = it.key() == QLatin1String("WIF") || it.key() == QLatin1String("CONTENTS");
             if (always || flag(QStringLiteral("CONTENTS"), it.key()).value_or(false))
                 ++it;
             else
@@ -426,18 +433,19 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result, QStringList *notes)
         const auto e = wif.entry(section, QStringLiteral("Threads"));
         return e ? e->line : 0;
     };
-    const auto refuseOver = [](int line, const QString &section, int count, int max,
-                               const QString &what) {
-        throw lineError(line, QStringLiteral("组织文件有 %1 根%2，本系统最多 %3 根 ([%4])")
+    const auto refuseOver
+        = [](int line, const QString &section, int count, int max, const QString &what) {
+              throw lineError(line,
+                              QStringLiteral("组织文件有 %1 根%2，本系统最多 %3 根 ([%4])")
                                   .arg(count)
                                   .arg(what)
                                   .arg(max)
                                   .arg(section));
-    };
+          };
     if (ends == 0 || picks == 0)
         throw lineError(lineOf(ends == 0 ? QStringLiteral("WARP") : QStringLiteral("WEFT")),
-                        QStringLiteral("%1数为 0，文件中没有组织").arg(ends == 0 ? QStringLiteral("经纱")
-                                                                             : QStringLiteral("纬纱")));
+                        QStringLiteral("%1数为 0，文件中没有组织")
+                            .arg(ends == 0 ? QStringLiteral("经纱") : QStringLiteral("纬纱")));
     if (ends > maxEnds)
         refuseOver(lineOf(QStringLiteral("WARP")), QStringLiteral("WARP"), ends, maxEnds,
                    QStringLiteral("经纱"));
@@ -449,9 +457,10 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result, QStringList *notes)
     const auto threading = wif.numbered(QStringLiteral("THREADING"), ends >= 0 ? ends : INT_MAX,
                                         QStringLiteral("经纱序号"));
     const bool hasLiftPlan = wif.section(QStringLiteral("LIFTPLAN")) != nullptr;
-    const QString liftSection = hasLiftPlan ? QStringLiteral("LIFTPLAN") : QStringLiteral("TREADLING");
-    const auto lifts = wif.numbered(liftSection, picks >= 0 ? picks : INT_MAX,
-                                    QStringLiteral("纬纱序号"));
+    const QString liftSection
+        = hasLiftPlan ? QStringLiteral("LIFTPLAN") : QStringLiteral("TREADLING");
+    const auto lifts
+        = wif.numbered(liftSection, picks >= 0 ? picks : INT_MAX, QStringLiteral("纬纱序号"));
     // The highest numbered entry and its line.
     const auto highest = [](const QList<std::pair<int, Entry>> &entries) {
         std::pair<int, int> top {0, 0};
@@ -505,8 +514,9 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result, QStringList *notes)
                 }
     }
     if (ends == 0 || picks == 0)
-        throw wifError(QStringLiteral("组织文件中没有%1").arg(ends == 0 ? QStringLiteral("穿综")
-                                                                       : QStringLiteral("纹板或踏板顺序")));
+        throw wifError(
+            QStringLiteral("组织文件中没有%1")
+                .arg(ends == 0 ? QStringLiteral("穿综") : QStringLiteral("纹板或踏板顺序")));
     if (shafts == 0)
         shafts = highestShaft;
     if (!rising) {
@@ -566,7 +576,8 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result, QStringList *notes)
     const bool coloured = wif.section(QStringLiteral("COLOR TABLE"))
         || wif.section(QStringLiteral("WARP COLORS")) || wif.section(QStringLiteral("WEFT COLORS"));
     if (coloured && notes)
-        notes->append(QStringLiteral("文件中的纱线颜色(色表、经纱颜色、纬纱颜色)不存入组织库，只读入组织和上机图。"));
+        notes->append(QStringLiteral(
+            "文件中的纱线颜色(色表、经纱颜色、纬纱颜色)不存入组织库，只读入组织和上机图。"));
     result = std::move(d);
 }
 

@@ -68,13 +68,13 @@ bool TYarnImage::LoadYarn(QSqlQuery &query, int yarnId)
 void TYarnImage::SetYarn(const TYarnData &record, TWeaveData data)
 {
     if (record.UPRow < 0 || record.DownRow < 0 || record.UPRow + record.DownRow > data.WeaveY)
-        throw Exception(QStringLiteral("EYarnError"),
-                        QStringLiteral("纱线 %1 的绒毛行数(%2、%3)与纱线图的 %4 行不符")
-                            .arg(record.YarnName.isEmpty() ? QString::number(record.YarnId)
-                                                           : record.YarnName)
-                            .arg(record.UPRow)
-                            .arg(record.DownRow)
-                            .arg(data.WeaveY));
+        throw Exception(
+            QStringLiteral("EYarnError"),
+            QStringLiteral("纱线 %1 的绒毛行数(%2、%3)与纱线图的 %4 行不符")
+                .arg(record.YarnName.isEmpty() ? QString::number(record.YarnId) : record.YarnName)
+                .arg(record.UPRow)
+                .arg(record.DownRow)
+                .arg(data.WeaveY));
     data.WeaveX = kColumns;
     Data = std::move(data);
     UpRow = record.UPRow;

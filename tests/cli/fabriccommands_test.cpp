@@ -154,24 +154,28 @@ TEST_F(CliFabric, RefusesBadRequests)
 TEST_F(CliFabric, RenderFollowsTheWorkspaceSettingsAndTheRecord)
 {
     const auto render = [this](const QString &out, const QStringList &extra) {
-        const CliResult r = run(QStringList{QStringLiteral("render"), QStringLiteral("--fabric")}
-                                + extra + QStringList{QStringLiteral("-o"), out});
+        const CliResult r = run(QStringList {QStringLiteral("render"), QStringLiteral("--fabric")}
+                                + extra + QStringList {QStringLiteral("-o"), out});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         return QImage(out);
     };
     const QString config = workspace + QStringLiteral("/Config/Config.inf");
-    qarna::TIniFile(config).WriteInteger(QStringLiteral("SysSeting"), QStringLiteral("DefaultWSXSD"), 30);
+    qarna::TIniFile(config).WriteInteger(QStringLiteral("SysSeting"),
+                                         QStringLiteral("DefaultWSXSD"), 30);
     const QImage fromSettings = render(ws.file(QStringLiteral("s.png")), {QStringLiteral("2")});
-    EXPECT_EQ(fromSettings, render(ws.file(QStringLiteral("c30.png")),
-                                   {QStringLiteral("2"), QStringLiteral("--weft-cover"), QStringLiteral("30")}));
-    EXPECT_NE(fromSettings, render(ws.file(QStringLiteral("c100.png")),
-                                   {QStringLiteral("2"), QStringLiteral("--weft-cover"), QStringLiteral("100")}));
+    EXPECT_EQ(fromSettings,
+              render(ws.file(QStringLiteral("c30.png")),
+                     {QStringLiteral("2"), QStringLiteral("--weft-cover"), QStringLiteral("30")}));
+    EXPECT_NE(fromSettings,
+              render(ws.file(QStringLiteral("c100.png")),
+                     {QStringLiteral("2"), QStringLiteral("--weft-cover"), QStringLiteral("100")}));
 
     // --ppi wins over the settings.
-    const QStringList trueSize{QStringLiteral("1"), QStringLiteral("--true-size"),
-                               QStringLiteral("--ppi"), QStringLiteral("96,96")};
+    const QStringList trueSize {QStringLiteral("1"), QStringLiteral("--true-size"),
+                                QStringLiteral("--ppi"), QStringLiteral("96,96")};
     const QSize asked = render(ws.file(QStringLiteral("t1.png")), trueSize).size();
-    qarna::TIniFile(config).WriteInteger(QStringLiteral("SysSeting"), QStringLiteral("PixelsPerInchX"), 40);
+    qarna::TIniFile(config).WriteInteger(QStringLiteral("SysSeting"),
+                                         QStringLiteral("PixelsPerInchX"), 40);
     EXPECT_EQ(render(ws.file(QStringLiteral("t2.png")), trueSize).size(), asked);
 
     // A record with its own weave matrix (WeaveIdEx) is drawn with that matrix.
@@ -179,18 +183,23 @@ TEST_F(CliFabric, RenderFollowsTheWorkspaceSettingsAndTheRecord)
     app.DataModuleCreate();
     ASSERT_TRUE(app.IsConnected());
     const QImage plain = render(ws.file(QStringLiteral("p.png")), {QStringLiteral("1")});
-    qarna::execBound(app.Cmd, QStringLiteral("update textitle set WeaveIdEx = 282 where texid = 1"));
+    qarna::execBound(app.Cmd,
+                     QStringLiteral("update textitle set WeaveIdEx = 282 where texid = 1"));
     const QImage twill = render(ws.file(QStringLiteral("w.png")), {QStringLiteral("1")});
     EXPECT_NE(twill, plain);
-    qarna::execBound(app.Cmd, QStringLiteral("update textitle set WeaveId = 282, WeaveIdEx = -1 where texid = 1"));
+    qarna::execBound(
+        app.Cmd,
+        QStringLiteral("update textitle set WeaveId = 282, WeaveIdEx = -1 where texid = 1"));
     EXPECT_EQ(render(ws.file(QStringLiteral("w2.png")), {QStringLiteral("1")}), twill);
 
     // A fabric whose weave row is gone is refused, naming it.
     qarna::execBound(app.Cmd, QStringLiteral("delete from Weaves where id = 288"));
-    const CliResult missing = run({QStringLiteral("render"), QStringLiteral("--fabric"), QStringLiteral("4"),
-                                   QStringLiteral("-o"), ws.file(QStringLiteral("m.png"))});
+    const CliResult missing
+        = run({QStringLiteral("render"), QStringLiteral("--fabric"), QStringLiteral("4"),
+               QStringLiteral("-o"), ws.file(QStringLiteral("m.png"))});
     EXPECT_NE(missing.exitCode, 0);
-    EXPECT_TRUE(missing.err.contains(QStringLiteral("组织 288 不在组织库中"))) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("组织 288 不在组织库中")))
+        << missing.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(ws.file(QStringLiteral("m.png"))));
 }
 

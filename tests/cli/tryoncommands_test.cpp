@@ -162,9 +162,10 @@ TEST_F(CliTryOn, ARegionThatCannotBeDrawnIsLeftOutByItself)
     ASSERT_NE(edited, gbk);
     writeBytes(regions, edited);
     const auto dress = [&](QStringList extra) {
-        return runCli(QStringList{QStringLiteral("--workspace"), workspace, QStringLiteral("tryon"),
-                                  QStringLiteral("--swatch"), QStringLiteral("1"), QStringLiteral("-o"),
-                                  own.file(QStringLiteral("d.png"))}
+        return runCli(QStringList {QStringLiteral("--workspace"), workspace,
+                                   QStringLiteral("tryon"), QStringLiteral("--swatch"),
+                                   QStringLiteral("1"), QStringLiteral("-o"),
+                                   own.file(QStringLiteral("d.png"))}
                       + extra);
     };
     CliResult all = dress({});

@@ -53,10 +53,11 @@ void TUIObj::Add(const QString &name, TJqMainForm *window)
         return;
     m_entries.append({name, window});
     // The frame's caption names what the current workbench works on (the weave's name, say).
-    QObject::connect(window, &QWidget::windowTitleChanged, m_main, [this, window](const QString &t) {
-        if (m_current > 0 && m_entries[m_current].window == window)
-            m_main->setWindowTitle(t);
-    });
+    QObject::connect(window, &QWidget::windowTitleChanged, m_main,
+                     [this, window](const QString &t) {
+                         if (m_current > 0 && m_entries[m_current].window == window)
+                             m_main->setWindowTitle(t);
+                     });
 }
 
 TJqMainForm *TUIObj::Find(const QString &name) const

@@ -394,8 +394,7 @@ void TFrmDeSignMain::InstanceClosed(TFrmAFabric *closed)
 
 int TFrmDeSignMain::ActiveFabricId() const
 {
-    return m_active && m_active->FabricView().Tex.TexId > 0 ? m_active->FabricView().Tex.TexId
-                                                             : -1;
+    return m_active && m_active->FabricView().Tex.TexId > 0 ? m_active->FabricView().Tex.TexId : -1;
 }
 
 void TFrmDeSignMain::EnsureInstance()
@@ -426,9 +425,10 @@ void TFrmDeSignMain::FormActivate(QMdiSubWindow *window)
 void TFrmDeSignMain::updateCommandStates()
 {
     const bool open = m_active != nullptr;
-    for (const char16_t *name : {u"FileSave", u"FileSaveAs", u"FileSaveFile", u"FileSaveImage",
-                                 u"FileSaveImageTiled", u"FileSaveImageRepeat", u"BtnZoom",
-                                 u"ViewTrueFabrice", u"EffectFuzz1", u"EffectFuzz2", u"EffectFuzz3"})
+    for (const char16_t *name :
+         {u"FileSave", u"FileSaveAs", u"FileSaveFile", u"FileSaveImage", u"FileSaveImageTiled",
+          u"FileSaveImageRepeat", u"BtnZoom", u"ViewTrueFabrice", u"EffectFuzz1", u"EffectFuzz2",
+          u"EffectFuzz3"})
         m_actions.value(QString::fromUtf16(name))->setEnabled(open);
     // The history belongs to the designs; with none open there is nothing to step through.
     if (!open) {
@@ -621,8 +621,8 @@ void TFrmDeSignMain::ZoomQuarter()
     if (!m_active || m_active->Picture.isNull())
         return;
     const QImage &picture = m_active->Picture;
-    const QImage quarter = picture.copy(0, 0, std::max(1, picture.width() / 2),
-                                        std::max(1, picture.height() / 2));
+    const QImage quarter
+        = picture.copy(0, 0, std::max(1, picture.width() / 2), std::max(1, picture.height() / 2));
     m_active->ShowPicture(quarter.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
                               .convertToFormat(QImage::Format_RGB888));
 }

@@ -66,14 +66,14 @@ TFrmZZMain::TOverwrite TFrmZZMain::AskOverwrite()
         return TOverwrite::Overwrite;
     const QString name = weave.WeaveCaption.trimmed();
     const QString text = users > 0
-                             ? QStringLiteral("组织「%1」被 %2 个面料使用，是否覆盖？").arg(name).arg(users)
-                             : QStringLiteral("组织「%1」是新建设计的基础组织，是否覆盖？").arg(name);
+        ? QStringLiteral("组织「%1」被 %2 个面料使用，是否覆盖？").arg(name).arg(users)
+        : QStringLiteral("组织「%1」是新建设计的基础组织，是否覆盖？").arg(name);
     const int answer = TPrompts::choice(
         this, windowTitle(), text,
         {QStringLiteral("覆盖"), QStringLiteral("另存为"), QStringLiteral("取消")}, 1);
-    return answer == 0   ? TOverwrite::Overwrite
-           : answer == 1 ? TOverwrite::SaveAs
-                         : TOverwrite::Cancel;
+    return answer == 0 ? TOverwrite::Overwrite
+        : answer == 1  ? TOverwrite::SaveAs
+                       : TOverwrite::Cancel;
 }
 
 bool TFrmZZMain::SaveWeave(bool asNew)

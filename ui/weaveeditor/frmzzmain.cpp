@@ -659,9 +659,9 @@ void TFrmZZMain::OnHistory(const QString &snapshot)
             ChuanKou().WeaveString = m_acceptedReed;
             ChuanKou().FromText();
             ChuanKouGrid->Repaint();
-            TPrompts::warning(this, windowTitle(),
-                              QStringLiteral("每筘穿入数不能超过 %1，穿筘图没有改变。")
-                                  .arg(kMaxEndsPerDent));
+            TPrompts::warning(
+                this, windowTitle(),
+                QStringLiteral("每筘穿入数不能超过 %1，穿筘图没有改变。").arg(kMaxEndsPerDent));
             return;
         }
         m_acceptedReed = snapshot.mid(ChuanKouGrid->GridName.size() + 1);

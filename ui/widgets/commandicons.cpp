@@ -101,7 +101,7 @@ void dashedArea(QPainter &p)
 // The weave editor's commands that do what a fabric command does share its picture.
 QString sharedPicture(const QString &name)
 {
-    static const QHash<QString, QString> shared{
+    static const QHash<QString, QString> shared {
         {QStringLiteral("DelNew"), QStringLiteral("FileNew")},
         {QStringLiteral("DelOpen"), QStringLiteral("FileOpen")},
         {QStringLiteral("DelSaveAS"), QStringLiteral("FileSave")},
@@ -127,15 +127,17 @@ Painter editorPainterFor(const QString &name)
     if (name == QLatin1String("ActNumWenBan") || name == QLatin1String("ActNumChuan"))
         return [name](QPainter &p) {
             weaveGrid(p, QRectF(3, 3, 18, 18), 6, QColor(200, 205, 215), kPaper);
-            label(p, name == QLatin1String("ActNumWenBan") ? QStringLiteral("12") : QStringLiteral("1,2"),
+            label(p,
+                  name == QLatin1String("ActNumWenBan") ? QStringLiteral("12")
+                                                        : QStringLiteral("1,2"),
                   name == QLatin1String("ActNumWenBan") ? 11 : 9, QColor(190, 40, 40));
         };
     if (name == QLatin1String("actDrawPoint"))
         return [](QPainter &p) {
             p.setPen(QPen(kInk, 1.2));
             p.setBrush(QColor(250, 210, 80));
-            p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(6, 14), QPointF(17, 3), QPointF(21, 7),
-                                     QPointF(10, 18)}));
+            p.drawPolygon(QPolygonF(
+                {QPointF(4, 20), QPointF(6, 14), QPointF(17, 3), QPointF(21, 7), QPointF(10, 18)}));
             p.setBrush(kInk);
             p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 17), QPointF(7, 19)}));
         };
@@ -183,11 +185,11 @@ Painter editorPainterFor(const QString &name)
         return [](QPainter &p) {
             p.setPen(QPen(kInk, 1.2));
             p.setBrush(QColor(235, 140, 160));
-            p.drawPolygon(QPolygonF({QPointF(3, 15), QPointF(12, 6), QPointF(20, 14), QPointF(13, 21),
-                                     QPointF(9, 21)}));
+            p.drawPolygon(QPolygonF({QPointF(3, 15), QPointF(12, 6), QPointF(20, 14),
+                                     QPointF(13, 21), QPointF(9, 21)}));
             p.setBrush(kPaper);
-            p.drawPolygon(QPolygonF({QPointF(3, 15), QPointF(7, 11), QPointF(14, 18), QPointF(13, 21),
-                                     QPointF(9, 21)}));
+            p.drawPolygon(QPolygonF({QPointF(3, 15), QPointF(7, 11), QPointF(14, 18),
+                                     QPointF(13, 21), QPointF(9, 21)}));
         };
     return {};
 }

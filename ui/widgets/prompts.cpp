@@ -29,7 +29,7 @@ void TPrompts::setChoiceAnswerer(ChoiceAnswerer a)
 int TPrompts::choice(QWidget *parent, const QString &caption, const QString &text,
                      const QStringList &choices, int defaultChoice)
 {
-    const Prompt prompt{Kind::Choice, caption, text, choices, defaultChoice};
+    const Prompt prompt {Kind::Choice, caption, text, choices, defaultChoice};
     if (choiceAnswerer())
         return choiceAnswerer()(prompt);
     if (answerer()) {
@@ -39,8 +39,8 @@ int TPrompts::choice(QWidget *parent, const QString &caption, const QString &tex
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
     QList<QAbstractButton *> buttons;
     for (qsizetype i = 0; i < choices.size(); ++i) {
-        const auto role = i + 1 == choices.size() ? QMessageBox::RejectRole
-                                                  : QMessageBox::AcceptRole;
+        const auto role
+            = i + 1 == choices.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
         QPushButton *button = box.addButton(choices[i], role);
         buttons.append(button);
         if (i == defaultChoice)

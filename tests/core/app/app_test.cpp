@@ -2,8 +2,8 @@
 #include "core/app/database.h"
 #include "core/app/globals.h"
 #include "core/app/inifile.h"
-#include "core/demo/demoworkspace.h"
 #include "core/app/writelogs.h"
+#include "core/demo/demoworkspace.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

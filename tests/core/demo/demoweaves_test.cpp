@@ -1,11 +1,11 @@
 #include "core/app/app.h"
 #include "core/app/database.h"
-#include "core/demo/demoworkspace.h"
 #include "core/demo/demoweaves.h"
+#include "core/demo/demoworkspace.h"
 #include "core/weave/loomdraft.h"
 #include "core/weave/weavepreview.h"
-#include "support/testsupport.h"
 #include "core/weave/weavetestsupport.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,8 @@ TEST(DemoWeaves, NewWorkspaceHoldsThemWithPreviews)
     app.Q.finish();
     EXPECT_EQ(rows, 13);
     // Every weave of the demo library is in a library set, where the weave library shows it.
-    execBound(app.Q, QStringLiteral("select count(*) from Weaves where coalesce(YuekuId, '') = ''"));
+    execBound(app.Q,
+              QStringLiteral("select count(*) from Weaves where coalesce(YuekuId, '') = ''"));
     ASSERT_TRUE(app.Q.next());
     EXPECT_EQ(app.Q.value(0).toInt(), 0);
     app.Q.finish();

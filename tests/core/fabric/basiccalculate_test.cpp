@@ -146,9 +146,11 @@ TEST(ImageLab, LargeScansAreReadAndHugeOnesRefusedBeforeReading)
         TImageLab::ReadPicture(huge, QStringLiteral("面料图片"));
         ADD_FAILURE() << "a 400-megapixel picture was accepted";
     } catch (const Exception &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("20000×20000")) && e.message().contains(QStringLiteral("200 百万像素")))
+        EXPECT_TRUE(e.message().contains(QStringLiteral("20000×20000"))
+                    && e.message().contains(QStringLiteral("200 百万像素")))
             << e.message().toStdString();
     }
-    EXPECT_THROW(TImageLab::ReadPicture(ws.file(QStringLiteral("none.png")), QStringLiteral("面料图片")),
-                 Exception);
+    EXPECT_THROW(
+        TImageLab::ReadPicture(ws.file(QStringLiteral("none.png")), QStringLiteral("面料图片")),
+        Exception);
 }

@@ -237,9 +237,11 @@ TEST(TShowDesign, FilesOfOtherEditorsLoad)
     // Points written with a third number; a region whose subdivided spacing is below a pixel.
     QString withDepth = gridText(7, 5, 20);
     withDepth.replace(QStringLiteral("|"), QStringLiteral(",0|")).append(QStringLiteral(",0"));
-    model.ConfigPath = writeRegionFile(
-        ws, QStringLiteral("AllLayer=2\r\n") + regionText(1, {{QStringLiteral("SubPosition"), withDepth}})
-                + regionText(2, {{QStringLiteral("HSpace"), QStringLiteral("1")}}));
+    model.ConfigPath
+        = writeRegionFile(ws,
+                          QStringLiteral("AllLayer=2\r\n")
+                              + regionText(1, {{QStringLiteral("SubPosition"), withDepth}})
+                              + regionText(2, {{QStringLiteral("HSpace"), QStringLiteral("1")}}));
     model.LoadRegions();
     ASSERT_EQ(model.RegionCount, 2);
     EXPECT_EQ(model.Region(1).Points[8].X, 20);
@@ -249,8 +251,10 @@ TEST(TShowDesign, FilesOfOtherEditorsLoad)
         << model.Region(2).Unusable.toStdString();
 
     // A subdivision so large that the grid's point count passes every integer.
-    writeRegionFile(ws, QStringLiteral("AllLayer=1\r\n")
-                            + regionText(1, {{QStringLiteral("DepartsTo"), QStringLiteral("1500000000")}}));
+    writeRegionFile(
+        ws,
+        QStringLiteral("AllLayer=1\r\n")
+            + regionText(1, {{QStringLiteral("DepartsTo"), QStringLiteral("1500000000")}}));
     try {
         model.LoadRegions();
         ADD_FAILURE() << "accepted";

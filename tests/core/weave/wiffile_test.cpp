@@ -214,7 +214,10 @@ TEST(WifFile, MalformedAndOversizedFilesNameTheLine)
         {u"[WEFT]\nThreads=200\n", u"组织文件有 200 根纬纱，本系统最多 128 根"},
         {u"[THREADING]\n1=1\n[LIFTPLAN]\n150=1\n", u"组织文件有 150 根纬纱，本系统最多 128 根"},
         {u"[WEAVING]\nShafts=2\n", u"没有穿综"},
-        {u"[WARP]\nThreads=10\n[THREADING]\n1=1\n2=1\n3=1\n4=1\n5=1\n6=1\n7=1\n8=1\n9=1\n10=1\n[LIFTPLAN]\n1=1\n[PRIVATE QARNA REED]\n1=10\n2=10\n3=10\n4=10\n5=10\n6=10\n7=10\n8=10\n9=10\n10=10\n", u"每筘穿入数不能超过 9"},
+        {u"[WARP]\nThreads=10\n[THREADING]\n1=1\n2=1\n3=1\n4=1\n5=1\n6=1\n7=1\n8=1\n9=1\n10=1\n["
+         u"LIFTPLAN]\n1=1\n[PRIVATE QARNA "
+         u"REED]\n1=10\n2=10\n3=10\n4=10\n5=10\n6=10\n7=10\n8=10\n9=10\n10=10\n",
+         u"每筘穿入数不能超过 9"},
     };
     for (const Case &c : cases) {
         TWeaveDatas d;

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QScreen>
@@ -62,16 +62,17 @@ TEST(StartupOptions, ShowOpensANamedWindowOverTheMainWindow)
     qarna::test::TempWorkspace ws;
     qarna::initWorkspace(ws.path());
     const QString plain = ws.file(QStringLiteral("plain.png"));
-    ASSERT_EQ(runProgram({QStringLiteral("--workspace"), ws.path(), QStringLiteral("--screenshot"), plain})
+    ASSERT_EQ(runProgram(
+                  {QStringLiteral("--workspace"), ws.path(), QStringLiteral("--screenshot"), plain})
                   .exitCode,
               0);
     // A modeless window, a modal dialog of the main window and one of the weave editor.
     for (const char *name : {"TFrmYarnsOrder", "TfrmWeaveStore", "TFrmZZFrame"}) {
         SCOPED_TRACE(name);
         const QString shot = ws.file(QStringLiteral("%1.png").arg(QLatin1String(name)));
-        const ProgramRun run = runProgram({QStringLiteral("--workspace"), ws.path(),
-                                           QStringLiteral("--show"), QLatin1String(name),
-                                           QStringLiteral("--screenshot"), shot});
+        const ProgramRun run
+            = runProgram({QStringLiteral("--workspace"), ws.path(), QStringLiteral("--show"),
+                          QLatin1String(name), QStringLiteral("--screenshot"), shot});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         const QImage picture(shot);
         ASSERT_FALSE(picture.isNull());
@@ -81,7 +82,8 @@ TEST(StartupOptions, ShowOpensANamedWindowOverTheMainWindow)
     const ProgramRun unknown = runProgram({QStringLiteral("--workspace"), ws.path(),
                                            QStringLiteral("--show"), QStringLiteral("TFrmNoSuch")});
     EXPECT_EQ(unknown.exitCode, 2);
-    EXPECT_TRUE(unknown.err.contains(QStringLiteral("TfrmWeaveStore"))) << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("TfrmWeaveStore")))
+        << unknown.err.toStdString();
 }
 
 // A scripted run finishes whatever the workspace holds: a wrong print template setting costs
@@ -94,8 +96,9 @@ TEST(StartupOptions, ScriptedRunsNeverWaitForAnAnswer)
     qarna::TIniFile(ws.file(QStringLiteral("Config/Config.inf")))
         .WriteInteger(QStringLiteral("SysSeting"), QStringLiteral("DefaultTemplate"), 9);
     const QString shot = ws.file(QStringLiteral("t.png"));
-    const QStringList open{QStringLiteral("--workspace"), ws.path(), QStringLiteral("--open-fabric"),
-                           QStringLiteral("2"), QStringLiteral("--screenshot"), shot};
+    const QStringList open {QStringLiteral("--workspace"),   ws.path(),
+                            QStringLiteral("--open-fabric"), QStringLiteral("2"),
+                            QStringLiteral("--screenshot"),  shot};
     ProgramRun run = runProgram(open);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_FALSE(QImage(shot).isNull());

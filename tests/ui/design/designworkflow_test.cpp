@@ -3,6 +3,7 @@
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/fabric/caretaker.h"
+#include "support/testlibrary.h"
 #include "ui/app/uiobj.h"
 #include "ui/design/frmafabric.h"
 #include "ui/design/frmdesignmain.h"
@@ -13,7 +14,6 @@
 #include "ui/widgets/inputbox.h"
 #include "ui/widgets/prompts.h"
 #include "ui/widgets/weaveshow.h"
-#include "support/testlibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -109,9 +109,8 @@ protected:
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(grid.mapToGlobal(at)),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&grid, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at),
-                            QPointF(grid.mapToGlobal(at)), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(grid.mapToGlobal(at)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&grid, &release);
     }
     // 另存为(&A) as the user does it: the command, a name typed into its dialog, 确定.
@@ -139,11 +138,11 @@ protected:
         QFile::remove(out);
         QProcess cli;
         cli.start(QStringLiteral(QARNA_BIN_DIR "/qarna-cli"),
-                  QStringList{QStringLiteral("--workspace"), ws.path(), QStringLiteral("render")}
+                  QStringList {QStringLiteral("--workspace"), ws.path(), QStringLiteral("render")}
                       + source
-                      + QStringList{QStringLiteral("--size"),
-                                    QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
-                                    QStringLiteral("-o"), out});
+                      + QStringList {QStringLiteral("--size"),
+                                     QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                                     QStringLiteral("-o"), out});
         EXPECT_TRUE(cli.waitForFinished(60000));
         EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
         return QImage(out).convertToFormat(QImage::Format_RGB888);
@@ -221,8 +220,8 @@ TEST_F(DesignWorkflow, SaveStoresTheWeaveTheWindowShows)
     EXPECT_EQ(countOf(QStringLiteral("select WeaveId from textitle where texid = %1").arg(saved)),
               view().Tex.WeaveId);
 
-    EXPECT_TRUE(sameCloth(cliRender({QStringLiteral("--fabric"), QString::number(saved)}, shown.size()),
-                          shown));
+    EXPECT_TRUE(sameCloth(
+        cliRender({QStringLiteral("--fabric"), QString::number(saved)}, shown.size()), shown));
     main->NewInstance();
     main->SetFabricById(saved, 0);
     EXPECT_TRUE(sameCloth(picture(), shown));
@@ -238,18 +237,17 @@ TEST_F(DesignWorkflow, WeaveEditorAsksBeforeOverwritingAWeaveOtherFabricsUse)
 {
     struct Case
     {
-        int fabric;       // opened first; its weave is edited and saved with Ctrl+S
-        int answer;       // 覆盖, 另存为, 取消
+        int fabric; // opened first; its weave is edited and saved with Ctrl+S
+        int answer; // 覆盖, 另存为, 取消
         bool asked;
         bool libraryRowChanges;
         int newRows;
     };
     const Case cases[] = {
-        {6, 1, true, false, 1},  // 双层平纹 is also used by fabric 7: the safe default
-        {6, 2, true, false, 0},
-        {6, 0, true, true, 0},
-        {2, 1, false, true, 0},  // only this fabric uses 2/2斜纹: updated in place
-        {1, 1, true, false, 1},  // 平纹 is the basic weave of every new design
+        {6, 1, true, false, 1}, // 双层平纹 is also used by fabric 7: the safe default
+        {6, 2, true, false, 0}, {6, 0, true, true, 0},
+        {2, 1, false, true, 0}, // only this fabric uses 2/2斜纹: updated in place
+        {1, 1, true, false, 1}, // 平纹 is the basic weave of every new design
     };
     typed = QStringLiteral("改过的组织");
     for (const Case &c : cases) {
@@ -266,7 +264,8 @@ TEST_F(DesignWorkflow, WeaveEditorAsksBeforeOverwritingAWeaveOtherFabricsUse)
         trigger("SysFabricDesign");
         EXPECT_EQ(!prompts.isEmpty(), c.asked) << prompts.join(u'|').toStdString();
         if (c.asked && c.fabric == 6) {
-            EXPECT_EQ(prompts.value(0), QStringLiteral("组织「双层平纹」被 1 个面料使用，是否覆盖？"));
+            EXPECT_EQ(prompts.value(0),
+                      QStringLiteral("组织「双层平纹」被 1 个面料使用，是否覆盖？"));
         }
         EXPECT_EQ(weaveString(weaveId) != before, c.libraryRowChanges);
         EXPECT_EQ(countOf(QStringLiteral("select count(*) from Weaves")), rows + c.newRows);
@@ -299,7 +298,8 @@ TEST_F(DesignWorkflow, OpenedFabricFileShowsAndSavesItsFancyYarns)
     saveAsThroughTheDialog(QStringLiteral("SX-9003 花式纱文件"));
     const int saved = view().Tex.TexId;
     ASSERT_GT(saved, 8);
-    EXPECT_EQ(countOf(QStringLiteral("select count(*) from texYarns where texId = %1").arg(saved)), 2);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from texYarns where texId = %1").arg(saved)),
+              2);
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from YarnData")), yarns + 2);
     main->NewInstance();
     main->SetFabricById(saved, 0);
@@ -410,7 +410,8 @@ TEST_F(DesignWorkflow, WeaveEditorHistoryCaptionAndRefusals)
     EXPECT_EQ(TFrmZZMain().History().Capacity, 10);
     main->SetFabricById(2, 0);
     trigger("SysWeaveDesign");
-    EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("2/2斜纹"))) << main->windowTitle().toStdString();
+    EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("2/2斜纹")))
+        << main->windowTitle().toStdString();
     for (QAction *action : editor->ToolBar1->actions())
         if (!action->isSeparator() && action->isVisible()) {
             EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
@@ -421,7 +422,8 @@ TEST_F(DesignWorkflow, WeaveEditorHistoryCaptionAndRefusals)
     const QString drafting = editor->ChuanZong().TextOf(editor->Weave().WeaveX, 2);
     trigger("actFeiChuan");
     ASSERT_EQ(prompts.size(), 1);
-    EXPECT_TRUE(prompts[0].contains(QStringLiteral("飞穿至少需要 3 片综框"))) << prompts[0].toStdString();
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("飞穿至少需要 3 片综框")))
+        << prompts[0].toStdString();
     EXPECT_EQ(editor->ChuanZong().TextOf(editor->Weave().WeaveX, 2), drafting);
 
     typed = QStringLiteral("0");
@@ -458,8 +460,8 @@ TEST_F(DesignWorkflow, ScriptedSessionStoresWhatTheWindowShowed)
     main->NewInstance();
     main->SetFabricById(saved, 0);
     EXPECT_TRUE(sameCloth(picture(), last));
-    EXPECT_TRUE(sameCloth(cliRender({QStringLiteral("--fabric"), QString::number(saved)}, last.size()),
-                          last));
+    EXPECT_TRUE(sameCloth(
+        cliRender({QStringLiteral("--fabric"), QString::number(saved)}, last.size()), last));
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
 }
 
@@ -470,15 +472,16 @@ TEST_F(DesignWorkflow, WindowAndBatchRendererLoadARecordAlike)
     main->SetFabricById(1, 0);
     EXPECT_EQ(main->ActiveInstance()->Weaves().Weave.WeaveX, 4);
     const QImage shown = picture();
-    EXPECT_TRUE(sameCloth(cliRender({QStringLiteral("--fabric"), QStringLiteral("1")}, shown.size()),
-                          shown));
+    EXPECT_TRUE(sameCloth(
+        cliRender({QStringLiteral("--fabric"), QStringLiteral("1")}, shown.size()), shown));
 
     // A fabric whose weave is gone: the window says so and keeps what it shows.
     execBound(app->Cmd, QStringLiteral("delete from Weaves where id = 288"));
     const TBasicTex before = view().Tex;
     main->SetFabricById(4, 0);
     ASSERT_EQ(prompts.size(), 1);
-    EXPECT_TRUE(prompts[0].contains(QStringLiteral("组织 288 不在组织库中"))) << prompts[0].toStdString();
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("组织 288 不在组织库中")))
+        << prompts[0].toStdString();
     EXPECT_EQ(view().Tex, before);
     EXPECT_TRUE(sameCloth(picture(), shown));
 }
