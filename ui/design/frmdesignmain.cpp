@@ -17,6 +17,9 @@
 #include "ui/app/uiobj.h"
 #include "ui/app/uiresources.h"
 #include "ui/design/frmafabric.h"
+#include "ui/design/frmfabricdensity.h"
+#include "ui/design/frminputyarnwidths.h"
+#include "ui/design/frmyarncolorpercent.h"
 #include "ui/design/frmsavefabric.h"
 #include "ui/design/frmyarnsorder.h"
 #include "ui/widgets/commandicons.h"
@@ -285,6 +288,9 @@ void TFrmDeSignMain::connectCommands()
         m_statusBar1->setVisible(checked);
     });
     on(QStringLiteral("ViewYarnOrder"), [this] { showYarnsOrder(); });
+    on(QStringLiteral("ViewFabricdensity"), [this] { showFabricDensity(); });
+    on(QStringLiteral("ViewWYarnColor"), [this] { showWeftCover(); });
+    on(QStringLiteral("viewYarnWidth"), [this] { showYarnWidths(); });
     on(QStringLiteral("ViewFabric"), [this] { GetFabricImg(0); });
     on(QStringLiteral("ViewTrueFabrice"), [this] {
         if (m_active)
@@ -428,7 +434,7 @@ void TFrmDeSignMain::updateCommandStates()
     for (const char16_t *name :
          {u"FileSave", u"FileSaveAs", u"FileSaveFile", u"FileSaveImage", u"FileSaveImageTiled",
           u"FileSaveImageRepeat", u"BtnZoom", u"ViewTrueFabrice", u"EffectFuzz1", u"EffectFuzz2",
-          u"EffectFuzz3"})
+          u"EffectFuzz3", u"ViewFabricdensity", u"ViewWYarnColor", u"viewYarnWidth"})
         m_actions.value(QString::fromUtf16(name))->setEnabled(open);
     // The history belongs to the designs; with none open there is nothing to step through.
     if (!open) {
@@ -787,6 +793,40 @@ void TFrmDeSignMain::showYarnsOrder()
     m_yarnsOrder->show();
     refreshYarnsOrder();
     m_yarnsOrder->raise();
+}
+
+// The dialogs of the densities, the weft cover and the yarn widths work on the active design;
+// with none open their commands are disabled.
+void TFrmDeSignMain::showFabricDensity()
+{
+    if (!m_active)
+        return;
+    TFrmFabricdensity dialog(this);
+    const TBasicTex &tex = m_active->FabricView().Tex;
+    dialog.SetDensities(tex.DensityX, tex.DensityY);
+    dialog.Callback = [this](const TDensityRecord &record, int flag) { SetDensity(record, flag); };
+    dialog.exec();
+}
+
+void TFrmDeSignMain::showWeftCover()
+{
+    if (!m_active)
+        return;
+    TfrmYarnColorPercent dialog(this);
+    dialog.ScrollBar1->setValue(m_active->FabricView().WeftCover);
+    if (dialog.exec() != QDialog::Accepted || !m_active)
+        return;
+    m_active->FabricView().WeftCover = dialog.ScrollBar1->value();
+    GetFabricImg(0);
+}
+
+void TFrmDeSignMain::showYarnWidths()
+{
+    if (!m_active)
+        return;
+    TFrmInputYarnWidths dialog(m_active->FabricView(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        GetFabricImg(0);
 }
 
 // The arrangement window always shows the active design: a 确定 must never hand the texts of a

@@ -121,6 +121,9 @@ private:
     void updateCommandStates();
     void InstanceClosed(TFrmAFabric *closed);
     void refreshYarnsOrder();
+    void showFabricDensity();
+    void showWeftCover();
+    void showYarnWidths();
     void storeShownWeave(TFabricDesign &design, TBasicTex &tex);
     void explainEmptyPicture(const TBasicTex &tex);
     void recountThreads();

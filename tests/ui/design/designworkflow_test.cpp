@@ -7,6 +7,9 @@
 #include "ui/app/uiobj.h"
 #include "ui/design/frmafabric.h"
 #include "ui/design/frmdesignmain.h"
+#include "ui/design/frmfabricdensity.h"
+#include "ui/design/frminputyarnwidths.h"
+#include "ui/design/frmyarncolorpercent.h"
 #include "ui/design/frmsavefabric.h"
 #include "ui/design/frmyarnsorder.h"
 #include "ui/weaveeditor/frmzzmain.h"
@@ -27,6 +30,11 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -484,4 +492,99 @@ TEST_F(DesignWorkflow, WindowAndBatchRendererLoadARecordAlike)
         << prompts[0].toStdString();
     EXPECT_EQ(view().Tex, before);
     EXPECT_TRUE(sameCloth(picture(), shown));
+}
+
+namespace {
+
+// Runs fill on the modal dialog the command opens, from inside its loop.
+template<typename Dialog>
+void onDialog(const std::function<void(Dialog &)> &fill)
+{
+    QTimer::singleShot(0, [fill] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        fill(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+void typeInto(QSpinBox *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+TEST_F(DesignWorkflow, DensityDialogGivesBackWhatTheUserDidNotChange)
+{
+    app->DefaultUnitKind = 0; // opens per inch
+    main->SetFabricById(2, 0);
+    const int warp = view().Tex.DensityX, weft = view().Tex.DensityY;
+    ASSERT_EQ(warp, 470);
+
+    // Untouched: shown rounded per inch, given back exactly.
+    onDialog<TFrmFabricdensity>([](TFrmFabricdensity &d) {
+        EXPECT_TRUE(d.RadioButton2->isChecked());
+        EXPECT_EQ(d.Label1->text(), QStringLiteral("/英寸"));
+        EXPECT_EQ(d.edit3->value(), 119); // Trunc(470 x 0.254 + 0.5)
+        d.Button1->click();
+    });
+    trigger("ViewFabricdensity");
+    EXPECT_EQ(view().Tex.DensityX, warp);
+    EXPECT_EQ(view().Tex.DensityY, weft);
+
+    // Edited per inch: converted back; switching units shows the rounded round trip.
+    prompts.clear();
+    onDialog<TFrmFabricdensity>([weft](TFrmFabricdensity &d) {
+        typeInto(d.edit3, QStringLiteral("69"));
+        EXPECT_EQ(d.edit3->value(), 69);
+        QTest::keyClick(d.edit3, Qt::Key_Backspace);
+        QTest::keyClicks(d.edit3, QStringLiteral("9x"));
+        EXPECT_EQ(d.edit3->value(), 69) << "a letter is refused, backspace edits";
+        d.RadioButton1->click();
+        EXPECT_EQ(d.edit3->value(), 272);
+        EXPECT_EQ(d.edit4->value(), weft) << "the untouched field shows its stored value";
+        d.RadioButton2->click();
+        d.Button1->click();
+    });
+    trigger("ViewFabricdensity");
+    EXPECT_EQ(view().Tex.DensityX, 271); // Trunc(69 x 10 / 2.54)
+    EXPECT_EQ(view().Tex.DensityY, weft);
+    EXPECT_TRUE(prompts.contains(QStringLiteral("数据超界，请重新输入"))) << prompts.join(u'|').toStdString();
+}
+
+TEST_F(DesignWorkflow, YarnWidthAndWeftCoverDialogsChangeTheCloth)
+{
+    main->SetFabricById(1, 0);
+    const QImage before = picture();
+    onDialog<TFrmInputYarnWidths>([this](TFrmInputYarnWidths &d) {
+        d.VLEdit1->item(0, 1)->setText(QStringLiteral("300"));
+        d.Button2->click();
+        EXPECT_TRUE(d.isVisible()) << "a width over 255 is refused and the dialog stays open";
+        EXPECT_TRUE(prompts.last().contains(QStringLiteral("300"))) << prompts.join(u'|').toStdString();
+        d.VLEdit1->item(0, 1)->setText(QStringLiteral("3"));
+        d.Button2->click();
+    });
+    trigger("viewYarnWidth");
+    EXPECT_EQ(view().GetYarnWidth(0), 3);
+    EXPECT_TRUE(view().Tex.YarnWidths.startsWith(QStringLiteral("3p")));
+    const QImage wide = picture();
+    EXPECT_FALSE(sameCloth(wide, before));
+
+    onDialog<TfrmYarnColorPercent>([](TfrmYarnColorPercent &d) {
+        EXPECT_EQ(d.ScrollBar1->value(), 100);
+        d.ScrollBar1->setValue(30);
+        EXPECT_EQ(d.Label1->text(), QStringLiteral("30%"));
+        d.btn1->click();
+    });
+    trigger("ViewWYarnColor");
+    EXPECT_EQ(view().WeftCover, 30);
+    EXPECT_FALSE(sameCloth(picture(), wide));
+
+    closeEveryInstance();
+    for (const char *name : {"ViewFabricdensity", "ViewWYarnColor", "viewYarnWidth"})
+        EXPECT_FALSE(main->command(QLatin1String(name))->isEnabled()) << name;
 }
