@@ -564,7 +564,7 @@ TEST_F(DesignWorkflow, YarnWidthAndWeftCoverDialogsChangeTheCloth)
         d.VLEdit1->item(0, 1)->setText(QStringLiteral("300"));
         d.Button2->click();
         EXPECT_TRUE(d.isVisible()) << "a width over 255 is refused and the dialog stays open";
-        EXPECT_TRUE(prompts.last().contains(QStringLiteral("300"))) << prompts.join(u'|').toStdString();
+        EXPECT_TRUE(prompts.join(u'|').contains(QStringLiteral("宽度 300"))) << prompts.join(u'|').toStdString();
         d.VLEdit1->item(0, 1)->setText(QStringLiteral("3"));
         d.Button2->click();
     });
