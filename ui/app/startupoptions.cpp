@@ -41,6 +41,7 @@ constexpr TShownWindow kShownWindows[] = {
     {"TFrmFabricdensity", "", "ViewFabricdensity"},
     {"TFrmInputYarnWidths", "", "viewYarnWidth"},
     {"TfrmYarnColorPercent", "", "ViewWYarnColor"},
+    {"TFrmYarnChoise", "", "ViewYarnChange"},
     {"TFrmInPutChuanZongOrder", "SysWeaveDesign", "ActNumChuan"},
     {"TFrmZZInputChuanKou", "SysWeaveDesign", "ActChuanKou"},
     {"TFrmNoWenBan", "SysWeaveDesign", "ActNumWenBan"},

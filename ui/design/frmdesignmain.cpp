@@ -19,6 +19,7 @@
 #include "ui/design/frmafabric.h"
 #include "ui/design/frmfabricdensity.h"
 #include "ui/design/frminputyarnwidths.h"
+#include "ui/design/frmyarnchoise.h"
 #include "ui/design/frmyarncolorpercent.h"
 #include "ui/design/frmsavefabric.h"
 #include "ui/design/frmyarnsorder.h"
@@ -291,6 +292,7 @@ void TFrmDeSignMain::connectCommands()
     on(QStringLiteral("ViewFabricdensity"), [this] { showFabricDensity(); });
     on(QStringLiteral("ViewWYarnColor"), [this] { showWeftCover(); });
     on(QStringLiteral("viewYarnWidth"), [this] { showYarnWidths(); });
+    on(QStringLiteral("ViewYarnChange"), [this] { showYarnChoice(); });
     on(QStringLiteral("ViewFabric"), [this] { GetFabricImg(0); });
     on(QStringLiteral("ViewTrueFabrice"), [this] {
         if (m_active)
@@ -434,7 +436,8 @@ void TFrmDeSignMain::updateCommandStates()
     for (const char16_t *name :
          {u"FileSave", u"FileSaveAs", u"FileSaveFile", u"FileSaveImage", u"FileSaveImageTiled",
           u"FileSaveImageRepeat", u"BtnZoom", u"ViewTrueFabrice", u"EffectFuzz1", u"EffectFuzz2",
-          u"EffectFuzz3", u"ViewFabricdensity", u"ViewWYarnColor", u"viewYarnWidth"})
+          u"EffectFuzz3", u"ViewFabricdensity", u"ViewWYarnColor", u"viewYarnWidth",
+          u"ViewYarnChange"})
         m_actions.value(QString::fromUtf16(name))->setEnabled(open);
     // The history belongs to the designs; with none open there is nothing to step through.
     if (!open) {
@@ -827,6 +830,19 @@ void TFrmDeSignMain::showYarnWidths()
     TFrmInputYarnWidths dialog(m_active->FabricView(), this);
     if (dialog.exec() == QDialog::Accepted)
         GetFabricImg(0);
+}
+
+void TFrmDeSignMain::showYarnChoice()
+{
+    if (!m_active || !App || !App->IsConnected())
+        return;
+    TFrmYarnChoise dialog(m_active->FabricView(), this);
+    if (dialog.exec() != QDialog::Accepted || !m_active)
+        return;
+    // The picked library yarns are drawn with their pictures from now on.
+    m_active->FabricView().LoadYarns(App->Q);
+    m_active->FabricView().InitParameter();
+    GetFabricImg(0);
 }
 
 // The arrangement window always shows the active design: a 确定 must never hand the texts of a

@@ -124,6 +124,7 @@ private:
     void showFabricDensity();
     void showWeftCover();
     void showYarnWidths();
+    void showYarnChoice();
     void storeShownWeave(TFabricDesign &design, TBasicTex &tex);
     void explainEmptyPicture(const TBasicTex &tex);
     void recountThreads();

@@ -9,6 +9,8 @@
 #include "ui/design/frmdesignmain.h"
 #include "ui/design/frmfabricdensity.h"
 #include "ui/design/frminputyarnwidths.h"
+#include "ui/design/frmopenyarn.h"
+#include "ui/design/frmyarnchoise.h"
 #include "ui/design/frmyarncolorpercent.h"
 #include "ui/design/frmsavefabric.h"
 #include "ui/design/frmyarnsorder.h"
@@ -35,6 +37,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -587,4 +591,51 @@ TEST_F(DesignWorkflow, YarnWidthAndWeftCoverDialogsChangeTheCloth)
     closeEveryInstance();
     for (const char *name : {"ViewFabricdensity", "ViewWYarnColor", "viewYarnWidth"})
         EXPECT_FALSE(main->command(QLatin1String(name))->isEnabled()) << name;
+}
+
+TEST_F(DesignWorkflow, YarnChoicePicksALibraryYarnForALetter)
+{
+    main->SetFabricById(1, 0);
+    const QImage flat = picture();
+    view().TexYarns.SetYarn(13, 1); // yarn N, which the list does not show
+    const int steps = int(main->History().Snapshots.size());
+
+    // 确定 without a pick changes nothing and draws nothing.
+    onDialog<TFrmYarnChoise>([](TFrmYarnChoise &d) { d.btn1->click(); });
+    trigger("ViewYarnChange");
+    EXPECT_EQ(int(main->History().Snapshots.size()), steps);
+
+    QString picked;
+    onDialog<TFrmYarnChoise>([&picked](TFrmYarnChoise &d) {
+        ASSERT_EQ(d.lvYarnInfo->topLevelItemCount(), TFrmYarnChoise::kRows);
+        QTreeWidgetItem *rowB = d.lvYarnInfo->topLevelItem(1);
+        d.lvYarnInfo->setCurrentItem(rowB);
+        QTimer::singleShot(0, [&picked] {
+            auto *search = qobject_cast<TFrmOpenYarn *>(QApplication::activeModalWidget());
+            ASSERT_NE(search, nullptr);
+            const int all = search->DBGrid1->model()->rowCount();
+            ASSERT_GE(all, 2);
+            search->Edit1->setText(QStringLiteral("x' or '1'='1"));
+            search->Button1->click();
+            EXPECT_EQ(search->DBGrid1->model()->rowCount(), 0) << "the name is a value, not SQL";
+            search->Edit1->clear();
+            search->Button1->click();
+            search->RetireRow(all - 1); // the oldest yarn leaves the search at once
+            EXPECT_EQ(search->DBGrid1->model()->rowCount(), all - 1);
+            picked = search->DBGrid1->model()->index(0, 1).data().toString();
+            search->PickRow(0);
+        });
+        const QRect at = d.lvYarnInfo->visualItemRect(rowB);
+        QTest::mouseClick(d.lvYarnInfo->viewport(), Qt::LeftButton, {}, at.center());
+        QTest::mouseDClick(d.lvYarnInfo->viewport(), Qt::LeftButton, {}, at.center());
+        EXPECT_EQ(rowB->text(1), picked);
+        d.btn1->click();
+    });
+    trigger("ViewYarnChange");
+    ASSERT_FALSE(picked.isEmpty());
+    EXPECT_EQ(view().TexYarns.YarnAt(1), picked.toInt());
+    EXPECT_EQ(view().TexYarns.YarnAt(13), 1) << "yarn N keeps its library yarn";
+    EXPECT_TRUE(view().IsFancyYarn(1));
+    EXPECT_FALSE(sameCloth(picture(), flat)) << "yarn B is drawn with the fancy yarn's picture";
+    EXPECT_TRUE(prompts.join(u'|').contains(QStringLiteral("真的要加载"))) << prompts.join(u'|').toStdString();
 }
