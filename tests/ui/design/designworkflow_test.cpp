@@ -615,7 +615,7 @@ TEST_F(DesignWorkflow, YarnChoicePicksALibraryYarnForALetter)
             ASSERT_NE(search, nullptr);
             const int all = search->DBGrid1->model()->rowCount();
             ASSERT_GE(all, 2);
-            search->Edit1->setText(QStringLiteral("x' or '1'='1"));
+            search->Edit1->setText(QStringLiteral("' or 1=1 or yarnname like '"));
             search->Button1->click();
             EXPECT_EQ(search->DBGrid1->model()->rowCount(), 0) << "the name is a value, not SQL";
             search->Edit1->clear();
