@@ -42,6 +42,8 @@ constexpr TShownWindow kShownWindows[] = {
     {"TFrmInputYarnWidths", "", "viewYarnWidth"},
     {"TfrmYarnColorPercent", "", "ViewWYarnColor"},
     {"TFrmYarnChoise", "", "ViewYarnChange"},
+    {"TFrmAuto", "", "ViewChangeColor"},
+    {"TFrmAutogezi", "", "ViewChangeGexing"},
     {"TFrmInPutChuanZongOrder", "SysWeaveDesign", "ActNumChuan"},
     {"TFrmZZInputChuanKou", "SysWeaveDesign", "ActChuanKou"},
     {"TFrmNoWenBan", "SysWeaveDesign", "ActNumWenBan"},

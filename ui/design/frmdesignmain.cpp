@@ -17,6 +17,8 @@
 #include "ui/app/uiobj.h"
 #include "ui/app/uiresources.h"
 #include "ui/design/frmafabric.h"
+#include "ui/design/frmauto.h"
+#include "ui/design/frmautogezi.h"
 #include "ui/design/frmfabricdensity.h"
 #include "ui/design/frminputyarnwidths.h"
 #include "ui/design/frmyarnchoise.h"
@@ -293,6 +295,8 @@ void TFrmDeSignMain::connectCommands()
     on(QStringLiteral("ViewWYarnColor"), [this] { showWeftCover(); });
     on(QStringLiteral("viewYarnWidth"), [this] { showYarnWidths(); });
     on(QStringLiteral("ViewYarnChange"), [this] { showYarnChoice(); });
+    on(QStringLiteral("ViewChangeColor"), [this] { showAutoColouring(); });
+    on(QStringLiteral("ViewChangeGexing"), [this] { showAutoChecks(); });
     on(QStringLiteral("ViewFabric"), [this] { GetFabricImg(0); });
     on(QStringLiteral("ViewTrueFabrice"), [this] {
         if (m_active)
@@ -437,7 +441,7 @@ void TFrmDeSignMain::updateCommandStates()
          {u"FileSave", u"FileSaveAs", u"FileSaveFile", u"FileSaveImage", u"FileSaveImageTiled",
           u"FileSaveImageRepeat", u"BtnZoom", u"ViewTrueFabrice", u"EffectFuzz1", u"EffectFuzz2",
           u"EffectFuzz3", u"ViewFabricdensity", u"ViewWYarnColor", u"viewYarnWidth",
-          u"ViewYarnChange"})
+          u"ViewYarnChange", u"ViewChangeColor", u"ViewChangeGexing"})
         m_actions.value(QString::fromUtf16(name))->setEnabled(open);
     // The history belongs to the designs; with none open there is nothing to step through.
     if (!open) {
@@ -843,6 +847,45 @@ void TFrmDeSignMain::showYarnChoice()
     m_active->FabricView().LoadYarns(App->Q);
     m_active->FabricView().InitParameter();
     GetFabricImg(0);
+}
+
+// The automatic colouring and check variation windows act on whichever design is active at
+// each tick; with none open a tick does nothing.
+void TFrmDeSignMain::showAutoColouring()
+{
+    if (!m_active)
+        return;
+    if (!m_auto) {
+        m_auto = new TFrmAuto(this);
+        m_auto->YarnColor = [this](int yarn) {
+            return FabricView() ? FabricView()->GetYarnColor(yarn) : 0xFFFFFF;
+        };
+        m_auto->YarnInUse = [this](int yarn) {
+            return FabricView() && FabricView()->IsYarnInUse(yarn);
+        };
+        m_auto->AfterTick = [this] { GetFabricImg(0); };
+    }
+    m_auto->Callback = [this](const TYarnColorRecord &record, int flag) {
+        SetYarnColorQuiet(record, flag);
+    };
+    m_auto->show();
+    m_auto->raise();
+}
+
+void TFrmDeSignMain::showAutoChecks()
+{
+    if (!m_active)
+        return;
+    if (!m_autoChecks) {
+        m_autoChecks = new TFrmAutogezi(this);
+        m_autoChecks->AfterTick = [this] { GetFabricImg(0); };
+    }
+    m_autoChecks->Callback = [this](const TYarnOrderRecord &record, int flag) {
+        if (m_active)
+            SetYarnOrder(record, flag);
+    };
+    m_autoChecks->show();
+    m_autoChecks->raise();
 }
 
 // The arrangement window always shows the active design: a 确定 must never hand the texts of a

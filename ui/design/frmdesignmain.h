@@ -25,6 +25,8 @@ namespace qarna {
 
 class TCareTaker;
 class TFabricDesign;
+class TFrmAuto;
+class TFrmAutogezi;
 class TFrmYarnsOrder;
 class TInterface;
 class TScChangeFabricShow;
@@ -125,6 +127,8 @@ private:
     void showWeftCover();
     void showYarnWidths();
     void showYarnChoice();
+    void showAutoColouring();
+    void showAutoChecks();
     void storeShownWeave(TFabricDesign &design, TBasicTex &tex);
     void explainEmptyPicture(const TBasicTex &tex);
     void recountThreads();
@@ -143,6 +147,8 @@ private:
     QAction *m_undo = nullptr;
     QAction *m_redo = nullptr;
     QPointer<TFrmYarnsOrder> m_yarnsOrder;
+    QPointer<TFrmAuto> m_auto;
+    QPointer<TFrmAutogezi> m_autoChecks;
     std::array<QLabel *, 4> m_statusPanels{};
 };
 

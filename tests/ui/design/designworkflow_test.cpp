@@ -6,6 +6,8 @@
 #include "support/testlibrary.h"
 #include "ui/app/uiobj.h"
 #include "ui/design/frmafabric.h"
+#include "ui/design/frmauto.h"
+#include "ui/design/frmautogezi.h"
 #include "ui/design/frmdesignmain.h"
 #include "ui/design/frmfabricdensity.h"
 #include "ui/design/frminputyarnwidths.h"
@@ -33,6 +35,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QCheckBox>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -638,4 +643,97 @@ TEST_F(DesignWorkflow, YarnChoicePicksALibraryYarnForALetter)
     EXPECT_TRUE(view().IsFancyYarn(1));
     EXPECT_FALSE(sameCloth(picture(), flat)) << "yarn B is drawn with the fancy yarn's picture";
     EXPECT_TRUE(prompts.join(u'|').contains(QStringLiteral("真的要加载"))) << prompts.join(u'|').toStdString();
+}
+
+TEST_F(DesignWorkflow, AutomaticColouringOffersTheYarnsInUseAndStepsTheirColours)
+{
+    main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("4A4C")}}, 1);
+    main->SetYarnOrder({QStringLiteral("1"), {QStringLiteral("4C4A")}}, 1);
+    trigger("ViewChangeColor");
+    auto *autoColour = main->findChild<TFrmAuto *>();
+    ASSERT_NE(autoColour, nullptr);
+    ASSERT_TRUE(autoColour->isVisible());
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(!autoColour->Yarns[size_t(i)]->isHidden(), i == 0 || i == 2) << i;
+    EXPECT_EQ(autoColour->Yarns[0]->x(), 0);
+    EXPECT_EQ(autoColour->Yarns[2]->x(), 30);
+    EXPECT_TRUE(autoColour->Yarns[2]->isChecked());
+
+    // One seed a tick: the two yarns get colours of their own.
+    autoColour->Seed = [] { return 20261213u; };
+    const int steps = int(main->History().Snapshots.size());
+    autoColour->Tick();
+    EXPECT_NE(view().GetYarnColor(0), view().GetYarnColor(2));
+    EXPECT_EQ(int(main->History().Snapshots.size()), steps + 1) << "each tick draws once";
+
+    // The regular step: 250, 0, 255 become 255, 5, 5.
+    EXPECT_EQ(TFrmAuto::StepColor(250 | 0 << 8 | 255 << 16), 255 | 5 << 8 | 5 << 16);
+    autoColour->order->setChecked(true);
+    const int before = view().GetYarnColor(0);
+    autoColour->Tick();
+    EXPECT_EQ(view().GetYarnColor(0), TFrmAuto::StepColor(before));
+
+    // Nothing checked: a tick only draws.
+    autoColour->Yarns[0]->setChecked(false);
+    autoColour->Yarns[2]->setChecked(false);
+    const int kept = view().GetYarnColor(2);
+    autoColour->Tick();
+    EXPECT_EQ(view().GetYarnColor(2), kept);
+
+    autoColour->Button2->click();
+    EXPECT_TRUE(autoColour->Running());
+    autoColour->Button3->click();
+    EXPECT_FALSE(autoColour->Running());
+    EXPECT_FALSE(autoColour->isVisible());
+    autoColour->Button2->click();
+    EXPECT_TRUE(autoColour->Running()) << "after 退出 the next 开始 starts at once";
+    autoColour->Button2->click();
+}
+
+TEST_F(DesignWorkflow, AutomaticCheckVariationMakesNewArrangements)
+{
+    for (int maxCount : {2, 100}) {
+        int largest = 0;
+        for (quint32 seed = 1; seed <= 200; ++seed) {
+            QRandomGenerator random(seed);
+            const QString text = TFrmAutogezi::GenerateArrangement(random, maxCount);
+            static const QRegularExpression group(QStringLiteral("(\\d+)([A-J])"));
+            int groups = 0;
+            qsizetype covered = 0;
+            for (const QRegularExpressionMatch &m : group.globalMatch(text)) {
+                ++groups;
+                covered += m.capturedLength();
+                const int count = m.captured(1).toInt();
+                EXPECT_GE(count, 1);
+                EXPECT_LE(count, maxCount);
+                largest = std::max(largest, count);
+            }
+            EXPECT_EQ(covered, text.size()) << text.toStdString();
+            EXPECT_GE(groups, 3);
+            EXPECT_LE(groups, 12);
+        }
+        EXPECT_GT(largest, maxCount / 2) << "counts reach toward the largest asked";
+    }
+
+    trigger("ViewChangeGexing");
+    auto *checks = main->findChild<TFrmAutogezi *>();
+    ASSERT_NE(checks, nullptr);
+    checks->Seed = [] { return 7u; };
+    const QString weft = view().Tex.WeftOrder;
+    checks->Tick();
+    EXPECT_EQ(view().Tex.WarpOrder, checks->Edit1->text());
+    EXPECT_EQ(view().Tex.WeftOrder, weft) << "only the warp varies by default";
+    EXPECT_GT(view().Tex.WarpCount, 0);
+
+    checks->CheckBox1->setChecked(false);
+    checks->CheckBox2->setChecked(true);
+    const QString warp = view().Tex.WarpOrder;
+    checks->Tick();
+    EXPECT_EQ(view().Tex.WarpOrder, warp);
+    EXPECT_EQ(view().Tex.WeftOrder, checks->Edit1->text());
+
+    checks->CheckBox2->setChecked(false);
+    const int steps = int(main->History().Snapshots.size());
+    checks->Tick();
+    EXPECT_EQ(int(main->History().Snapshots.size()), steps + 1) << "with nothing to vary a tick only draws";
 }
