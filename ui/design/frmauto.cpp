@@ -43,7 +43,6 @@ TFrmAuto::TFrmAuto(QWidget *parent) : QDialog(parent), Seed(clockSeed)
         box->setObjectName(QStringLiteral("Yarn%1").arg(QChar(u'A' + i)));
         box->setProperty("Tag", i);
         box->setGeometry(kBoxWidth * i, 10, kBoxWidth, 20);
-        box->setAutoFillBackground(true);
         Yarns[size_t(i)] = box;
     }
 
@@ -118,12 +117,11 @@ void TFrmAuto::stop()
 
 void TFrmAuto::paintBox(int yarn)
 {
-    QCheckBox *box = Yarns[size_t(yarn)];
-    QPalette p = box->palette();
+    // The box shows its yarn's colour behind the letter, which stays readable on it.
     const QColor color = colorFromRef(quint32(YarnColor ? YarnColor(yarn) : 0xFFFFFF));
-    p.setColor(QPalette::Window, color);
-    p.setColor(QPalette::WindowText, color.lightness() < 128 ? Qt::white : Qt::black);
-    box->setPalette(p);
+    const QColor text = color.lightness() < 128 ? Qt::white : Qt::black;
+    Yarns[size_t(yarn)]->setStyleSheet(QStringLiteral("QCheckBox { background: %1; color: %2; }")
+                                           .arg(color.name(), text.name()));
 }
 
 // Only the yarns the design's arrangements use are offered, side by side, all checked.
