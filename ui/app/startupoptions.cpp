@@ -44,6 +44,7 @@ constexpr TShownWindow kShownWindows[] = {
     {"TFrmYarnChoise", "", "ViewYarnChange"},
     {"TFrmAuto", "", "ViewChangeColor"},
     {"TFrmAutogezi", "", "ViewChangeGexing"},
+    {"TFrmYarnsOrderDouble", "", "ViewYarnOrderDouble"},
     {"TFrmInPutChuanZongOrder", "SysWeaveDesign", "ActNumChuan"},
     {"TFrmZZInputChuanKou", "SysWeaveDesign", "ActChuanKou"},
     {"TFrmNoWenBan", "SysWeaveDesign", "ActNumWenBan"},

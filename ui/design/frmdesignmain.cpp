@@ -22,6 +22,7 @@
 #include "ui/design/frmfabricdensity.h"
 #include "ui/design/frminputyarnwidths.h"
 #include "ui/design/frmyarnchoise.h"
+#include "ui/design/frmyarnsorderdouble.h"
 #include "ui/design/frmyarncolorpercent.h"
 #include "ui/design/frmsavefabric.h"
 #include "ui/design/frmyarnsorder.h"
@@ -296,6 +297,7 @@ void TFrmDeSignMain::connectCommands()
     on(QStringLiteral("viewYarnWidth"), [this] { showYarnWidths(); });
     on(QStringLiteral("ViewYarnChange"), [this] { showYarnChoice(); });
     on(QStringLiteral("ViewChangeColor"), [this] { showAutoColouring(); });
+    on(QStringLiteral("ViewYarnOrderDouble"), [this] { showYarnsOrderDouble(); });
     on(QStringLiteral("ViewChangeGexing"), [this] { showAutoChecks(); });
     on(QStringLiteral("ViewFabric"), [this] { GetFabricImg(0); });
     on(QStringLiteral("ViewTrueFabrice"), [this] {
@@ -849,6 +851,24 @@ void TFrmDeSignMain::showYarnChoice()
     GetFabricImg(0);
 }
 
+void TFrmDeSignMain::showYarnsOrderDouble()
+{
+    EnsureInstance();
+    if (!m_yarnsOrderDouble) {
+        m_yarnsOrderDouble = new TFrmYarnsOrderDouble(this);
+        m_yarnsOrderDouble->Weave = [this]() -> const TWeaveData * {
+            return m_active ? &m_active->Weaves().Weave : nullptr;
+        };
+    }
+    m_yarnsOrderDouble->Callback = [this](const TYarnOrderRecord &record, int flag) {
+        if (m_active)
+            SetYarnOrder(record, flag);
+    };
+    m_yarnsOrderDouble->Load(m_active->FabricView().Tex);
+    m_yarnsOrderDouble->show();
+    m_yarnsOrderDouble->raise();
+}
+
 // The automatic colouring and check variation windows act on whichever design is active at
 // each tick; with none open a tick does nothing.
 void TFrmDeSignMain::showAutoColouring()
@@ -892,6 +912,11 @@ void TFrmDeSignMain::showAutoChecks()
 // fabric that is no longer shown to another one.
 void TFrmDeSignMain::refreshYarnsOrder()
 {
+    if (m_yarnsOrderDouble && m_yarnsOrderDouble->isVisible()) {
+        if (m_active)
+            m_yarnsOrderDouble->Load(m_active->FabricView().Tex);
+        m_yarnsOrderDouble->setEnabled(m_active != nullptr);
+    }
     if (!m_yarnsOrder || !m_yarnsOrder->isVisible())
         return;
     m_yarnsOrder->EdtJorder->setPlainText(GetWarpOrder());

@@ -28,6 +28,7 @@ class TFabricDesign;
 class TFrmAuto;
 class TFrmAutogezi;
 class TFrmYarnsOrder;
+class TFrmYarnsOrderDouble;
 class TInterface;
 class TScChangeFabricShow;
 class TWeaveDatas;
@@ -129,6 +130,7 @@ private:
     void showYarnChoice();
     void showAutoColouring();
     void showAutoChecks();
+    void showYarnsOrderDouble();
     void storeShownWeave(TFabricDesign &design, TBasicTex &tex);
     void explainEmptyPicture(const TBasicTex &tex);
     void recountThreads();
@@ -149,6 +151,7 @@ private:
     QPointer<TFrmYarnsOrder> m_yarnsOrder;
     QPointer<TFrmAuto> m_auto;
     QPointer<TFrmAutogezi> m_autoChecks;
+    QPointer<TFrmYarnsOrderDouble> m_yarnsOrderDouble;
     std::array<QLabel *, 4> m_statusPanels{};
 };
 

@@ -16,6 +16,7 @@
 #include "ui/design/frmyarncolorpercent.h"
 #include "ui/design/frmsavefabric.h"
 #include "ui/design/frmyarnsorder.h"
+#include "ui/design/frmyarnsorderdouble.h"
 #include "ui/weaveeditor/frmzzmain.h"
 #include "ui/weaveeditor/weaveeditorplugin.h"
 #include "ui/widgets/inputbox.h"
@@ -736,4 +737,40 @@ TEST_F(DesignWorkflow, AutomaticCheckVariationMakesNewArrangements)
     const int steps = int(main->History().Snapshots.size());
     checks->Tick();
     EXPECT_EQ(int(main->History().Snapshots.size()), steps + 1) << "with nothing to vary a tick only draws";
+}
+
+TEST_F(DesignWorkflow, TwoLayerArrangementsOneDirectionAtATime)
+{
+    main->SetFabricById(6, 0);
+    const TBasicTex before = view().Tex;
+    ASSERT_EQ(before.LayerKind, 1);
+    trigger("ViewYarnOrderDouble");
+    auto *window = main->findChild<TFrmYarnsOrderDouble *>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->EdtOrder->toPlainText(), before.WarpOrder);
+    EXPECT_EQ(window->EdtFace->toPlainText(), before.FaceWarpOrder);
+    EXPECT_EQ(window->EdtBack->toPlainText(), before.BackWarpOrder);
+
+    // Each direction keeps its texts while the other is shown.
+    window->RadioWeft->click();
+    EXPECT_EQ(window->EdtFace->toPlainText(), before.FaceWeftOrder);
+    window->EdtFace->setPlainText(QStringLiteral("4A4B"));
+    window->RadioWarp->click();
+    EXPECT_EQ(window->EdtFace->toPlainText(), before.FaceWarpOrder);
+    window->RadioWeft->click();
+    EXPECT_EQ(window->EdtFace->toPlainText(), QStringLiteral("4A4B"));
+
+    // A ratio the weave cannot be split by is said before anything changes.
+    window->SpinFace->setValue(2);
+    window->BtnApply->click();
+    EXPECT_TRUE(prompts.join(u'|').contains(QStringLiteral("组织大小应为排列比之和的倍数")))
+        << prompts.join(u'|').toStdString();
+    EXPECT_EQ(view().Tex, before);
+
+    window->SpinFace->setValue(1);
+    window->BtnApply->click();
+    EXPECT_EQ(view().Tex.FaceWeftOrder, QStringLiteral("4A4B"));
+    EXPECT_EQ(view().Tex.FaceWarpOrder, before.FaceWarpOrder);
+    EXPECT_EQ(view().Tex.LayerKind, 1);
+    EXPECT_GT(view().Tex.WeftCount, 0);
 }
