@@ -11,6 +11,7 @@
 #include <QJsonObject>
 
 #include <climits>
+#include <cmath>
 
 namespace qarna {
 
@@ -43,9 +44,11 @@ public:
             return def;
         const QJsonValue v = m_object.value(name);
         const double d = v.toDouble();
-        if (!v.isDouble() || d != double(qint64(d)))
+        // The range is checked before the value is converted: a number far outside every
+        // integer type must be refused, not converted.
+        if (!v.isDouble() || d != std::trunc(d))
             fail(key(name), QStringLiteral("应为整数"));
-        if (d < min || d > max)
+        if (!(d >= min && d <= max))
             fail(key(name), QStringLiteral("超出范围 %1 到 %2").arg(min).arg(max));
         return int(d);
     }

@@ -98,6 +98,8 @@ TEST(FabricFile, BadFilesAreRefusedNamingTheKey)
         {head + R"(,"yarns":[{"position":1},{"position":1}]})", "yarns[1].position"},
         {head + R"(,"yarns":{}})", "yarns"},
         {head + R"(,"WeftCover":101})", "WeftCover"},
+        {head + R"(,"record":{"WeaveId":27666666666666666669}})", "record.WeaveId"},
+        {head + R"(,"record":{"DensityX":-1e300}})", "record.DensityX"},
     };
     for (const Case &c : cases) {
         try {
