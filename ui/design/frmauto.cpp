@@ -4,7 +4,6 @@
 #include "ui/app/language.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +27,7 @@ quint32 clockSeed()
 
 } // namespace
 
-TFrmAuto::TFrmAuto(QWidget *parent) : QDialog(parent), Seed(clockSeed)
+TFrmAuto::TFrmAuto(QWidget *parent) : TTickWindow(parent), Seed(clockSeed)
 {
     setObjectName(QStringLiteral("FrmAuto"));
     setWindowTitle(QStringLiteral("自动配色"));
@@ -59,13 +58,6 @@ TFrmAuto::TFrmAuto(QWidget *parent) : QDialog(parent), Seed(clockSeed)
     Round->setChecked(true);
     order = new QRadioButton(QStringLiteral("按规律变换"), this);
     order->setObjectName(QStringLiteral("order"));
-    Button2 = new QPushButton(QStringLiteral("开始(&B)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button3 = new QPushButton(QStringLiteral("退出(&Q)"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
 
     auto *interval = new QHBoxLayout;
     interval->addWidget(label1);
@@ -85,34 +77,7 @@ TFrmAuto::TFrmAuto(QWidget *parent) : QDialog(parent), Seed(clockSeed)
 
     connect(jingsha, &QSpinBox::valueChanged, this,
             [this](int seconds) { Timer1->setInterval(seconds * 1000); });
-    connect(Timer1, &QTimer::timeout, this, &TFrmAuto::Tick);
-    connect(Button2, &QPushButton::clicked, this, &TFrmAuto::toggle);
-    connect(Button3, &QPushButton::clicked, this, [this] {
-        stop();
-        hide();
-    });
     ApplyLanguage(LanguageTexts().Language, QStringLiteral("TFrmAuto"), this);
-}
-
-bool TFrmAuto::Running() const
-{
-    return Timer1->isActive();
-}
-
-void TFrmAuto::toggle()
-{
-    if (Running()) {
-        stop();
-        return;
-    }
-    Button2->setText(QStringLiteral("停止"));
-    Timer1->start();
-}
-
-void TFrmAuto::stop()
-{
-    Timer1->stop();
-    Button2->setText(QStringLiteral("开始"));
 }
 
 void TFrmAuto::paintBox(int yarn)
@@ -140,12 +105,6 @@ void TFrmAuto::showEvent(QShowEvent *event)
             x += kBoxWidth;
         }
     }
-}
-
-void TFrmAuto::closeEvent(QCloseEvent *event)
-{
-    stop();
-    QDialog::closeEvent(event);
 }
 
 int TFrmAuto::StepColor(int color)

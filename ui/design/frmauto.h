@@ -1,25 +1,23 @@
 #pragma once
 
 #include "ui/design/designcallbacks.h"
+#include "ui/design/tickwindow.h"
 
-#include <QDialog>
 
 #include <array>
 #include <functional>
 
 class QCheckBox;
 class QLabel;
-class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QTimer;
 class QWidget;
 
 namespace qarna {
 
 // 自动配色: at every tick gives the chosen yarns of the active design new colours, at random or
 // by a regular step, and has the design drawn again. Modeless, made once and reused.
-class TFrmAuto : public QDialog
+class TFrmAuto : public TTickWindow
 {
     Q_OBJECT
 public:
@@ -30,9 +28,6 @@ public:
     QSpinBox *jingsha;
     QRadioButton *Round;
     QRadioButton *order;
-    QPushButton *Button2; // 开始 / 停止
-    QPushButton *Button3; // 退出
-    QTimer *Timer1;
 
     // The colour (0x00BBGGRR) of yarn i and whether the design's arrangements use it.
     std::function<int(int)> YarnColor;
@@ -43,19 +38,15 @@ public:
     // The seed of one tick's random colours; the clock unless a test fixes it.
     std::function<quint32()> Seed;
 
-    bool Running() const;
-    void Tick();
+    void Tick() override;
     // The regular step of one colour: each byte goes up by 5, past 255 it wraps as
     // (c + 5) mod 255, so it never becomes 0.
     static int StepColor(int color);
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
-    void toggle();
-    void stop();
     void paintBox(int yarn);
 };
 

@@ -3,7 +3,6 @@
 #include "ui/app/language.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,7 +17,7 @@
 namespace qarna {
 
 TFrmAutogezi::TFrmAutogezi(QWidget *parent)
-    : QDialog(parent), Seed([] { return quint32(QDateTime::currentMSecsSinceEpoch()); })
+    : TTickWindow(parent), Seed([] { return quint32(QDateTime::currentMSecsSinceEpoch()); })
 {
     setObjectName(QStringLiteral("FrmAutogezi"));
     setWindowTitle(QStringLiteral("自动变格"));
@@ -46,13 +45,6 @@ TFrmAutogezi::TFrmAutogezi(QWidget *parent)
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->hide();
-    Button2 = new QPushButton(QStringLiteral("开始(&B)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button3 = new QPushButton(QStringLiteral("退出(&Q)"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
 
     auto *grid = new QGridLayout;
     grid->addWidget(label1, 0, 0);
@@ -73,40 +65,7 @@ TFrmAutogezi::TFrmAutogezi(QWidget *parent)
     const auto interval = [this] { Timer1->setInterval(jingsha->value() * 1000); };
     connect(jingsha, &QSpinBox::valueChanged, this, interval);
     connect(SpinEdit1, &QSpinBox::valueChanged, this, interval);
-    connect(Timer1, &QTimer::timeout, this, &TFrmAutogezi::Tick);
-    connect(Button2, &QPushButton::clicked, this, &TFrmAutogezi::toggle);
-    connect(Button3, &QPushButton::clicked, this, [this] {
-        stop();
-        hide();
-    });
     ApplyLanguage(LanguageTexts().Language, QStringLiteral("TFrmAutogezi"), this);
-}
-
-bool TFrmAutogezi::Running() const
-{
-    return Timer1->isActive();
-}
-
-void TFrmAutogezi::toggle()
-{
-    if (Running()) {
-        stop();
-        return;
-    }
-    Button2->setText(QStringLiteral("停止"));
-    Timer1->start();
-}
-
-void TFrmAutogezi::stop()
-{
-    Timer1->stop();
-    Button2->setText(QStringLiteral("开始"));
-}
-
-void TFrmAutogezi::closeEvent(QCloseEvent *event)
-{
-    stop();
-    QDialog::closeEvent(event);
 }
 
 QString TFrmAutogezi::GenerateArrangement(QRandomGenerator &random, int maxCount)

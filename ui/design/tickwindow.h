@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+class QTimer;
+
+namespace qarna {
+
+// A modeless window that acts on the active design at every tick of its timer: 开始 starts
+// and stops it, 退出 stops it and hides the window, closing stops it.
+class TTickWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TTickWindow(QWidget *parent = nullptr);
+
+    QPushButton *Button2; // 开始 / 停止
+    QPushButton *Button3; // 退出
+    QTimer *Timer1;
+
+    bool Running() const;
+    virtual void Tick() = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void toggle();
+    void stop();
+};
+
+} // namespace qarna
