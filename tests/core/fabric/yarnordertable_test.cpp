@@ -87,6 +87,8 @@ TEST(YarnOrderTable, UnreadableTextsStayRawText)
         {u"2(1A", u"排列顺序有错请检查！"},
         {u"(1A)2B", u"括号前缺少次数"}, // the evaluator refuses a group at the very start
         {u"-3A2B", u"超出范围"},
+        // The evaluator repeats the group resolved before an empty pair of brackets.
+        {u"2()2(1B)", u"排列顺序有错请检查！"},
         {u"2000(1000A)", u"超过 1000000"},
     };
     for (const Case &c : cases) {
@@ -130,6 +132,11 @@ TEST(YarnOrderTable, RepeatGroupsFollowEdits)
     table.RemoveRow(2);
     EXPECT_EQ(table.Expression(), QStringLiteral("1D2E1C"));
     EXPECT_EQ(table.Rows.size(), 3);
+
+    // Inserted just above a group's last row: inside, the last row stays inside too.
+    ASSERT_TRUE(table.Parse(QStringLiteral("2(1A1B)1C")));
+    table.InsertRow(2, Row::yarnRow(3, 5));
+    EXPECT_EQ(table.Expression(), QStringLiteral("2(1A3F1B)1C"));
 
     // A new group may not cross one that ends among its rows.
     ASSERT_TRUE(table.Parse(QStringLiteral("2(1A1B)1C")));
