@@ -45,6 +45,7 @@ constexpr TShownWindow kShownWindows[] = {
     {"TFrmAuto", "", "ViewChangeColor"},
     {"TFrmAutogezi", "", "ViewChangeGexing"},
     {"TFrmYarnsOrderDouble", "", "ViewYarnOrderDouble"},
+    {"TFrmYarnsOrderPro", "", "ViewYarnOrderPro"},
     {"TFrmInPutChuanZongOrder", "SysWeaveDesign", "ActNumChuan"},
     {"TFrmZZInputChuanKou", "SysWeaveDesign", "ActChuanKou"},
     {"TFrmNoWenBan", "SysWeaveDesign", "ActNumWenBan"},

@@ -23,6 +23,7 @@
 #include "ui/design/frminputyarnwidths.h"
 #include "ui/design/frmyarnchoise.h"
 #include "ui/design/frmyarnsorderdouble.h"
+#include "ui/design/frmyarnsorderpro.h"
 #include "ui/design/frmyarncolorpercent.h"
 #include "ui/design/frmsavefabric.h"
 #include "ui/design/frmyarnsorder.h"
@@ -298,6 +299,7 @@ void TFrmDeSignMain::connectCommands()
     on(QStringLiteral("ViewYarnChange"), [this] { showYarnChoice(); });
     on(QStringLiteral("ViewChangeColor"), [this] { showAutoColouring(); });
     on(QStringLiteral("ViewYarnOrderDouble"), [this] { showYarnsOrderDouble(); });
+    on(QStringLiteral("ViewYarnOrderPro"), [this] { showYarnsOrderPro(); });
     on(QStringLiteral("ViewChangeGexing"), [this] { showAutoChecks(); });
     on(QStringLiteral("ViewFabric"), [this] { GetFabricImg(0); });
     on(QStringLiteral("ViewTrueFabrice"), [this] {
@@ -579,6 +581,8 @@ void TFrmDeSignMain::SetViewYarnColor()
 {
     if (!m_active)
         return;
+    if (m_yarnsOrderPro && m_yarnsOrderPro->isVisible())
+        m_yarnsOrderPro->RefreshColors();
     try {
         m_active->SetViewYarnColor();
     } catch (const std::exception &e) {
@@ -733,6 +737,9 @@ void TFrmDeSignMain::SetYarnOrder(const TYarnOrderRecord &record, int flag)
         tex.LayerKind = number(5);
     }
     GetFabricImg(0);
+    // The table keeps its layout when the threads are still the same.
+    if (m_yarnsOrderPro && m_yarnsOrderPro->isVisible())
+        m_yarnsOrderPro->Load(tex);
 }
 
 void TFrmDeSignMain::SetYarnColor(const TYarnColorRecord &record, int flag)
@@ -869,6 +876,27 @@ void TFrmDeSignMain::showYarnsOrderDouble()
     m_yarnsOrderDouble->raise();
 }
 
+void TFrmDeSignMain::showYarnsOrderPro()
+{
+    EnsureInstance();
+    if (!m_yarnsOrderPro) {
+        m_yarnsOrderPro = new TFrmYarnsOrderPro(this);
+        m_yarnsOrderPro->YarnColor = [this](int yarn) {
+            return FabricView() ? FabricView()->GetYarnColor(yarn) : 0xFFFFFF;
+        };
+        m_yarnsOrderPro->YarnName = [this](int yarn) {
+            return FabricView() ? FabricView()->YarnName[size_t(yarn)] : QString();
+        };
+        m_yarnsOrderPro->Callback = [this](const TYarnOrderRecord &record, int flag) {
+            if (m_active)
+                SetYarnOrder(record, flag);
+        };
+    }
+    m_yarnsOrderPro->Load(m_active->FabricView().Tex);
+    m_yarnsOrderPro->show();
+    m_yarnsOrderPro->raise();
+}
+
 // The automatic colouring and check variation windows act on whichever design is active at
 // each tick; with none open a tick does nothing.
 void TFrmDeSignMain::showAutoColouring()
@@ -912,6 +940,11 @@ void TFrmDeSignMain::showAutoChecks()
 // fabric that is no longer shown to another one.
 void TFrmDeSignMain::refreshYarnsOrder()
 {
+    if (m_yarnsOrderPro && m_yarnsOrderPro->isVisible()) {
+        if (m_active)
+            m_yarnsOrderPro->Load(m_active->FabricView().Tex);
+        m_yarnsOrderPro->setEnabled(m_active != nullptr);
+    }
     if (m_yarnsOrderDouble && m_yarnsOrderDouble->isVisible()) {
         if (m_active)
             m_yarnsOrderDouble->Load(m_active->FabricView().Tex);

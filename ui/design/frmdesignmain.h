@@ -29,6 +29,7 @@ class TFrmAuto;
 class TFrmAutogezi;
 class TFrmYarnsOrder;
 class TFrmYarnsOrderDouble;
+class TFrmYarnsOrderPro;
 class TInterface;
 class TScChangeFabricShow;
 class TWeaveDatas;
@@ -131,6 +132,7 @@ private:
     void showAutoColouring();
     void showAutoChecks();
     void showYarnsOrderDouble();
+    void showYarnsOrderPro();
     void storeShownWeave(TFabricDesign &design, TBasicTex &tex);
     void explainEmptyPicture(const TBasicTex &tex);
     void recountThreads();
@@ -152,6 +154,7 @@ private:
     QPointer<TFrmAuto> m_auto;
     QPointer<TFrmAutogezi> m_autoChecks;
     QPointer<TFrmYarnsOrderDouble> m_yarnsOrderDouble;
+    QPointer<TFrmYarnsOrderPro> m_yarnsOrderPro;
     std::array<QLabel *, 4> m_statusPanels{};
 };
 

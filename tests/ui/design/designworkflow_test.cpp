@@ -3,6 +3,7 @@
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/fabric/caretaker.h"
+#include "core/fabric/fabriccalculator.h"
 #include "support/testlibrary.h"
 #include "ui/app/uiobj.h"
 #include "ui/design/frmafabric.h"
@@ -17,6 +18,7 @@
 #include "ui/design/frmsavefabric.h"
 #include "ui/design/frmyarnsorder.h"
 #include "ui/design/frmyarnsorderdouble.h"
+#include "ui/design/frmyarnsorderpro.h"
 #include "ui/weaveeditor/frmzzmain.h"
 #include "ui/weaveeditor/weaveeditorplugin.h"
 #include "ui/widgets/inputbox.h"
@@ -26,6 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QSqlQuery>
+#include <QTabBar>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -773,4 +778,168 @@ TEST_F(DesignWorkflow, TwoLayerArrangementsOneDirectionAtATime)
     EXPECT_EQ(view().Tex.FaceWarpOrder, before.FaceWarpOrder);
     EXPECT_EQ(view().Tex.LayerKind, 1);
     EXPECT_GT(view().Tex.WeftCount, 0);
+}
+
+namespace {
+
+QString threadsOf(const QString &expression)
+{
+    TFabricCalculator calculator;
+    calculator.ShowErrors = false;
+    calculator.SetExpression(expression);
+    return calculator.Expand();
+}
+
+// A click on the row's last cell (empty on yarn rows), with the modifiers given.
+void clickRow(TFrmYarnsOrderPro &window, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTableWidget &grid = *window.GridRows;
+    const QRect cell = grid.visualRect(grid.model()->index(row, TFrmYarnsOrderPro::ColEnd));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
+} // namespace
+
+TEST_F(DesignWorkflow, ProfessionalArrangementOpensEveryDemoFabricAsRowsAndAppliesItUnchanged)
+{
+    QList<int> fabrics;
+    QSqlQuery &query = app->Q;
+    ASSERT_TRUE(query.exec(QStringLiteral("select texid from textitle order by texid")));
+    while (query.next())
+        fabrics << query.value(0).toInt();
+    query.finish();
+    ASSERT_GE(fabrics.size(), 7);
+    TFrmYarnsOrderPro *window = nullptr;
+    for (int id : std::as_const(fabrics)) {
+        main->SetFabricById(id, 0);
+        const TBasicTex before = view().Tex;
+        const QImage cloth = picture();
+        if (!window) {
+            trigger("ViewYarnOrderPro");
+            window = main->findChild<TFrmYarnsOrderPro *>();
+            ASSERT_NE(window, nullptr);
+        }
+        for (int tab : {0, 1}) {
+            window->TabDirection->setCurrentIndex(tab);
+            const QString text = tab ? before.WeftOrder : before.WarpOrder;
+            EXPECT_FALSE(window->Table().IsRaw()) << id;
+            EXPECT_GT(window->GridRows->rowCount(), 0) << id;
+            EXPECT_EQ(window->GridRows->rowCount(), window->Table().Rows.size());
+            EXPECT_EQ(window->Strip->Sequence(), threadsOf(text)) << id;
+            window->BtnApply->click();
+        }
+        EXPECT_EQ(threadsOf(view().Tex.WarpOrder), threadsOf(before.WarpOrder)) << id;
+        EXPECT_EQ(threadsOf(view().Tex.WeftOrder), threadsOf(before.WeftOrder)) << id;
+        // A two-layer fabric stays one, with its layer texts.
+        EXPECT_EQ(view().Tex.LayerKind, before.LayerKind) << id;
+        EXPECT_EQ(view().Tex.FaceWarpOrder, before.FaceWarpOrder) << id;
+        EXPECT_EQ(view().Tex.BackWeftOrder, before.BackWeftOrder) << id;
+        EXPECT_TRUE(sameCloth(picture(), cloth)) << id;
+    }
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
+}
+
+TEST_F(DesignWorkflow, ProfessionalArrangementTableEditsTotalsAndApplies)
+{
+    main->SetFabricById(1, 0);
+    ASSERT_EQ(view().Tex.WarpOrder, QStringLiteral("16A16B"));
+    main->SetDensity({270, 300}, 1);
+    trigger("ViewYarnOrderPro");
+    auto *window = main->findChild<TFrmYarnsOrderPro *>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->GridRows->rowCount(), 2);
+    EXPECT_EQ(qobject_cast<QComboBox *>(window->CellEditor(1, TFrmYarnsOrderPro::ColYarn))->currentIndex(), 1);
+
+    // Both rows into a group, repeated three times (typed into the group's count).
+    clickRow(*window, 0);
+    clickRow(*window, 1, Qt::ShiftModifier);
+    window->BtnAddRepeat->click();
+    ASSERT_EQ(window->GridRows->rowCount(), 3);
+    auto *times = qobject_cast<QSpinBox *>(window->CellEditor(0, TFrmYarnsOrderPro::ColCount));
+    ASSERT_NE(times, nullptr);
+    EXPECT_EQ(times->prefix(), QStringLiteral("×"));
+    times->selectAll();
+    QTest::keyClicks(times, QStringLiteral("3"));
+    EXPECT_EQ(times->value(), 3);
+    const QString totals = window->LblTotals->text();
+    EXPECT_TRUE(totals.contains(QStringLiteral("每循环 96 根"))) << totals.toStdString();
+    EXPECT_TRUE(totals.contains(QStringLiteral("A 48 根 · B 48 根"))) << totals.toStdString();
+    EXPECT_TRUE(totals.contains(QStringLiteral("循环宽度 3.56 cm（经密 270 根/10cm）")))
+        << totals.toStdString();
+    EXPECT_EQ(window->Strip->Sequence().size(), 96);
+    window->BtnApply->click();
+    EXPECT_EQ(view().Tex.WarpOrder, QStringLiteral("3(16A16B)"));
+    EXPECT_EQ(view().Tex.WarpCount, 96);
+    EXPECT_EQ(main->statusBar()->findChildren<QLabel *>()[1]->text(), QStringLiteral("经纱排列根数：96"));
+
+    // The weft: a row inserted under the current one, its yarn changed to D.
+    window->TabDirection->setCurrentIndex(1);
+    ASSERT_EQ(window->GridRows->rowCount(), 2);
+    clickRow(*window, 1);
+    window->BtnAddRow->click();
+    ASSERT_EQ(window->GridRows->rowCount(), 3);
+    auto *yarn = qobject_cast<QComboBox *>(window->CellEditor(2, TFrmYarnsOrderPro::ColYarn));
+    ASSERT_NE(yarn, nullptr);
+    EXPECT_EQ(yarn->currentIndex(), 2); // the yarn after the current row's
+    yarn->setCurrentIndex(3);
+    EXPECT_TRUE(window->LblTotals->text().contains(QStringLiteral("循环高度 1.13 cm（纬密 300 根/10cm）")))
+        << window->LblTotals->text().toStdString();
+    window->BtnApply->click();
+    EXPECT_EQ(view().Tex.WeftOrder, QStringLiteral("16A16B2D"));
+    EXPECT_EQ(view().Tex.WeftCount, 34);
+    EXPECT_EQ(view().Tex.WarpOrder, QStringLiteral("3(16A16B)"));
+
+    // The warp keeps the layout the user gave it; deleting the repeat row keeps its rows.
+    window->TabDirection->setCurrentIndex(0);
+    ASSERT_EQ(window->GridRows->rowCount(), 3);
+    EXPECT_EQ(window->Table().Rows.first().RowKind, TYarnOrderRow::Repeat);
+    clickRow(*window, 0);
+    window->BtnDeleteRow->click();
+    EXPECT_EQ(window->GridRows->rowCount(), 2);
+    EXPECT_TRUE(window->LblTotals->text().contains(QStringLiteral("每循环 32 根")));
+    // Nothing reaches the design before 应用.
+    EXPECT_EQ(view().Tex.WarpOrder, QStringLiteral("3(16A16B)"));
+}
+
+TEST_F(DesignWorkflow, ProfessionalArrangementShowsAWrongArrangementAsText)
+{
+    main->SetFabricById(1, 0);
+    main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("2(1A")}}, 1);
+    trigger("ViewYarnOrderPro");
+    auto *window = main->findChild<TFrmYarnsOrderPro *>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->GridRows->rowCount(), 1);
+    auto *raw = qobject_cast<QLineEdit *>(window->CellEditor(0, TFrmYarnsOrderPro::ColCount));
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->text(), QStringLiteral("2(1A"));
+    EXPECT_TRUE(window->LblMessage->text().contains(QStringLiteral("排列顺序有错请检查！")));
+    EXPECT_FALSE(window->BtnAddRow->isEnabled());
+
+    prompts.clear();
+    window->BtnApply->click();
+    EXPECT_TRUE(prompts.join(u'|').contains(QStringLiteral("排列顺序有错请检查！")))
+        << prompts.join(u'|').toStdString();
+    EXPECT_EQ(view().Tex.WarpOrder, QStringLiteral("2(1A"));
+
+    // Corrected and confirmed with Enter, the text shows as rows.
+    raw->setFocus();
+    raw->selectAll();
+    QTest::keyClicks(raw, QStringLiteral("2(1A3B)"));
+    QTest::keyClick(raw, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(window->GridRows->rowCount(), 3);
+    EXPECT_TRUE(window->LblMessage->text().isEmpty());
+    window->BtnApply->click();
+    EXPECT_EQ(view().Tex.WarpOrder, QStringLiteral("2(1A3B)"));
+    EXPECT_EQ(view().Tex.WarpCount, 8);
+
+    // With every design closed the window rests; switching workbenches does not wake it.
+    closeEveryInstance();
+    EXPECT_FALSE(window->isEnabled());
+    trigger("SysWeaveDesign");
+    trigger("SysFabricDesign");
+    window->close();
+    trigger("ViewYarnOrderPro");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isEnabled());
 }
