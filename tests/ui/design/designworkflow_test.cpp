@@ -872,7 +872,8 @@ TEST_F(DesignWorkflow, ProfessionalArrangementTableEditsTotalsAndApplies)
     EXPECT_EQ(view().Tex.WarpCount, 96);
     EXPECT_EQ(main->statusBar()->findChildren<QLabel *>()[1]->text(), QStringLiteral("经纱排列根数：96"));
 
-    // The weft: a row inserted under the current one, its yarn changed to D.
+    // The weft: a row inserted under the current one, its yarn changed to B. The applied text
+    // merges the two B rows; the table keeps them as the user laid them out.
     window->TabDirection->setCurrentIndex(1);
     ASSERT_EQ(window->GridRows->rowCount(), 2);
     clickRow(*window, 1);
@@ -881,12 +882,13 @@ TEST_F(DesignWorkflow, ProfessionalArrangementTableEditsTotalsAndApplies)
     auto *yarn = qobject_cast<QComboBox *>(window->CellEditor(2, TFrmYarnsOrderPro::ColYarn));
     ASSERT_NE(yarn, nullptr);
     EXPECT_EQ(yarn->currentIndex(), 2); // the yarn after the current row's
-    yarn->setCurrentIndex(3);
+    yarn->setCurrentIndex(1);
     EXPECT_TRUE(window->LblTotals->text().contains(QStringLiteral("循环高度 1.13 cm（纬密 300 根/10cm）")))
         << window->LblTotals->text().toStdString();
     window->BtnApply->click();
-    EXPECT_EQ(view().Tex.WeftOrder, QStringLiteral("16A16B2D"));
+    EXPECT_EQ(view().Tex.WeftOrder, QStringLiteral("16A18B"));
     EXPECT_EQ(view().Tex.WeftCount, 34);
+    EXPECT_EQ(window->GridRows->rowCount(), 3);
     EXPECT_EQ(view().Tex.WarpOrder, QStringLiteral("3(16A16B)"));
 
     // The warp keeps the layout the user gave it; deleting the repeat row keeps its rows.
