@@ -124,10 +124,11 @@ public:
 
     static const std::array<quint32, kYarnCount> &DefaultColors();
 
-protected:
     // Threads of the repeat in each direction (the common multiple with the weave for short
     // arrangements), as the drawing and the true size use them.
     QSize RepeatThreads() const;
+
+protected:
     void CreateYarns();
     void InitYarns();
     // Makes the strips of every yarn at least as thick as its widest thread, repeating a fancy

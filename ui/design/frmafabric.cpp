@@ -7,12 +7,14 @@
 #include "core/fabric/ruler.h"
 #include "core/weave/loomdraft.h"
 #include "ui/app/uiobj.h"
+#include "ui/widgets/obzoom.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -25,9 +27,45 @@ constexpr int kRulerSize = 30;
 constexpr int kSwatchSize = 18;
 } // namespace
 
+// Drawn over the picture, never into it: a saved or printed picture has no marker.
+class TSpanMarker : public QWidget
+{
+public:
+    explicit TSpanMarker(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("SpanMarker"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    int Code = 0;
+    bool Open = false;
+    QPoint Start;
+    QPoint At;
+    QColor Background;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (Code == 0)
+            return;
+        QPainter painter(this);
+        const bool warp = Code == 1 || Code == 3 || Code == 5;
+        painter.fillRect(warp ? QRect(0, 0, 1024, 5) : QRect(0, 0, 5, 1024), Background);
+        if (!Open)
+            return;
+        // A dashed line in the inverse of what lies under it.
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+        const QRect marker = warp ? QRect(QPoint(Start.x(), 1), QPoint(At.x(), 3)).normalized()
+                                  : QRect(QPoint(1, Start.y()), QPoint(3, At.y())).normalized();
+        painter.drawRect(marker);
+    }
+};
+
 TFrmAFabric::TFrmAFabric(QWidget *parent)
     : QWidget(parent), m_image1(new QLabel), m_image2(new QLabel(this)), m_image3(new QLabel(this)),
-      m_scrollBox1(new QScrollArea(this)), m_groupBox1(new QGroupBox(this))
+      m_scrollBox1(new QScrollArea(this)), m_groupBox1(new QGroupBox(this)),
+      m_spanMarker(new TSpanMarker(m_image1)), m_sumZoom(new TOBZoom(m_image1))
 {
     setObjectName(QStringLiteral("FrmAFabric"));
     setWindowTitle(QStringLiteral("设计实例"));
@@ -71,7 +109,15 @@ void TFrmAFabric::FormCreate()
 
     m_image1->setObjectName(QStringLiteral("Image1"));
     m_image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_image1->setMouseTracking(true);
     m_image1->installEventFilter(this);
+    m_spanMarker->Background = workspace.color(QPalette::Window);
+    m_spanMarker->hide();
+    m_sumZoom->SetActive(false);
+    m_sumZoom->ZoomLevel = 25;
+    m_sumZoom->Surface = m_image1;
+    m_sumZoom->Source = [this] { return Picture; };
+    m_sumZoom->hide();
     m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     m_scrollBox1->setWidget(m_image1);
     m_scrollBox1->setWidgetResizable(false);
@@ -113,11 +159,26 @@ void TFrmAFabric::FormCreate()
     m_groupBox1->raise();
 }
 
-void TFrmAFabric::ShowPicture(const QImage &picture)
+void TFrmAFabric::ShowPicture(const QImage &picture, TPictureKind kind)
 {
     Picture = picture;
+    PictureKind = kind;
     m_image1->setPixmap(QPixmap::fromImage(picture));
     m_image1->resize(picture.size());
+    m_spanMarker->resize(picture.size());
+    m_sumZoom->update();
+}
+
+void TFrmAFabric::ShowSpan(int code, bool open, QPoint start, QPoint at)
+{
+    m_spanMarker->Code = code;
+    m_spanMarker->Open = open;
+    m_spanMarker->Start = start;
+    m_spanMarker->At = at;
+    m_spanMarker->resize(m_image1->size());
+    m_spanMarker->setVisible(code != 0);
+    m_spanMarker->update();
+    m_sumZoom->raise();
 }
 
 void TFrmAFabric::SetViewYarnColor()
@@ -208,10 +269,14 @@ void TFrmAFabric::resizeEvent(QResizeEvent *event)
 
 bool TFrmAFabric::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_image1 && event->type() == QEvent::MouseMove && PictureMouseMove) {
+        PictureMouseMove(static_cast<QMouseEvent *>(event)->position().toPoint());
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (watched == m_image1 && mouse->button() == Qt::RightButton && PictureMenuRequested) {
-            PictureMenuRequested(mouse->globalPosition().toPoint());
+        if (watched == m_image1 && PictureMouseDown) {
+            PictureMouseDown(mouse->button(), mouse->position().toPoint());
             return true;
         }
         const QVariant tag = watched->property("Tag");

@@ -13,6 +13,13 @@ class QScrollArea;
 
 namespace qarna {
 
+class TOBZoom;
+class TSpanMarker;
+
+// How the picture shown was made: yarn editing maps its pixels to threads only on the normal
+// face picture.
+enum TPictureKind { pkFace, pkBack, pkTrueSize, pkZoomed };
+
 // Print placement of a design, in cm; Scale is n of the scale 100:n.
 struct TPageSettings
 {
@@ -48,7 +55,15 @@ public:
 
     // The picture shown; kept here so that effects and the image commands work on it.
     QImage Picture;
-    void ShowPicture(const QImage &picture);
+    TPictureKind PictureKind = pkFace;
+    void ShowPicture(const QImage &picture, TPictureKind kind);
+
+    // The magnifier over the picture (inactive until a yarn operation is chosen).
+    TOBZoom *SumZoom() const { return m_sumZoom; }
+    // The span marker of a yarn edit, drawn over the picture without changing it: the strip
+    // along the top (warp) or left edge (weft) while an operation is chosen, and the dashed
+    // marker from the first click to the mouse while a span is open. Code 0 hides both.
+    void ShowSpan(int code, bool open, QPoint start, QPoint at);
 
     // Redraws the rulers and recolours the swatches; trueSize draws screen centimetres.
     void initBiaoji(bool trueSize = false);
@@ -56,9 +71,10 @@ public:
     void Notify(const QString &text);
     void SetViewYarnColor();
 
-    // Set by the main window: a click on a swatch, and a right click on the picture.
+    // Set by the main window: a click on a swatch, and the mouse on the picture (its pixels).
     std::function<void(int yarn)> SwatchClicked;
-    std::function<void(const QPoint &globalPos)> PictureMenuRequested;
+    std::function<void(Qt::MouseButton button, QPoint at)> PictureMouseDown;
+    std::function<void(QPoint at)> PictureMouseMove;
 
 signals:
     // Sent while the instance is being destroyed, its design still intact: every window that
@@ -80,6 +96,8 @@ private:
     QLabel *m_image3;
     QScrollArea *m_scrollBox1;
     QGroupBox *m_groupBox1;
+    TSpanMarker *m_spanMarker;
+    TOBZoom *m_sumZoom;
     std::array<QLabel *, 15> m_swatches{};
     bool m_lastTrueSize = false;
 };

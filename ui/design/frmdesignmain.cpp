@@ -24,6 +24,7 @@
 #include "ui/design/frmyarnchoise.h"
 #include "ui/design/frmyarnsorderdouble.h"
 #include "ui/design/frmyarnsorderpro.h"
+#include "core/fabric/yarnediting.h"
 #include "ui/design/frmyarncolorpercent.h"
 #include "ui/design/frmsavefabric.h"
 #include "ui/design/frmyarnsorder.h"
@@ -97,6 +98,7 @@ void TFrmDeSignMain::FormCreate()
 {
     buildMenus();
     buildToolBarExtras();
+    buildYarnEditing();
     ApplyLanguage(LanguageTexts().Language, FormClassName(this), this);
     m_history = std::make_unique<TCareTaker>(&m_snapshot, [] { return std::make_unique<TBasicTex>(); });
     m_history->OnRestore = [this] { RestoreMemento(); };
@@ -317,7 +319,10 @@ void TFrmDeSignMain::connectCommands()
         m_redo->setEnabled(m_history->Redo());
         m_undo->setEnabled(true);
     });
-    on(QStringLiteral("SysFabricDesign"), [this] { m_workbenches->ShowFabricDesign(); });
+    on(QStringLiteral("SysFabricDesign"), [this] {
+        m_workbenches->ShowFabricDesign();
+        fillFollowWeaves();
+    });
     on(QStringLiteral("WindowCascade"), [this] { m_mdiArea->cascadeSubWindows(); });
     on(QStringLiteral("WindowTileHorizontal"), [this] { tileSubWindows(Qt::Vertical); });
     on(QStringLiteral("WindowTileVertical"), [this] { tileSubWindows(Qt::Horizontal); });
@@ -370,15 +375,11 @@ TFrmAFabric *TFrmDeSignMain::NewInstance()
         if (instance == m_active)
             ShowColorSet(instance->Swatches()[size_t(yarn)]);
     };
-    instance->PictureMenuRequested = [this](const QPoint &at) {
-        QMenu menu(this);
-        menu.setObjectName(QStringLiteral("PopupMenu1"));
-        menu.addAction(QStringLiteral("正面"), this, [this] { GetFabricImg(0); });
-        menu.addAction(QStringLiteral("反面"), this, [this] { GetFabricImg(1); });
-        menu.addAction(QStringLiteral("正面1:1效果"), this, [this] { ShowTrueSize(0); });
-        menu.addAction(QStringLiteral("反面1:1效果"), this, [this] { ShowTrueSize(1); });
-        menu.exec(at);
+    instance->PictureMouseDown = [this, instance](Qt::MouseButton button, QPoint at) {
+        Image1MouseDown(instance, button, at);
     };
+    instance->PictureMouseMove = [this, instance](QPoint at) { Image1MouseMove(instance, at); };
+    instance->Image1()->setCursor(YarnOperation != 0 ? Qt::CrossCursor : Qt::ArrowCursor);
     connect(instance, &TFrmAFabric::closing, this, &TFrmDeSignMain::InstanceClosed);
     QMdiSubWindow *window = m_mdiArea->addSubWindow(instance);
     window->setWindowTitle(instance->windowTitle());
@@ -396,8 +397,13 @@ void TFrmDeSignMain::InstanceClosed(TFrmAFabric *closed)
 {
     if (InstanceClosing)
         InstanceClosing(closed->Weaves());
-    if (m_active == closed)
+    // The follow weave must never edit the weave of a design that is gone.
+    if (m_yarnEditor && m_yarnEditor->Operator.Target == &closed->Weaves().Weave)
+        m_yarnEditor->Reset();
+    if (m_active == closed) {
         m_active = nullptr;
+        SpanOpen = false;
+    }
     bool othersOpen = false;
     for (TFrmAFabric *instance : Instances())
         othersOpen = othersOpen || instance != closed;
@@ -430,6 +436,11 @@ void TFrmDeSignMain::FormActivate(QMdiSubWindow *window)
     }
     const bool changed = m_active != instance;
     m_active = instance;
+    if (changed) {
+        m_yarnEditor->Reset();
+        SpanOpen = false;
+        ClearSpan(YarnOperation);
+    }
     if (InstanceActivated)
         InstanceActivated(instance->Weaves());
     updateCommandStates();
@@ -468,7 +479,7 @@ void TFrmDeSignMain::GetFabricImg(int face)
         view.SingleRepeat = m_chkSingle->isChecked();
         QImage picture;
         if (view.GetFabricImg(picture, size, face))
-            m_active->ShowPicture(picture);
+            m_active->ShowPicture(picture, view.BackSide ? pkBack : pkFace);
         else
             explainEmptyPicture(view.Tex);
         m_active->ScrollBox1()->horizontalScrollBar()->setValue(0);
@@ -555,7 +566,7 @@ void TFrmDeSignMain::ShowTrueSize(int face)
     view.SingleRepeat = m_chkSingle->isChecked();
     view.GetTrueSizeFabricImg(picture, size, face);
     if (!picture.isNull())
-        m_active->ShowPicture(picture);
+        m_active->ShowPicture(picture, pkTrueSize);
     NotifyInstance(QStringLiteral("truesize"));
 }
 
@@ -571,7 +582,7 @@ void TFrmDeSignMain::ReloadFabricImg()
     QImage picture;
     view.SingleRepeat = m_chkSingle->isChecked();
     if (view.GetFabricImg(picture, m_active->Picture.size(), 0))
-        m_active->ShowPicture(picture);
+        m_active->ShowPicture(picture, pkFace);
     SetViewYarnColor();
     RefreshStatusbar();
     NotifyInstance(QString());
@@ -632,7 +643,7 @@ void TFrmDeSignMain::ApplyEffect(int mode)
         return;
     QImage picture = m_active->Picture;
     TImageLab::GetImageEfact(picture, mode);
-    m_active->ShowPicture(picture);
+    m_active->ShowPicture(picture, m_active->PictureKind);
 }
 
 void TFrmDeSignMain::ZoomQuarter()
@@ -643,7 +654,8 @@ void TFrmDeSignMain::ZoomQuarter()
     const QImage quarter
         = picture.copy(0, 0, std::max(1, picture.width() / 2), std::max(1, picture.height() / 2));
     m_active->ShowPicture(quarter.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                              .convertToFormat(QImage::Format_RGB888));
+                              .convertToFormat(QImage::Format_RGB888),
+                          pkZoomed);
 }
 
 void TFrmDeSignMain::SetFabricById(int fabricId, int flag)
@@ -662,6 +674,7 @@ void TFrmDeSignMain::SetFabricById(int fabricId, int flag)
         bool found = false;
         try {
             found = m_active->Design().LoadFromLibrary(App->Q, fabricId);
+            m_yarnEditor->Reset();
         } catch (const Exception &e) {
             if (e.className() != QLatin1String("EFabricError"))
                 throw;
@@ -697,6 +710,7 @@ void TFrmDeSignMain::SetWeaveById(int weaveId)
     TScChangeFabricShow &view = m_active->FabricView();
     view.Tex.WeaveId = weaveId;
     view.Tex.WeaveIdEx = -1;
+    m_yarnEditor->Reset();
     if (App && App->IsConnected()) {
         TWeaveDatas &weaves = m_active->Weaves();
         LoadLoomDraft(weaveId, App->Q, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan);

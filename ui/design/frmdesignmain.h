@@ -15,6 +15,7 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QComboBox;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -33,6 +34,7 @@ class TFrmYarnsOrderPro;
 class TInterface;
 class TScChangeFabricShow;
 class TWeaveDatas;
+class TYarnEditor;
 
 // The main window: the frame of the workbenches and the fabric design workbench itself. Every
 // fabric being designed lives in its own design instance inside the MDI area.
@@ -100,6 +102,23 @@ public:
     // The yarn currently used by yarn insert and replace.
     int CurrentYarn = 0;
 
+    // Yarn editing on the fabric picture: the operation chosen in CmbYarns, and the span
+    // between the first click (SpanStart holds its x + 1, y - 1) and the second (SpanEnd).
+    int YarnOperation = 0;
+    bool SpanOpen = false;
+    QPoint SpanStart;
+    QPoint SpanEnd;
+    QComboBox *CmbYarns() const { return m_cmbYarns; }
+    QComboBox *CmbWeave() const { return m_cmbWeave; }
+    QMenu *PopupMenu1() const { return m_popupMenu1; }
+    TYarnEditor &YarnEditor() { return *m_yarnEditor; }
+    void SetYarnOperation(int code);
+    void Image1MouseDown(TFrmAFabric *instance, Qt::MouseButton button, QPoint at);
+    void Image1MouseMove(TFrmAFabric *instance, QPoint at);
+    void ApplyYarnOperation(int code);
+    void DrawSpan(QPoint at);
+    void ClearSpan(int code);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -136,6 +155,13 @@ private:
     void storeShownWeave(TFabricDesign &design, TBasicTex &tex);
     void explainEmptyPicture(const TBasicTex &tex);
     void recountThreads();
+    void buildYarnEditing();
+    void fillFollowWeaves();
+    void CmbWeaveChange();
+    void closeSpan();
+    bool canEditYarns(TFrmAFabric &instance);
+    // The span in threads (as the picture of one pixel per thread counts them).
+    void spanInThreads(QPoint pixelStart, QPoint pixelEnd, QPoint *start, QPoint *end) const;
 
     QMdiArea *m_mdiArea;
     QWidget *m_panel1;
@@ -156,6 +182,10 @@ private:
     QPointer<TFrmYarnsOrderDouble> m_yarnsOrderDouble;
     QPointer<TFrmYarnsOrderPro> m_yarnsOrderPro;
     std::array<QLabel *, 4> m_statusPanels{};
+    QComboBox *m_cmbYarns = nullptr;
+    QComboBox *m_cmbWeave = nullptr;
+    QMenu *m_popupMenu1 = nullptr;
+    std::unique_ptr<TYarnEditor> m_yarnEditor;
 };
 
 } // namespace qarna

@@ -337,7 +337,7 @@ TEST_F(DesignWorkflow, ZoomStretchesTheTopLeftQuarter)
     for (int y = 0; y < place.height(); ++y)
         for (int x = 0; x < place.width(); ++x)
             place.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 16 + (y / 256)));
-    main->ActiveInstance()->ShowPicture(place);
+    main->ActiveInstance()->ShowPicture(place, pkFace);
     trigger("BtnZoom");
     const QImage zoomed = picture();
     ASSERT_EQ(zoomed.size(), place.size());
