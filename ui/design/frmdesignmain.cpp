@@ -409,6 +409,7 @@ void TFrmDeSignMain::InstanceClosed(TFrmAFabric *closed)
         othersOpen = othersOpen || instance != closed;
     if (othersOpen)
         return; // the next active instance takes over when the area activates it
+    SpanOpen = false;
     updateCommandStates();
     RefreshStatusbar();
     refreshYarnsOrder();
@@ -429,8 +430,10 @@ void TFrmDeSignMain::FormActivate(QMdiSubWindow *window)
 {
     auto *instance = window ? qobject_cast<TFrmAFabric *>(window->widget()) : nullptr;
     if (!instance) {
-        if (Instances().isEmpty())
+        if (Instances().isEmpty()) {
             m_active = nullptr;
+            SpanOpen = false;
+        }
         updateCommandStates();
         return;
     }

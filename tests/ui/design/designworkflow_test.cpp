@@ -4,6 +4,7 @@
 #include "core/app/database.h"
 #include "core/fabric/caretaker.h"
 #include "core/fabric/fabriccalculator.h"
+#include "core/fabric/yarnediting.h"
 #include "support/testlibrary.h"
 #include "ui/app/uiobj.h"
 #include "ui/design/frmafabric.h"
@@ -22,6 +23,7 @@
 #include "ui/weaveeditor/frmzzmain.h"
 #include "ui/weaveeditor/weaveeditorplugin.h"
 #include "ui/widgets/inputbox.h"
+#include "ui/widgets/obzoom.h"
 #include "ui/widgets/prompts.h"
 #include "ui/widgets/weaveshow.h"
 
@@ -29,6 +31,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QApplication>
@@ -944,4 +947,168 @@ TEST_F(DesignWorkflow, ProfessionalArrangementShowsAWrongArrangementAsText)
     trigger("ViewYarnOrderPro");
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isEnabled());
+}
+
+namespace {
+
+void pressOn(QWidget *widget, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(widget->mapToGlobal(at)),
+                      button, button, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(widget->mapToGlobal(at)),
+                        button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    QApplication::processEvents();
+}
+
+void moveOn(QWidget *widget, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+} // namespace
+
+// Two clicks on the cloth insert, replace or delete threads of the current yarn; a right click
+// drops an open span, without one it opens the picture's menu.
+TEST_F(DesignWorkflow, YarnEditingByClickingOnTheCloth)
+{
+    main->SetFabricById(1, 0);
+    main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("4A4B")}}, 1);
+    main->SetYarnOrder({QStringLiteral("1"), {QStringLiteral("3A3B")}}, 1);
+    TFrmAFabric *instance = main->ActiveInstance();
+    QLabel *picture = instance->Image1();
+    pressOn(instance->Swatches()[2], {5, 5}); // yarn C
+    ASSERT_EQ(main->CurrentYarn, 2);
+    const auto panels = main->statusBar()->findChildren<QLabel *>();
+
+    struct Case
+    {
+        int operation;
+        QPoint first;
+        QPoint second;
+        const char16_t *warp;
+        const char16_t *weft;
+    };
+    const QList<Case> cases {
+        {1, {1, 50}, {4, 50}, u"1A4C3A4B", u"3A3B"},
+        {5, {1, 50}, {4, 50}, u"1A3B", u"3A3B"},
+        {3, {3, 50}, {0, 50}, u"4C4A4B", u"3A3B"},
+        {2, {40, 0}, {40, 0}, u"4A4B", u"3A2B4C1B"}, // the top row: the last pick of a repeat
+    };
+    for (const Case &c : cases) {
+        main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("4A4B")}}, 1);
+        main->SetYarnOrder({QStringLiteral("1"), {QStringLiteral("3A3B")}}, 1);
+        main->CmbYarns()->setCurrentIndex(c.operation);
+        EXPECT_EQ(picture->cursor().shape(), Qt::CrossCursor);
+        pressOn(picture, c.first);
+        ASSERT_TRUE(main->SpanOpen);
+        moveOn(picture, c.second);
+        EXPECT_TRUE(instance->SumZoom()->isVisible());
+        const int span = c.operation % 2 ? std::abs(c.second.x() - c.first.x() - 1)
+                                         : std::abs(c.second.y() - c.first.y() + 1);
+        EXPECT_EQ(panels[3]->text(), QStringLiteral("影响根数：%1 右键放弃").arg(span));
+        pressOn(picture, c.second);
+        EXPECT_FALSE(main->SpanOpen);
+        EXPECT_EQ(view().Tex.WarpOrder, QString::fromUtf16(c.warp)) << c.operation;
+        EXPECT_EQ(view().Tex.WeftOrder, QString::fromUtf16(c.weft)) << c.operation;
+        EXPECT_FALSE(instance->SumZoom()->isVisible());
+        EXPECT_TRUE(panels[3]->text().isEmpty());
+    }
+
+    // One edit is one undo step.
+    trigger("BtnUndo");
+    EXPECT_EQ(view().Tex.WeftOrder, QStringLiteral("3A3B"));
+
+    // A right click drops the open span: nothing changes and no menu opens.
+    main->CmbYarns()->setCurrentIndex(1);
+    const QString before = view().Tex.WarpOrder;
+    pressOn(picture, {2, 20});
+    ASSERT_TRUE(main->SpanOpen);
+    pressOn(picture, {9, 20}, Qt::RightButton);
+    EXPECT_FALSE(main->SpanOpen);
+    EXPECT_FALSE(main->PopupMenu1()->isVisible());
+    EXPECT_EQ(view().Tex.WarpOrder, before);
+    // Without a span the right click opens the menu, also while an operation is chosen.
+    pressOn(picture, {9, 20}, Qt::RightButton);
+    EXPECT_TRUE(main->PopupMenu1()->isVisible());
+    main->PopupMenu1()->hide();
+
+    // The back of the cloth is mirrored: editing there is refused with the reason.
+    main->GetFabricImg(1);
+    prompts.clear();
+    pressOn(picture, {2, 20});
+    EXPECT_FALSE(main->SpanOpen);
+    EXPECT_TRUE(prompts.join(u'|').contains(QStringLiteral("正面"))) << prompts.join(u'|').toStdString();
+
+    main->CmbYarns()->setCurrentIndex(0);
+    EXPECT_EQ(picture->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Threads wider than one pixel: the clicks name the threads under them.
+TEST_F(DesignWorkflow, YarnEditingCountsThreadsOfWideYarns)
+{
+    main->SetFabricById(1, 0);
+    main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("4A4B")}}, 1);
+    TScChangeFabricShow &fabric = view();
+    for (int yarn = 0; yarn < 15; ++yarn)
+        fabric.SetYarnWidth(yarn, 3);
+    fabric.Show2BasicTex(); // as the width dialog stores them
+    main->GetFabricImg(0);
+    ASSERT_EQ(fabric.WarpWidth.size(), 8u);
+    ASSERT_EQ(fabric.WarpWidth[0], 3);
+    main->CurrentYarn = 2;
+    main->CmbYarns()->setCurrentIndex(1);
+    QLabel *picture = main->ActiveInstance()->Image1();
+    // On end 1 (pixels 3-5), then on end 7 (pixels 21-23): as clicks on ends 1 and 7 of a
+    // picture of one pixel per end, five ends from position 2.
+    pressOn(picture, {4, 30});
+    moveOn(picture, {22, 30});
+    EXPECT_EQ(main->statusBar()->findChildren<QLabel *>()[3]->text(), QStringLiteral("影响根数：5 右键放弃"));
+    pressOn(picture, {22, 30});
+    EXPECT_EQ(fabric.Tex.WarpOrder, QStringLiteral("1A5C3A4B"));
+}
+
+// A follow weave inserts the matching ends of the weave too, and the weave editor shows them.
+TEST_F(DesignWorkflow, YarnEditingWithAFollowWeave)
+{
+    main->SetFabricById(2, 0); // a 2/2 twill check
+    const int ends = view().Tex.WarpCount;
+    const int index = main->CmbWeave()->findText(QStringLiteral("2/2斜纹"));
+    ASSERT_GT(index, 0);
+    main->CmbWeave()->setCurrentIndex(index);
+    EXPECT_TRUE(main->YarnEditor().FollowWeaveOn);
+    main->CmbYarns()->setCurrentIndex(1);
+    QLabel *picture = main->ActiveInstance()->Image1();
+    pressOn(picture, {0, 30});
+    pressOn(picture, {1, 30});
+    EXPECT_EQ(view().Tex.WarpCount, ends + 4);
+    const TWeaveData &weave = main->ActiveInstance()->Weaves().Weave;
+    EXPECT_EQ(weave.WeaveX, ends + 4);
+    EXPECT_EQ(weave.WeaveCaption, QStringLiteral("新建组织"));
+    EXPECT_EQ(editor->WeaveGrid->WeaveData(), &weave);
+
+    main->CmbWeave()->setCurrentIndex(0);
+    EXPECT_FALSE(main->YarnEditor().FollowWeaveOn);
+
+    // A weave added to the library is offered when the user comes back to this workbench.
+    const int offered = main->CmbWeave()->count();
+    ASSERT_TRUE(app->Q.exec(QStringLiteral(
+        "insert into WeaveData (WeaveId, WeaveX, WeaveY, WeaveString, WeaveCaption, WeaveKind) "
+        "values (9001, 2, 2, '1001', '新平纹', 1)")));
+    trigger("SysWeaveDesign");
+    trigger("SysFabricDesign");
+    EXPECT_EQ(main->CmbWeave()->count(), offered + 1);
+
+    // A span left open over a design that is closed ends with it.
+    pressOn(main->ActiveInstance()->Image1(), {3, 30});
+    ASSERT_TRUE(main->SpanOpen);
+    closeEveryInstance();
+    EXPECT_FALSE(main->SpanOpen);
+    trigger("FileNew");
+    pressOn(main->ActiveInstance()->Image1(), {3, 30});
+    pressOn(main->ActiveInstance()->Image1(), {5, 30});
+    EXPECT_EQ(view().Tex.WarpCount, 22); // 8A4B2D4B with four ends more
 }
