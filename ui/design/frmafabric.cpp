@@ -42,6 +42,7 @@ public:
     QPoint Start;
     QPoint At;
     QColor Background;
+    const QImage *Picture = nullptr;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -51,14 +52,23 @@ protected:
         QPainter painter(this);
         const bool warp = Code == 1 || Code == 3 || Code == 5;
         painter.fillRect(warp ? QRect(0, 0, 1024, 5) : QRect(0, 0, 5, 1024), Background);
-        if (!Open)
+        if (!Open || !Picture)
             return;
-        // A dashed line in the inverse of what lies under it.
-        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
         const QRect marker = warp ? QRect(QPoint(Start.x(), 1), QPoint(At.x(), 3)).normalized()
                                   : QRect(QPoint(1, Start.y()), QPoint(3, At.y())).normalized();
-        painter.drawRect(marker);
+        // A dashed outline, each dot in the inverse of the picture's colour at that place.
+        QList<QPoint> outline;
+        for (int x = marker.left(); x <= marker.right(); ++x)
+            outline << QPoint(x, marker.top()) << QPoint(x, marker.bottom());
+        for (int y = marker.top() + 1; y < marker.bottom(); ++y)
+            outline << QPoint(marker.left(), y) << QPoint(marker.right(), y);
+        for (const QPoint &p : std::as_const(outline)) {
+            if ((p.x() + p.y()) / 3 % 2 != 0 || !Picture->rect().contains(p))
+                continue;
+            const QRgb under = Picture->pixel(p);
+            painter.setPen(QColor(255 - qRed(under), 255 - qGreen(under), 255 - qBlue(under)));
+            painter.drawPoint(p);
+        }
     }
 };
 
@@ -112,6 +122,7 @@ void TFrmAFabric::FormCreate()
     m_image1->setMouseTracking(true);
     m_image1->installEventFilter(this);
     m_spanMarker->Background = workspace.color(QPalette::Window);
+    m_spanMarker->Picture = &Picture;
     m_spanMarker->hide();
     m_sumZoom->SetActive(false);
     m_sumZoom->ZoomLevel = 25;

@@ -81,10 +81,13 @@ void TFrmDeSignMain::buildYarnEditing()
 
     m_popupMenu1 = new QMenu(this);
     m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    m_popupMenu1->addAction(QStringLiteral("正面"), this, [this] { GetFabricImg(0); });
-    m_popupMenu1->addAction(QStringLiteral("反面"), this, [this] { GetFabricImg(1); });
-    m_popupMenu1->addAction(QStringLiteral("正面1:1效果"), this, [this] { ShowTrueSize(0); });
-    m_popupMenu1->addAction(QStringLiteral("反面1:1效果"), this, [this] { ShowTrueSize(1); });
+    const auto item = [this](const char *name, const QString &caption, auto slot) {
+        m_popupMenu1->addAction(caption, this, slot)->setObjectName(QLatin1String(name));
+    };
+    item("PopupFace", QStringLiteral("正面"), [this] { GetFabricImg(0); });
+    item("PopupBack", QStringLiteral("反面"), [this] { GetFabricImg(1); });
+    item("PopupFaceTrueSize", QStringLiteral("正面1:1效果"), [this] { ShowTrueSize(0); });
+    item("PopupBackTrueSize", QStringLiteral("反面1:1效果"), [this] { ShowTrueSize(1); });
 }
 
 // The basic weaves of the library, kept current with it; a chosen follow weave stays chosen
