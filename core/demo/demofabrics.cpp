@@ -8,6 +8,7 @@
 #include "core/weave/loomdraft.h"
 #include "core/weave/weavepreview.h"
 
+#include <QDate>
 #include <QSqlQuery>
 
 namespace qarna {
@@ -157,6 +158,22 @@ QList<DemoFabric> demoFabrics()
 
 } // namespace
 
+int seedDemoOrder(TApp &app, const TBasicTex &tex, int number)
+{
+    const auto perInch = [](int perTenCm) { return QString::number(qRound(perTenCm * 0.254)); };
+    execBound(app.Q,
+              QStringLiteral("insert into technic (kehuhao, pinzhong, cpjm_inch, cpwm_inch, hts, tcs, "
+                             "createdate) values (?, ?, ?, ?, ?, ?, ?)"),
+              {QStringLiteral("KH-26%1").arg(number, 2, 10, QChar(u'0')),
+               tex.LayerKind > 0 ? QStringLiteral("双层色织布") : QStringLiteral("色织衬衫布"),
+               perInch(tex.DensityX), perInch(tex.DensityY), QString::number(3000 + 500 * number),
+               QString::number(3150 + 525 * number),
+               QDate::currentDate().addDays(-7 * number).toString(Qt::ISODate)});
+    const int id = app.Q.lastInsertId().toInt();
+    app.Q.finish();
+    return id;
+}
+
 int demoLibraryWeave(TApp &app, TWeaveDatas &weaves)
 {
     QSqlQuery &query = app.Q;
@@ -181,6 +198,7 @@ int demoLibraryWeave(TApp &app, TWeaveDatas &weaves)
 
 void seedDemoFabrics(TApp &app, const std::function<void(const QString &)> &progress)
 {
+    int count = 0;
     for (const DemoFabric &f : demoFabrics()) {
         if (progress)
             progress(QStringLiteral("示例布样 %1").arg(text(f.name)));
@@ -206,6 +224,7 @@ void seedDemoFabrics(TApp &app, const std::function<void(const QString &)> &prog
         tex.BackWeftOrder = text(f.backWeft);
         design.View.Query = &app.Q;
         design.View.InitParameter();
+        tex.TechnicId = seedDemoOrder(app, tex, ++count);
         TTexYarns yarns;
         SaveFabric(app.Connection1, tex, yarns, design.SamplePicture());
     }

@@ -128,6 +128,7 @@ void seedDemoYarns(TApp &app, const std::function<void(const QString &)> &progre
     fancy.SetYarn(2, ids[1]);
     design.View.TexYarns = fancy;
     design.View.LoadYarns(app.Q);
+    tex.TechnicId = seedDemoOrder(app, tex, 8);
     SaveFabric(app.Connection1, tex, fancy, design.SamplePicture());
 }
 
