@@ -24,6 +24,10 @@
 #include "ui/design/frmyarnchoise.h"
 #include "ui/design/frmyarnsorderdouble.h"
 #include "ui/design/frmyarnsorderpro.h"
+#include "ui/library/formtoolquery.h"
+#include "ui/library/frmfabricstore.h"
+#include "ui/library/frmfindfabric.h"
+#include "ui/library/frmsavetuxing.h"
 #include "core/fabric/yarnediting.h"
 #include "ui/design/frmyarncolorpercent.h"
 #include "ui/design/frmsavefabric.h"
@@ -155,7 +159,7 @@ void TFrmDeSignMain::buildMenus()
     QMenu *file = addMenu(QStringLiteral("MenuFile"), QStringLiteral("文件"));
     addCommand(file, QStringLiteral("FileNew"), QStringLiteral("新建"), QKeySequence::New, true);
     addCommand(file, QStringLiteral("FileOpen"), QStringLiteral("打开"), QKeySequence::Open, true);
-    addCommand(file, QStringLiteral("FileOpenTechnic"), QStringLiteral("打开工艺"))->setVisible(false);
+    addCommand(file, QStringLiteral("FileOpenTechnic"), QStringLiteral("打开工艺"));
     addCommand(file, QStringLiteral("FileSave"), QStringLiteral("保存"), QKeySequence::Save, true);
     addCommand(file, QStringLiteral("FileSaveAs"), QStringLiteral("另存为(&A)"));
     file->addSeparator();
@@ -302,6 +306,10 @@ void TFrmDeSignMain::connectCommands()
     on(QStringLiteral("ViewChangeColor"), [this] { showAutoColouring(); });
     on(QStringLiteral("ViewYarnOrderDouble"), [this] { showYarnsOrderDouble(); });
     on(QStringLiteral("ViewYarnOrderPro"), [this] { showYarnsOrderPro(); });
+    on(QStringLiteral("FileOpen"), [this] { showFabricBrowser(); });
+    on(QStringLiteral("FileOpenTechnic"), [this] { showTechnicQuery(); });
+    on(QStringLiteral("FileQuery"), [this] { showFabricSearch(); });
+    on(QStringLiteral("ViewFabricStore"), [this] { showFabricStore(); });
     on(QStringLiteral("ViewChangeGexing"), [this] { showAutoChecks(); });
     on(QStringLiteral("ViewFabric"), [this] { GetFabricImg(0); });
     on(QStringLiteral("ViewTrueFabrice"), [this] {
@@ -912,6 +920,54 @@ void TFrmDeSignMain::showYarnsOrderPro()
     m_yarnsOrderPro->Load(m_active->FabricView().Tex);
     m_yarnsOrderPro->show();
     m_yarnsOrderPro->raise();
+}
+
+bool TFrmDeSignMain::libraryOpen()
+{
+    if (App && App->IsConnected())
+        return true;
+    TPrompts::warning(this, LanguageTexts().MessageCaption, QStringLiteral("数据库没有打开，无法使用面料库。"));
+    return false;
+}
+
+// The browser is kept between uses; a chosen fabric opens in the active design.
+void TFrmDeSignMain::showFabricBrowser()
+{
+    if (!libraryOpen())
+        return;
+    if (!m_fabricBrowser) {
+        m_fabricBrowser = new TFrmSaveTuxing(this);
+        m_fabricBrowser->Callback = [this](int id, int flag) { SetFabricById(id, flag); };
+    }
+    m_fabricBrowser->show();
+    m_fabricBrowser->raise();
+    m_fabricBrowser->activateWindow();
+}
+
+void TFrmDeSignMain::showTechnicQuery()
+{
+    if (!libraryOpen())
+        return;
+    auto *query = new TFormToolQuery(this);
+    query->Callback = [this](int id, int flag) { SetFabricById(id, flag); };
+    query->show();
+}
+
+void TFrmDeSignMain::showFabricSearch()
+{
+    if (!libraryOpen())
+        return;
+    TFrmFindFabric search(this);
+    search.Callback = [this](int id, int flag) { SetFabricById(id, flag); };
+    search.exec();
+}
+
+void TFrmDeSignMain::showFabricStore()
+{
+    if (!libraryOpen())
+        return;
+    TfrmFabricStore store(this);
+    store.exec();
 }
 
 // The automatic colouring and check variation windows act on whichever design is active at

@@ -31,6 +31,7 @@ class TFrmAutogezi;
 class TFrmYarnsOrder;
 class TFrmYarnsOrderDouble;
 class TFrmYarnsOrderPro;
+class TFrmSaveTuxing;
 class TInterface;
 class TScChangeFabricShow;
 class TWeaveDatas;
@@ -152,6 +153,12 @@ private:
     void showAutoChecks();
     void showYarnsOrderDouble();
     void showYarnsOrderPro();
+    // The fabric library's finders and chapters.
+    bool libraryOpen();
+    void showFabricBrowser();
+    void showTechnicQuery();
+    void showFabricSearch();
+    void showFabricStore();
     void storeShownWeave(TFabricDesign &design, TBasicTex &tex);
     void explainEmptyPicture(const TBasicTex &tex);
     void recountThreads();
@@ -181,6 +188,7 @@ private:
     QPointer<TFrmAutogezi> m_autoChecks;
     QPointer<TFrmYarnsOrderDouble> m_yarnsOrderDouble;
     QPointer<TFrmYarnsOrderPro> m_yarnsOrderPro;
+    QPointer<TFrmSaveTuxing> m_fabricBrowser;
     std::array<QLabel *, 4> m_statusPanels{};
     QComboBox *m_cmbYarns = nullptr;
     QComboBox *m_cmbWeave = nullptr;

@@ -126,6 +126,17 @@ TDBOperate::TDBOperate(std::function<std::unique_ptr<TReco>()> recordClass) : Re
 {
 }
 
+namespace {
+
+QString failure(const std::exception &e)
+{
+    if (const auto *known = dynamic_cast<const Exception *>(&e))
+        return known->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
 bool TDBOperate::Append()
 {
     try {
@@ -134,7 +145,8 @@ bool TDBOperate::Append()
         Query->Post();
         Query->Last();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        LastError = failure(e);
         Query->Cancel();
         return false;
     }
@@ -147,7 +159,8 @@ bool TDBOperate::Modify()
         SetFields();
         Query->Post();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        LastError = failure(e);
         Query->Cancel();
         return false;
     }
@@ -158,7 +171,8 @@ bool TDBOperate::Delete()
     try {
         Query->Delete();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        LastError = failure(e);
         return false;
     }
 }

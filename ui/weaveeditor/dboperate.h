@@ -73,6 +73,8 @@ public:
 
     TEditableQuery *Query = nullptr;
     std::unique_ptr<TReco> Record;
+    // Why the last Append, Modify or Delete failed.
+    QString LastError;
 
     virtual void SetFields() = 0;
     bool Append();

@@ -1,0 +1,265 @@
+// The fabric library's windows through the main window: the chapter browser, the number search,
+// the order data query and the chapter maintenance.
+#include "core/app/app.h"
+#include "support/testlibrary.h"
+#include "ui/design/frmdesignmain.h"
+#include "ui/library/formtoolquery.h"
+#include "ui/library/frmfabricstore.h"
+#include "ui/library/frmfindfabric.h"
+#include "ui/library/frmsavetuxing.h"
+#include "ui/widgets/inputbox.h"
+#include "ui/widgets/prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+using namespace qarna;
+using namespace qarna::test;
+
+namespace {
+
+class LibraryWindows : public LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        TPrompts::setAnswerer([this](const TPrompts::Prompt &p) {
+            prompts << p.text;
+            return answer;
+        });
+        TInputBox::setAnswerer([this](const TInputBox::Request &) { return typed; });
+        main = std::make_unique<TFrmDeSignMain>();
+        main->resize(1280, 720);
+        main->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        TPrompts::setAnswerer({});
+        TInputBox::setAnswerer({});
+    }
+    void trigger(const char *name)
+    {
+        QAction *action = main->command(QLatin1String(name));
+        ASSERT_NE(action, nullptr) << name;
+        ASSERT_TRUE(action->isEnabled()) << name;
+        action->trigger();
+        QApplication::processEvents();
+    }
+    // Copies of a demo fabric into chapter 2; the last one's sample picture is not a picture.
+    void addFabrics(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(app->Q.exec(QStringLiteral(
+                "insert into textitle (texname, WeaveId, jingsha, weisha, shaxiancolor, yuekuID, "
+                "DensityX, DensityY, yangpin) select 'ZZ-%1', WeaveId, jingsha, weisha, shaxiancolor, "
+                "'2', DensityX, DensityY, %2 from textitle where texid = 4")
+                                        .arg(i, 4, 10, QChar(u'0'))
+                                        .arg(i + 1 == count ? QStringLiteral("x'0102030405'")
+                                                            : QStringLiteral("yangpin"))));
+    }
+    TFrmSaveTuxing *openBrowser(int chapter)
+    {
+        trigger("FileOpen");
+        auto *browser = main->findChild<TFrmSaveTuxing *>();
+        if (!browser)
+            return nullptr;
+        browser->ComboBox1->setCurrentIndex(chapter);
+        browser->Button2->click();
+        QApplication::processEvents();
+        return browser;
+    }
+    void pressCell(TFrmSaveTuxing &browser, int cell, Qt::MouseButton button)
+    {
+        QTest::mouseClick(browser.Samples, button, Qt::NoModifier,
+                          browser.Samples->PictureRect(cell).center());
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<TFrmDeSignMain> main;
+    QStringList prompts;
+    bool answer = true;
+    std::optional<QString> typed;
+};
+
+template<typename Dialog>
+void onDialog(const std::function<void(Dialog &)> &fill)
+{
+    QTimer::singleShot(0, [fill] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        fill(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+} // namespace
+
+TEST_F(LibraryWindows, BrowserLaysOutAChapterAndOpensAFabric)
+{
+    addFabrics(2); // chapter 2: seven fabrics, the last without a readable picture
+    TFrmSaveTuxing *browser = openBrowser(1);
+    ASSERT_NE(browser, nullptr);
+    TSampleGrid &grid = *browser->Samples;
+    ASSERT_EQ(grid.Count(), 7);
+    EXPECT_EQ(grid.PictureRect(0), QRect(50, 20, 100, 100));
+    EXPECT_EQ(grid.PictureRect(4), QRect(650, 20, 100, 100));
+    EXPECT_EQ(grid.PictureRect(5), QRect(50, 170, 100, 100));
+    EXPECT_EQ(grid.PictureRect(6), QRect(200, 170, 100, 100));
+    grid.grab(); // paints every cell in view
+    EXPECT_FALSE(grid.ShowsPlaceholder(0));
+    EXPECT_TRUE(grid.HasPicture(5));
+    EXPECT_TRUE(grid.ShowsPlaceholder(6));
+
+    browser->cmbOrder->setCurrentIndex(3); // 编号逆序
+    browser->Button2->click();
+    EXPECT_EQ(grid.Fabrics().first().TexName, QStringLiteral("ZZ-0001"));
+
+    // A left click opens the fabric in the design window and closes the browser.
+    const int id = grid.Fabrics().value(2).TexId;
+    pressCell(*browser, 2, Qt::LeftButton);
+    EXPECT_FALSE(browser->isVisible());
+    ASSERT_NE(main->FabricView(), nullptr);
+    EXPECT_EQ(main->FabricView()->Tex.TexId, id);
+}
+
+TEST_F(LibraryWindows, BrowserRenamesAndDeletesFromItsMenu)
+{
+    TFrmSaveTuxing *browser = openBrowser(0);
+    ASSERT_NE(browser, nullptr);
+    TSampleGrid &grid = *browser->Samples;
+    ASSERT_EQ(grid.Count(), 3);
+    pressCell(*browser, 1, Qt::RightButton);
+    EXPECT_TRUE(browser->PopupMenu1->isVisible());
+    EXPECT_EQ(browser->PickedId, 2);
+    browser->PopupMenu1->hide();
+
+    typed = QStringLiteral("SX-2102B 改名");
+    browser->PopupMenu1->findChild<QAction *>(QStringLiteral("N3"))->trigger();
+    EXPECT_EQ(grid.Fabrics()[1].TexName, QStringLiteral("SX-2102B 改名"));
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from textitle where texname = 'SX-2102B 改名'")), 1);
+
+    // An empty number is refused: nothing stored, the label stays.
+    typed = QStringLiteral("  ");
+    browser->PopupMenu1->findChild<QAction *>(QStringLiteral("N3"))->trigger();
+    EXPECT_TRUE(prompts.join(u'|').contains(QStringLiteral("样品名称不能为空"))) << prompts.join(u'|').toStdString();
+    EXPECT_EQ(grid.Fabrics()[1].TexName, QStringLiteral("SX-2102B 改名"));
+
+    // Deleting asks first; no keeps the fabric, yes removes it with its yarn assignment.
+    ASSERT_TRUE(app->Q.exec(QStringLiteral("insert into texYarns (texId, YarnNo, YarnId) values (2, '0', 1)")));
+    answer = false;
+    browser->PopupMenu1->findChild<QAction *>(QStringLiteral("N1"))->trigger();
+    EXPECT_EQ(grid.Count(), 3);
+    answer = true;
+    prompts.clear();
+    pressCell(*browser, 1, Qt::RightButton);
+    browser->PopupMenu1->hide();
+    browser->PopupMenu1->findChild<QAction *>(QStringLiteral("N1"))->trigger();
+    EXPECT_EQ(prompts.value(0), QStringLiteral("确定要删除小样吗？"));
+    EXPECT_EQ(grid.Count(), 2);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from textitle where texid = 2")), 0);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from texYarns where texId = 2")), 0);
+}
+
+// A thousand fabrics in a chapter: the pictures in view are read, the others wait; the wheel
+// scrolls by its delta.
+TEST_F(LibraryWindows, BrowserReadsOnlyThePicturesInView)
+{
+    addFabrics(1000);
+    TFrmSaveTuxing *browser = openBrowser(1);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->Samples->Count(), 1005);
+    browser->ScrollBox1->viewport()->repaint();
+    const int loaded = browser->Samples->LoadedCount();
+    EXPECT_GT(loaded, 0);
+    EXPECT_LE(loaded, 30);
+
+    QWidget *viewport = browser->ScrollBox1->viewport();
+    QWheelEvent wheel(QPointF(100, 100), viewport->mapToGlobal(QPointF(100, 100)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    EXPECT_EQ(browser->ScrollBox1->verticalScrollBar()->value(), 120);
+}
+
+TEST_F(LibraryWindows, SearchByNumberOpensTheChosenRow)
+{
+    onDialog<TFrmFindFabric>([](TFrmFindFabric &search) {
+        EXPECT_EQ(search.Edit1->text(), QStringLiteral("彩格"));
+        search.Edit1->clear();
+        search.Button1->click();
+        EXPECT_EQ(search.DBGrid1->rowCount(), 8); // blank: every fabric, by id
+        EXPECT_EQ(search.DBGrid1->item(0, 1)->text(), QStringLiteral("1"));
+        search.Edit1->setText(QStringLiteral("牛津"));
+        search.Button1->click();
+        ASSERT_EQ(search.DBGrid1->rowCount(), 1);
+        search.OpenRow(0);
+    });
+    trigger("FileQuery");
+    EXPECT_EQ(prompts.value(0), QStringLiteral("真的要加载\"SX-2104 牛津纺\"吗？"));
+    ASSERT_NE(main->FabricView(), nullptr);
+    EXPECT_EQ(main->FabricView()->Tex.TexId, 4);
+}
+
+TEST_F(LibraryWindows, OrderDataQueryListsTheDemoFabricsAndOpensOne)
+{
+    trigger("FileOpenTechnic");
+    QPointer<TFormToolQuery> query = main->findChild<TFormToolQuery *>();
+    ASSERT_NE(query, nullptr);
+    ASSERT_TRUE(query->isVisible());
+    EXPECT_EQ(query->advFabric->item(0, 2)->text(), QStringLiteral("SX-2108 花式纱格子"));
+    EXPECT_EQ(query->advFabric->item(7, 9)->text(), QStringLiteral("1"));
+
+    QTest::keyClicks(query->edtCustomNo, QStringLiteral("kh-2605"));
+    EXPECT_EQ(query->edtCustomNo->text(), QStringLiteral("KH-2605"));
+    query->BTNquery->click();
+    ASSERT_EQ(query->advFabric->rowCount(), 1);
+    EXPECT_EQ(query->advFabric->item(0, 1)->text(), QStringLiteral("1"));
+    query->OpenRow(0);
+    EXPECT_EQ(prompts.value(0), QStringLiteral("确定加载\"SX-2105 斜纹格\"吗？"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(query.isNull());
+    EXPECT_EQ(main->FabricView()->Tex.TexId, 5);
+}
+
+TEST_F(LibraryWindows, ChapterMaintenanceAddsRenamesAndSaysWhatTheDatabaseRefused)
+{
+    onDialog<TfrmFabricStore>([this](TfrmFabricStore &store) {
+        store.btnAdd->click();
+        store.teName->setText(QStringLiteral("秋冬新品"));
+        store.btnSave->click();
+        EXPECT_EQ(store.teName->text(), QStringLiteral("秋冬新品"));
+        EXPECT_TRUE(App->KuSetNames.contains(QStringLiteral("秋冬新品")));
+
+        ASSERT_TRUE(app->Q.exec(QStringLiteral(
+            "create trigger refuse before update on KuSet begin "
+            "select raise(abort, '库名称已被锁定'); end")));
+        store.btnEdit->click();
+        store.teName->setText(QStringLiteral("春夏新品"));
+        store.btnSave->click();
+        EXPECT_TRUE(prompts.join(u'|').contains(QStringLiteral("库名称已被锁定")))
+            << prompts.join(u'|').toStdString();
+        EXPECT_TRUE(store.btnAdd->isEnabled());
+    });
+    trigger("ViewFabricStore");
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from KuSet where Chapter = '秋冬新品'")), 1);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from KuSet where Chapter = '春夏新品'")), 0);
+}
