@@ -401,6 +401,17 @@ void TApp::OpenDb()
                     damage = probe.value(0).toString();
         }
         if (damage.isEmpty()) {
+            // A library that cannot take the new columns (a read-only file) is named by the
+            // column check below.
+            try {
+                if (upgradeLibrarySchema(Connection1))
+                    TWriteLogs::LogMessage(
+                        QStringLiteral("TApp"), QStringLiteral("TApp"),
+                        QStringLiteral("数据库 %1 已升级到版本 %2").arg(file).arg(kLibraryVersion),
+                        QStringLiteral("OpenDb"));
+            } catch (const Exception &e) {
+                logError(e, QStringLiteral("OpenDb"));
+            }
             const QString missing = missingLibraryColumn(Connection1);
             if (!missing.isEmpty()) {
                 CloseDb();

@@ -43,10 +43,35 @@ const TableDef kTables[] = {
                  " lcws TEXT, bcplb INTEGER, lcplb INTEGER, zwzl INTEGER DEFAULT 0, yangpin BLOB"},
     {"texYarns", "texId INTEGER NOT NULL, YarnNo TEXT NOT NULL, YarnId INTEGER"},
     {"technic", "id INTEGER PRIMARY KEY AUTOINCREMENT, kehuhao TEXT, pinzhong TEXT,"
-                " cpjm_inch TEXT, cpwm_inch TEXT, hts TEXT, tcs TEXT, createdate TEXT"},
+                " cpjm_inch TEXT, cpwm_inch TEXT, hts TEXT, tcs TEXT, createdate TEXT,"
+                " fukuan REAL, jingsuo REAL, weisuo REAL, bianzhu INTEGER, meikou INTEGER,"
+                " shazhi TEXT, shazhidw INTEGER, quqv REAL, wmycs REAL"},
     {"Fabric", "id INTEGER PRIMARY KEY AUTOINCREMENT, TrueFilePath TEXT, Showfilepath TEXT"},
     {"ModelEx", "id INTEGER PRIMARY KEY AUTOINCREMENT, ModelName VARCHAR(50), CreateDate TEXT,"
                 " AvgDegree REAL"},
+};
+
+// Columns added to the libraries of earlier versions, by the version that brought them. A
+// library records its version in SQLite's user_version; an older one takes the new columns
+// when it is opened, its rows untouched.
+struct ColumnUpgrade
+{
+    int version;
+    const char *table;
+    const char *column; // name and type
+};
+
+const ColumnUpgrade kUpgrades[] = {
+    // The loom process sheet: finished width, shrinkages, selvedge, reed, yarn counts.
+    {1, "technic", "fukuan REAL"},
+    {1, "technic", "jingsuo REAL"},
+    {1, "technic", "weisuo REAL"},
+    {1, "technic", "bianzhu INTEGER"},
+    {1, "technic", "meikou INTEGER"},
+    {1, "technic", "shazhi TEXT"},
+    {1, "technic", "shazhidw INTEGER"},
+    {1, "technic", "quqv REAL"},
+    {1, "technic", "wmycs REAL"},
 };
 
 const char *const kIndexes[] = {
@@ -186,7 +211,45 @@ void createLibrarySchema(QSqlDatabase &db)
                                  .arg(QLatin1String(table.name), QLatin1String(table.columns)));
         for (const char *index : kIndexes)
             execBound(query, QString::fromLatin1(index));
+        execBound(query, QStringLiteral("PRAGMA user_version = %1").arg(kLibraryVersion));
     });
+}
+
+int librarySchemaVersion(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    execBound(query, QStringLiteral("PRAGMA user_version"));
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+bool upgradeLibrarySchema(QSqlDatabase &db)
+{
+    const int version = librarySchemaVersion(db);
+    if (version >= kLibraryVersion)
+        return false;
+    inTransaction(db, [&] {
+        QSqlQuery query(db);
+        for (const ColumnUpgrade &upgrade : kUpgrades) {
+            if (upgrade.version <= version)
+                continue;
+            const QString table = QLatin1String(upgrade.table);
+            const QString column = QString::fromLatin1(upgrade.column).section(u' ', 0, 0);
+            execBound(query, QStringLiteral("select count(*) from pragma_table_info(?) where name = ? "
+                                            "collate nocase"),
+                      {table, column});
+            const bool present = query.next() && query.value(0).toInt() > 0;
+            query.finish();
+            // A table the library lacks as a whole is left to the statements that read it.
+            execBound(query, QStringLiteral("select count(*) from pragma_table_info(?)"), {table});
+            const bool tableThere = query.next() && query.value(0).toInt() > 0;
+            query.finish();
+            if (!present && tableThere)
+                execBound(query, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                     .arg(table, QLatin1String(upgrade.column)));
+        }
+        execBound(query, QStringLiteral("PRAGMA user_version = %1").arg(kLibraryVersion));
+    });
+    return true;
 }
 
 } // namespace qarna

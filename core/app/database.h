@@ -33,8 +33,14 @@ QStringList libraryTableNames();
 // The first column ("table.column") that a table of the library lacks, or empty when every
 // table present has all the columns the program reads.
 QString missingLibraryColumn(QSqlDatabase &db);
+// The version of the library layout this program writes (SQLite's user_version).
+constexpr int kLibraryVersion = 1;
 // Creates every table of a new library in one transaction. Throws Exception on failure.
 void createLibrarySchema(QSqlDatabase &db);
+int librarySchemaVersion(QSqlDatabase &db);
+// Brings a library of an earlier version up to this one by adding the columns it lacks, in one
+// transaction; nothing is ever dropped. True when it changed the library.
+bool upgradeLibrarySchema(QSqlDatabase &db);
 
 // Prepares and runs one statement with its values bound in order; throws Exception with the
 // driver's text and the statement when it fails.

@@ -538,3 +538,44 @@ TEST(TApp, LibraryMissingAColumnIsRefusedNamingIt)
     EXPECT_TRUE(app.DbError.contains(QStringLiteral("textitle"))) << app.DbError.toStdString();
     EXPECT_TRUE(app.DbError.contains(QStringLiteral("weisha")));
 }
+
+// A library of the layout before the process sheet (no process sheet columns, user_version 0)
+// opens, takes the new columns and keeps its rows; a second opening changes nothing more.
+TEST(TApp, LibraryOfAnEarlierVersionTakesTheNewColumnsKeepingItsRows)
+{
+    TempWorkspace ws;
+    initWorkspace(ws.path());
+    const QString file = ws.file(QStringLiteral("db/db1.mdb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char *column : {"fukuan", "jingsuo", "weisuo", "bianzhu", "meikou", "shazhi",
+                                   "shazhidw", "quqv", "wmycs"})
+            ASSERT_TRUE(q.exec(QStringLiteral("alter table technic drop column %1").arg(QLatin1String(column))));
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version = 0")));
+        ASSERT_TRUE(q.exec(QStringLiteral("update technic set kehuhao = 'OLD-1' where id = 1")));
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+    for (int opening = 0; opening < 2; ++opening) {
+        TApp app(ws.path());
+        app.LoadSettings();
+        app.OpenDb();
+        ASSERT_TRUE(app.IsConnected()) << app.DbError.toStdString();
+        EXPECT_EQ(librarySchemaVersion(app.Connection1), kLibraryVersion);
+        ASSERT_TRUE(app.Q.exec(QStringLiteral("select kehuhao, fukuan, wmycs from technic where id = 1")));
+        ASSERT_TRUE(app.Q.next());
+        EXPECT_EQ(app.Q.value(0).toString(), QStringLiteral("OLD-1"));
+        EXPECT_TRUE(app.Q.value(1).isNull());
+        app.Q.finish();
+        EXPECT_TRUE(app.Q.exec(QStringLiteral("select count(*) from textitle")));
+        ASSERT_TRUE(app.Q.next());
+        EXPECT_EQ(app.Q.value(0).toInt(), 8);
+        app.Q.finish();
+        app.CloseDb();
+    }
+}
