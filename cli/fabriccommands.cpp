@@ -5,6 +5,7 @@
 #include "core/app/globals.h"
 #include "core/fabric/fabricdesign.h"
 #include "core/fabric/fabricfile.h"
+#include "core/fabric/processsheet.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -282,6 +283,37 @@ int fabCommand(TCliContext &ctx, const QStringList &args)
     return kExitUsage;
 }
 
+int sheetCommand(TCliContext &ctx, const QStringList &args)
+{
+    QCommandLineParser p;
+    p.addOptions({{QStringLiteral("fabric"), QStringLiteral("布样编号"), QStringLiteral("ID")},
+                  {QStringLiteral("o"), QStringLiteral("输出文件"), QStringLiteral("OUT.pdf")}});
+    if (!parse(p, QStringLiteral("sheet"), args, ctx))
+        return kExitUsage;
+    if (!p.isSet(QStringLiteral("fabric")) || !p.isSet(QStringLiteral("o"))
+        || !p.positionalArguments().isEmpty()) {
+        ctx.err << "用法: qarna-cli sheet --workspace W --fabric ID -o OUT.pdf\n";
+        return kExitUsage;
+    }
+    try {
+        bool ok = false;
+        const int id = p.value(QStringLiteral("fabric")).toInt(&ok);
+        if (!ok)
+            throw Exception(QStringLiteral("库中没有布样 %1").arg(p.value(QStringLiteral("fabric"))));
+        auto app = openWorkspace(ctx);
+        const TProcessSheet sheet = LoadProcessSheet(app->Q, id);
+        const QString out = p.value(QStringLiteral("o"));
+        WriteProcessSheetPdf(sheet, out);
+        ctx.out << out << '\n';
+        for (const QString &line : sheet.Lines())
+            ctx.out << terminalText(line) << '\n';
+        return kExitOk;
+    } catch (const std::exception &e) {
+        ctx.err << "错误: " << exceptionMessage(e) << '\n';
+        return kExitFailure;
+    }
+}
+
 } // namespace
 
 QList<TCliCommand> fabricCommands()
@@ -292,7 +324,9 @@ QList<TCliCommand> fabricCommands()
                             "--size WxH --weft-cover N --repeat-only)"),
              renderCommand},
             {QStringLiteral("fab"), QStringLiteral("fab (export --fabric ID -o F.fab | import F.fab)"),
-             QStringLiteral("布样文件导出、导入"), fabCommand}};
+             QStringLiteral("布样文件导出、导入"), fabCommand},
+            {QStringLiteral("sheet"), QStringLiteral("sheet --fabric ID -o OUT.pdf"),
+             QStringLiteral("上机工艺单(PDF)"), sheetCommand}};
 }
 
 } // namespace qarna::cli

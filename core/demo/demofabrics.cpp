@@ -5,6 +5,7 @@
 #include "core/demo/demoweaves.h"
 #include "core/fabric/fabricdesign.h"
 #include "core/fabric/fabricstore.h"
+#include "core/fabric/technic.h"
 #include "core/weave/loomdraft.h"
 #include "core/weave/weavepreview.h"
 
@@ -160,18 +161,16 @@ QList<DemoFabric> demoFabrics()
 
 int seedDemoOrder(TApp &app, const TBasicTex &tex, int number)
 {
-    const auto perInch = [](int perTenCm) { return QString::number(qRound(perTenCm * 0.254)); };
-    execBound(app.Q,
-              QStringLiteral("insert into technic (kehuhao, pinzhong, cpjm_inch, cpwm_inch, hts, tcs, "
-                             "createdate) values (?, ?, ?, ?, ?, ?, ?)"),
-              {QStringLiteral("KH-26%1").arg(number, 2, 10, QChar(u'0')),
-               tex.LayerKind > 0 ? QStringLiteral("双层色织布") : QStringLiteral("色织衬衫布"),
-               perInch(tex.DensityX), perInch(tex.DensityY), QString::number(3000 + 500 * number),
-               QString::number(3150 + 525 * number),
-               QDate::currentDate().addDays(-7 * number).toString(Qt::ISODate)});
-    const int id = app.Q.lastInsertId().toInt();
-    app.Q.finish();
-    return id;
+    TTechnicRecord order;
+    order.CustomerNo = QStringLiteral("KH-26%1").arg(number, 2, 10, QChar(u'0'));
+    order.Product = tex.LayerKind > 0 ? QStringLiteral("双层色织布") : QStringLiteral("色织衬衫布");
+    order.TakeDensities(tex);
+    order.Contract = QString::number(3000 + 500 * number);
+    order.Production = QString::number(3150 + 525 * number);
+    order.CreateDate = QDate::currentDate().addDays(-7 * number).toString(Qt::ISODate);
+    // Shirtings of 40s cotton, the usual yarn of a yarn-dyed check.
+    order.YarnCounts.fill(40);
+    return order.Save(app.Connection1, 0);
 }
 
 int demoLibraryWeave(TApp &app, TWeaveDatas &weaves)

@@ -295,3 +295,31 @@ TEST_F(CliFabric, TwoProgramsImportingAtOnceGetDistinctIds)
         EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
     });
 }
+
+// The process sheet of a demo fabric as a PDF: its text holds the total ends, the reed number
+// and the drafting that the program reports.
+TEST_F(CliFabric, WritesTheProcessSheetAsPdf)
+{
+    const QString pdf = ws.file(QStringLiteral("sheet.pdf"));
+    const CliResult r = run({QStringLiteral("sheet"), QStringLiteral("--fabric"), QStringLiteral("2"),
+                             QStringLiteral("-o"), pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // 150 cm at 470 ends per 10 cm, repeats of 44, 24 selvedge ends a side.
+    EXPECT_TRUE(r.out.contains(QStringLiteral("总经根数：7098 根（地经 7050 根 = 160 花 × 44 根 + 10 根"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("筘号：225.6 齿/10cm"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("穿综：1,2,3,4"))) << r.out.toStdString();
+    ASSERT_TRUE(readBytes(pdf).startsWith("%PDF"));
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char *fact : {"7098", "225.6", "1,2,3,4", "上机"})
+        EXPECT_TRUE(content.contains(QString::fromUtf8(fact))) << fact << "\n" << content.toStdString();
+
+    const CliResult missing = run({QStringLiteral("sheet"), QStringLiteral("--fabric"), QStringLiteral("999"),
+                                   QStringLiteral("-o"), ws.file(QStringLiteral("none.pdf"))});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("999")));
+    EXPECT_FALSE(QFileInfo::exists(ws.file(QStringLiteral("none.pdf"))));
+}
