@@ -41,8 +41,17 @@ int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteAr
     int texId = tex.TexId;
     inTransaction(db, [&] {
         QSqlQuery query(db);
+        const bool exists = texId > 0 && rowExists(query, texId);
+        // The order data is linked from the process sheet; a record that does not know of it
+        // (an older copy of the fabric, an undo step) keeps the link the library holds.
+        if (exists && tex.TechnicId <= 0) {
+            execBound(query, QStringLiteral("select TechnicId from textitle where texid = ?"), {texId});
+            if (query.next())
+                tex.TechnicId = query.value(0).toInt();
+            query.finish();
+        }
         QList<QVariant> values = rowValues(tex, samplePicture);
-        if (texId > 0 && rowExists(query, texId)) {
+        if (exists) {
             values.append(texId);
             execBound(
                 query,

@@ -1,5 +1,7 @@
 #include "core/fabric/basictex.h"
+#include "core/fabric/fabricstore.h"
 #include "core/fabric/technic.h"
+#include "core/fabric/texyarns.h"
 #include "support/testlibrary.h"
 
 #include <gtest/gtest.h>
@@ -136,4 +138,19 @@ TEST_F(TechnicLibrary, OrderDataRoundTrips)
     ASSERT_TRUE(again.Load(app->Q, id));
     EXPECT_EQ(again.Contract, QStringLiteral("15000"));
     EXPECT_FALSE(again.Load(app->Q, 99999));
+}
+
+// A copy of the fabric that does not know its order data (an undo step of before the sheet was
+// saved) keeps the library's link when it is saved over the fabric.
+TEST_F(TechnicLibrary, SavingTheFabricKeepsTheLinkToItsOrderData)
+{
+    TBasicTex tex;
+    ASSERT_TRUE(tex.LoadFromDb(3, app->Q));
+    const int technic = tex.TechnicId;
+    ASSERT_GT(technic, 0);
+    tex.TechnicId = 0;
+    TTexYarns yarns;
+    SaveFabric(app->Connection1, tex, yarns, {});
+    EXPECT_EQ(tex.TechnicId, technic);
+    EXPECT_EQ(countOf(QStringLiteral("select TechnicId from textitle where texid = 3")), technic);
 }
