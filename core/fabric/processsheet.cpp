@@ -324,15 +324,16 @@ void PaintProcessSheet(QPainter &painter, double pixelsPerMm, const QSizeF &page
     y = weftBox.bottom() + 4;
 
     // The loom draft: drafting and reed plan across, the lifting plan beside the weave.
-    const double cellW = std::max(1.0, TSheetLayout::Mm(l.PrintGridXSpace) / 1.3);
-    const double cellH = std::max(1.0, TSheetLayout::Mm(l.PrintGridYSpace) / 2.2);
+    // Square cells of the template's column width, so that a shaft reads as a row.
+    const double cellW = std::max(1.0, TSheetLayout::Mm(l.PrintGridXSpace));
+    const double cellH = cellW;
     const double drawWidth = std::min(width, TSheetLayout::Mm(l.JOrderMaxWidth));
     const TWeaveDatas &w = sheet.Weaves;
-    const double draftH = 10 + std::min(w.ChuanZong.WeaveY, 24) * cellH;
+    const double draftH = 11 + std::min(w.ChuanZong.WeaveY, 24) * cellH;
     drawDiagram(m, QRectF(margin, y, drawWidth, draftH), w.ChuanZong, cellW, cellH,
                 QStringLiteral("穿综图（%1 片综）").arg(w.ChuanZong.WeaveY), true);
     y += draftH + 2;
-    const double reedH = 10 + std::min(w.ChuanKou.WeaveY, 4) * cellH;
+    const double reedH = 11 + std::min(w.ChuanKou.WeaveY, 4) * cellH;
     drawDiagram(m, QRectF(margin, y, drawWidth, reedH), w.ChuanKou, cellW, cellH,
                 QStringLiteral("穿筘图"), false);
     y += reedH + 2;

@@ -50,6 +50,7 @@ constexpr TShownWindow kShownWindows[] = {
     {"TFrmFindFabric", "", "FileQuery"},
     {"TFormToolQuery", "", "FileOpenTechnic"},
     {"TfrmFabricStore", "", "ViewFabricStore"},
+    {"TFrmProcessSheet", "", "ViewFabricFanyang"},
     {"TFrmInPutChuanZongOrder", "SysWeaveDesign", "ActNumChuan"},
     {"TFrmZZInputChuanKou", "SysWeaveDesign", "ActChuanKou"},
     {"TFrmNoWenBan", "SysWeaveDesign", "ActNumWenBan"},

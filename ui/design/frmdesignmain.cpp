@@ -28,6 +28,7 @@
 #include "ui/library/frmfabricstore.h"
 #include "ui/library/frmfindfabric.h"
 #include "ui/library/frmsavetuxing.h"
+#include "ui/technic/frmprocesssheet.h"
 #include "core/fabric/yarnediting.h"
 #include "ui/design/frmyarncolorpercent.h"
 #include "ui/design/frmsavefabric.h"
@@ -36,6 +37,7 @@
 #include "ui/widgets/prompts.h"
 
 #include <QAction>
+#include <QDate>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
@@ -226,6 +228,9 @@ void TFrmDeSignMain::buildMenus()
           std::pair{u"SysFabricDesign", u"面料设计"}, std::pair{u"SysModule", u"模特着装"},
           std::pair{u"SysTechnicDesign", u"工艺设计"}}) {
         QAction *action = addCommand(switcher, QString::fromUtf16(name), QString::fromUtf16(text));
+        // The process sheet opens over the fabric design; it is no workbench of its own.
+        if (QStringView(name) == u"SysTechnicDesign")
+            continue;
         action->setCheckable(true);
         m_switchGroup->addAction(action);
     }
@@ -310,6 +315,12 @@ void TFrmDeSignMain::connectCommands()
     on(QStringLiteral("FileOpenTechnic"), [this] { showTechnicQuery(); });
     on(QStringLiteral("FileQuery"), [this] { showFabricSearch(); });
     on(QStringLiteral("ViewFabricStore"), [this] { showFabricStore(); });
+    on(QStringLiteral("SysTechnicDesign"), [this] { showProcessSheet(); });
+    on(QStringLiteral("ViewFabricFanyang"), [this] { showProcessSheet(); });
+    on(QStringLiteral("FilePrintTechnic"), [this] {
+        if (TFrmProcessSheet *sheet = showProcessSheet())
+            sheet->Print();
+    });
     on(QStringLiteral("ViewChangeGexing"), [this] { showAutoChecks(); });
     on(QStringLiteral("ViewFabric"), [this] { GetFabricImg(0); });
     on(QStringLiteral("ViewTrueFabrice"), [this] {
@@ -467,7 +478,8 @@ void TFrmDeSignMain::updateCommandStates()
          {u"FileSave", u"FileSaveAs", u"FileSaveFile", u"FileSaveImage", u"FileSaveImageTiled",
           u"FileSaveImageRepeat", u"BtnZoom", u"ViewTrueFabrice", u"EffectFuzz1", u"EffectFuzz2",
           u"EffectFuzz3", u"ViewFabricdensity", u"ViewWYarnColor", u"viewYarnWidth",
-          u"ViewYarnChange", u"ViewChangeColor", u"ViewChangeGexing"})
+          u"ViewYarnChange", u"ViewChangeColor", u"ViewChangeGexing", u"SysTechnicDesign",
+          u"ViewFabricFanyang", u"FilePrintTechnic"})
         m_actions.value(QString::fromUtf16(name))->setEnabled(open);
     // The history belongs to the designs; with none open there is nothing to step through.
     if (!open) {
@@ -968,6 +980,35 @@ void TFrmDeSignMain::showFabricStore()
         return;
     TfrmFabricStore store(this);
     store.exec();
+}
+
+// The process sheet of the active design's fabric, with the order data the library holds for it.
+TFrmProcessSheet *TFrmDeSignMain::showProcessSheet()
+{
+    if (!m_active)
+        return nullptr;
+    if (!m_processSheet) {
+        m_processSheet = new TFrmProcessSheet(this);
+        // The design learns of its order data, so that saving the fabric keeps the link.
+        m_processSheet->Saved = [this](int technicId) {
+            const int texId = m_processSheet->Sheet().Tex.TexId;
+            for (TFrmAFabric *instance : Instances())
+                if (instance->FabricView().Tex.TexId == texId)
+                    instance->FabricView().Tex.TechnicId = technicId;
+        };
+    }
+    const TBasicTex &tex = m_active->FabricView().Tex;
+    TTechnicRecord order;
+    const bool stored = App && App->IsConnected() && tex.TechnicId > 0 && order.Load(App->Q, tex.TechnicId);
+    if (!stored) {
+        order = TTechnicRecord();
+        order.TakeDensities(tex);
+        order.CreateDate = QDate::currentDate().toString(Qt::ISODate);
+    }
+    m_processSheet->Load(tex, m_active->Weaves(), order);
+    m_processSheet->show();
+    m_processSheet->raise();
+    return m_processSheet;
 }
 
 // The automatic colouring and check variation windows act on whichever design is active at

@@ -32,6 +32,7 @@ class TFrmYarnsOrder;
 class TFrmYarnsOrderDouble;
 class TFrmYarnsOrderPro;
 class TFrmSaveTuxing;
+class TFrmProcessSheet;
 class TInterface;
 class TScChangeFabricShow;
 class TWeaveDatas;
@@ -159,6 +160,7 @@ private:
     void showTechnicQuery();
     void showFabricSearch();
     void showFabricStore();
+    TFrmProcessSheet *showProcessSheet();
     void storeShownWeave(TFabricDesign &design, TBasicTex &tex);
     void explainEmptyPicture(const TBasicTex &tex);
     void recountThreads();
@@ -189,6 +191,7 @@ private:
     QPointer<TFrmYarnsOrderDouble> m_yarnsOrderDouble;
     QPointer<TFrmYarnsOrderPro> m_yarnsOrderPro;
     QPointer<TFrmSaveTuxing> m_fabricBrowser;
+    QPointer<TFrmProcessSheet> m_processSheet;
     std::array<QLabel *, 4> m_statusPanels{};
     QComboBox *m_cmbYarns = nullptr;
     QComboBox *m_cmbWeave = nullptr;
