@@ -47,6 +47,8 @@ const TableDef kTables[] = {
                 " fukuan REAL, jingsuo REAL, weisuo REAL, bianzhu INTEGER, meikou INTEGER,"
                 " shazhi TEXT, shazhidw INTEGER, quqv REAL, wmycs REAL"},
     {"Fabric", "id INTEGER PRIMARY KEY AUTOINCREMENT, TrueFilePath TEXT, Showfilepath TEXT"},
+    {"ColorLib", "id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT, name TEXT, color INTEGER,"
+                 " source TEXT, note TEXT"},
     {"ModelEx", "id INTEGER PRIMARY KEY AUTOINCREMENT, ModelName VARCHAR(50), CreateDate TEXT,"
                 " AvgDegree REAL"},
 };
@@ -72,6 +74,17 @@ const ColumnUpgrade kUpgrades[] = {
     {1, "technic", "shazhidw INTEGER"},
     {1, "technic", "quqv REAL"},
     {1, "technic", "wmycs REAL"},
+};
+
+// Tables that earlier versions did not have, by the version that brought them.
+struct TableUpgrade
+{
+    int version;
+    const char *table;
+};
+
+const TableUpgrade kNewTables[] = {
+    {2, "ColorLib"}, // the mill's colour standards
 };
 
 const char *const kIndexes[] = {
@@ -246,6 +259,14 @@ bool upgradeLibrarySchema(QSqlDatabase &db)
             if (!present && tableThere)
                 execBound(query, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
                                      .arg(table, QLatin1String(upgrade.column)));
+        }
+        for (const TableUpgrade &upgrade : kNewTables) {
+            if (upgrade.version <= version)
+                continue;
+            for (const TableDef &table : kTables)
+                if (qstrcmp(table.name, upgrade.table) == 0)
+                    execBound(query, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                                         .arg(QLatin1String(table.name), QLatin1String(table.columns)));
         }
         execBound(query, QStringLiteral("PRAGMA user_version = %1").arg(kLibraryVersion));
     });

@@ -1,6 +1,7 @@
 #include "core/demo/demolibrary.h"
 
 #include "core/app/app.h"
+#include "core/colour/colourlibrary.h"
 #include "core/demo/demofabrics.h"
 #include "core/demo/demoweaves.h"
 #include "core/demo/demogarment.h"
@@ -14,6 +15,9 @@ void seedDemoLibrary(TApp &app, const std::function<void(const QString &)> &prog
     seedDemoFabrics(app, progress);
     seedDemoYarns(app, progress);
     seedDemoGarment(app, progress);
+    if (progress)
+        progress(QStringLiteral("示例颜色库"));
+    SeedDemoColours(app.Connection1);
 }
 
 } // namespace qarna

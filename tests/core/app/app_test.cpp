@@ -554,6 +554,7 @@ TEST(TApp, LibraryOfAnEarlierVersionTakesTheNewColumnsKeepingItsRows)
         for (const char *column : {"fukuan", "jingsuo", "weisuo", "bianzhu", "meikou", "shazhi",
                                    "shazhidw", "quqv", "wmycs"})
             ASSERT_TRUE(q.exec(QStringLiteral("alter table technic drop column %1").arg(QLatin1String(column))));
+        ASSERT_TRUE(q.exec(QStringLiteral("drop table ColorLib")));
         ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version = 0")));
         ASSERT_TRUE(q.exec(QStringLiteral("update technic set kehuhao = 'OLD-1' where id = 1")));
         q = QSqlQuery();
@@ -567,6 +568,8 @@ TEST(TApp, LibraryOfAnEarlierVersionTakesTheNewColumnsKeepingItsRows)
         app.OpenDb();
         ASSERT_TRUE(app.IsConnected()) << app.DbError.toStdString();
         EXPECT_EQ(librarySchemaVersion(app.Connection1), kLibraryVersion);
+        EXPECT_TRUE(app.Q.exec(QStringLiteral("select count(*) from ColorLib")));
+        app.Q.finish();
         ASSERT_TRUE(app.Q.exec(QStringLiteral("select kehuhao, fukuan, wmycs from technic where id = 1")));
         ASSERT_TRUE(app.Q.next());
         EXPECT_EQ(app.Q.value(0).toString(), QStringLiteral("OLD-1"));
