@@ -1,12 +1,16 @@
 #include "cli/clicommand.h"
 
+#include "core/app/app.h"
 #include "core/app/exception.h"
 #include "core/colour/colorcard.h"
+#include "core/colour/colourlibrary.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QSaveFile>
 
 #include <memory>
 
@@ -101,6 +105,56 @@ int colorCardCommand(TCliContext &ctx, const QStringList &args)
     }
 }
 
+int coloursCommand(TCliContext &ctx, const QStringList &args)
+{
+    QCommandLineParser p;
+    p.addOptions({{QStringLiteral("o"), QStringLiteral("输出文件"), QStringLiteral("F.csv")},
+                  {QStringLiteral("source"), QStringLiteral("来源"), QStringLiteral("TEXT")}});
+    if (!p.parse(QStringList {QStringLiteral("colours")} + args)) {
+        ctx.err << p.errorText() << '\n';
+        return kExitUsage;
+    }
+    const QStringList rest = p.positionalArguments();
+    const QString verb = rest.value(0);
+    const bool list = verb == QLatin1String("list") && rest.size() <= 2;
+    const bool import = verb == QLatin1String("import") && rest.size() == 2;
+    const bool exportCsv = verb == QLatin1String("export") && rest.size() == 1 && p.isSet(QStringLiteral("o"));
+    if (!list && !import && !exportCsv) {
+        ctx.err << "用法: qarna-cli colours list [搜索] | import F.csv [--source 来源] | export -o F.csv\n";
+        return kExitUsage;
+    }
+    try {
+        TApp app(ctx.workspace);
+        app.LoadSettings();
+        app.OpenDb();
+        if (list) {
+            for (const TLibraryColour &c : ListColours(app.Q, rest.value(1)))
+                ctx.out << terminalText(c.Code) << '\t' << terminalText(c.Name) << '\t'
+                        << c.Color.name(QColor::HexRgb) << '\n';
+            return kExitOk;
+        }
+        if (import) {
+            QFile file(rest[1]);
+            if (!file.open(QIODevice::ReadOnly))
+                throw Exception(QStringLiteral("无法读取文件 %1: %2").arg(rest[1], file.errorString()));
+            const QString source = p.isSet(QStringLiteral("source")) ? p.value(QStringLiteral("source"))
+                                                                      : QFileInfo(rest[1]).fileName();
+            ctx.out << QStringLiteral("导入 %1 种颜色\n").arg(ImportColoursCsv(app.Connection1, file.readAll(), source));
+            return kExitOk;
+        }
+        const QString out = p.value(QStringLiteral("o"));
+        QSaveFile file(out);
+        const QByteArray csv = ExportColoursCsv(app.Q);
+        if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
+            throw Exception(QStringLiteral("无法写入文件 %1: %2").arg(out, file.errorString()));
+        ctx.out << out << '\n';
+        return kExitOk;
+    } catch (const std::exception &e) {
+        ctx.err << "错误: " << exceptionMessage(e) << '\n';
+        return kExitFailure;
+    }
+}
+
 } // namespace
 
 QList<TCliCommand> colourCommands()
@@ -108,7 +162,10 @@ QList<TCliCommand> colourCommands()
     return {{QStringLiteral("colorcard"),
              QStringLiteral("colorcard ([--page N] [--print] -o OUT.png | --pdf OUT.pdf)"),
              QStringLiteral("色卡:一页图片(屏幕版式 96dpi,--print 打印版式)或 PDF(默认全部 20 页)"),
-             colorCardCommand}};
+             colorCardCommand},
+            {QStringLiteral("colours"),
+             QStringLiteral("colours (list [搜索] | import F.csv [--source 来源] | export -o F.csv)"),
+             QStringLiteral("颜色库:列出、从 CSV 导入(编号,名称,R,G,B 或 #RRGGBB)、导出"), coloursCommand}};
 }
 
 } // namespace qarna::cli

@@ -143,3 +143,31 @@ TEST_F(CliYarn, DemoFabricShowsItsFancyYarns)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_GT(distinctColours(QImage(out)), 10);
 }
+
+// The colour library through the command line: a mill's file in, the whole library out; a bad
+// file is refused with its line and nothing is added.
+TEST_F(CliYarn, ColourLibraryImportAndExport)
+{
+    const QString in = ws.file(QStringLiteral("mill.csv"));
+    writeBytes(in, QStringLiteral("code,name,R,G,B\nMILL-1,厂标蓝,10,60,140\nMILL-2,厂标灰,#808284\n").toUtf8());
+    CliResult r = run({QStringLiteral("colours"), QStringLiteral("import"), in});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("导入 2 种颜色")));
+    r = run({QStringLiteral("colours"), QStringLiteral("list"), QStringLiteral("MILL")});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("MILL-1\t厂标蓝\t#0a3c8c"))) << r.out.toStdString();
+
+    const QString out = ws.file(QStringLiteral("all.csv"));
+    r = run({QStringLiteral("colours"), QStringLiteral("export"), QStringLiteral("-o"), out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString csv = QString::fromUtf8(readBytes(out));
+    EXPECT_TRUE(csv.contains(QStringLiteral("MILL-2,厂标灰,128,130,132")));
+    EXPECT_TRUE(csv.contains(QStringLiteral("QN-1001,藏青,31,45,84")));
+
+    const QString bad = ws.file(QStringLiteral("bad.csv"));
+    writeBytes(bad, QByteArray("X-1,a,1,2,3\nX-2,b,1,2\n"));
+    r = run({QStringLiteral("colours"), QStringLiteral("import"), bad});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("第 2 行"))) << r.err.toStdString();
+    r = run({QStringLiteral("colours"), QStringLiteral("list"), QStringLiteral("X-1")});
+    EXPECT_TRUE(r.out.isEmpty());
+}
