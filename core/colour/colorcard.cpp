@@ -166,6 +166,26 @@ QStringList TPrintColorCard::HeaderTexts() const
             QStringLiteral("G↓"), QStringLiteral("B→")};
 }
 
+bool PrintColorCardPages(QPagedPaintDevice &device, int dpi, int firstPage, int lastPage)
+{
+    firstPage = std::clamp(firstPage, 0, TColorCard::kPages - 1);
+    lastPage = std::clamp(lastPage, firstPage, TColorCard::kPages - 1);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    TPrintColorCard card;
+    card.Canvas = &painter;
+    card.DpiX = dpi;
+    card.DpiY = dpi;
+    for (int page = firstPage; page <= lastPage; ++page) {
+        if (page > firstPage)
+            device.newPage();
+        card.SetPage(page);
+    }
+    painter.end();
+    return true;
+}
+
 bool WriteColorCardPdf(const QString &fileName, int firstPage, int lastPage, int dpi,
                        QString *error)
 {
@@ -183,22 +203,11 @@ bool WriteColorCardPdf(const QString &fileName, int firstPage, int lastPage, int
     writer.setResolution(dpi);
     writer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
+    if (!PrintColorCardPages(writer, writer.resolution(), firstPage, lastPage)) {
         if (error)
             *error = QStringLiteral("无法生成 PDF 文件 %1").arg(fileName);
         return false;
     }
-    TPrintColorCard card;
-    card.Canvas = &painter;
-    card.DpiX = writer.resolution();
-    card.DpiY = writer.resolution();
-    for (int page = firstPage; page <= lastPage; ++page) {
-        if (page > firstPage)
-            writer.newPage();
-        card.SetPage(page);
-    }
-    painter.end();
     file.close();
     if (file.error() != QFileDevice::NoError) {
         if (error)

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QPagedPaintDevice;
 class QPainter;
 
 namespace qarna {
@@ -77,6 +78,10 @@ public:
     // The header lines of the current page, as DrawHeader writes them.
     QStringList HeaderTexts() const;
 };
+
+// Draws pages firstPage..lastPage of the print layout onto a paged device (a printer or a PDF),
+// one device page each; false when the device cannot be painted on.
+bool PrintColorCardPages(QPagedPaintDevice &device, int dpi, int firstPage, int lastPage);
 
 // Prints colour card pages onto a PDF file, one landscape A4 page each, in the print layout at
 // the given resolution. False with a message when the file cannot be written.

@@ -51,6 +51,8 @@ constexpr TShownWindow kShownWindows[] = {
     {"TFormToolQuery", "", "FileOpenTechnic"},
     {"TfrmFabricStore", "", "ViewFabricStore"},
     {"TFrmProcessSheet", "", "ViewFabricFanyang"},
+    {"TFrmColorSet", "", "ViewColorSet"},
+    {"TFrmColorCardEx", "", "ViewColorCard"},
     {"TFrmInPutChuanZongOrder", "SysWeaveDesign", "ActNumChuan"},
     {"TFrmZZInputChuanKou", "SysWeaveDesign", "ActChuanKou"},
     {"TFrmNoWenBan", "SysWeaveDesign", "ActNumWenBan"},

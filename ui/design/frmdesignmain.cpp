@@ -29,6 +29,8 @@
 #include "ui/library/frmfindfabric.h"
 #include "ui/library/frmsavetuxing.h"
 #include "ui/technic/frmprocesssheet.h"
+#include "ui/colour/frmcolorcardex.h"
+#include "ui/colour/frmcolorset.h"
 #include "core/fabric/yarnediting.h"
 #include "ui/design/frmyarncolorpercent.h"
 #include "ui/design/frmsavefabric.h"
@@ -202,6 +204,7 @@ void TFrmDeSignMain::buildMenus()
     addCommand(view, QStringLiteral("ViewYarnOrderDouble"), QStringLiteral("纱线排列-双层"));
     addCommand(view, QStringLiteral("ViewFabricFanyang"), QStringLiteral("织物翻样"));
     addCommand(view, QStringLiteral("ViewColorSet"), QStringLiteral("颜色调节"), {}, true);
+    addCommand(view, QStringLiteral("ViewColorCard"), QStringLiteral("色卡"));
     addCommand(view, QStringLiteral("ViewChangeColor"), QStringLiteral("自动配色"), {}, true);
     addCommand(view, QStringLiteral("ViewChangeGexing"), QStringLiteral("自动变格"));
     addCommand(view, QStringLiteral("ViewWYarnColor"), QStringLiteral("纬纱显色度"));
@@ -316,6 +319,14 @@ void TFrmDeSignMain::connectCommands()
     on(QStringLiteral("FileQuery"), [this] { showFabricSearch(); });
     on(QStringLiteral("ViewFabricStore"), [this] { showFabricStore(); });
     on(QStringLiteral("SysTechnicDesign"), [this] { showProcessSheet(); });
+    on(QStringLiteral("ViewColorSet"), [this] { ShowColorSet(nullptr); });
+    on(QStringLiteral("ViewColorCard"), [this] {
+        // The card to leaf through and print; as a picker it is opened by the colour adjustment.
+        if (!m_colorCard)
+            m_colorCard = new TFrmColorCardEx(this);
+        m_colorCard->show();
+        m_colorCard->raise();
+    });
     on(QStringLiteral("ViewFabricFanyang"), [this] { showProcessSheet(); });
     on(QStringLiteral("FilePrintTechnic"), [this] {
         if (TFrmProcessSheet *sheet = showProcessSheet())
@@ -479,7 +490,7 @@ void TFrmDeSignMain::updateCommandStates()
           u"FileSaveImageRepeat", u"BtnZoom", u"ViewTrueFabrice", u"EffectFuzz1", u"EffectFuzz2",
           u"EffectFuzz3", u"ViewFabricdensity", u"ViewWYarnColor", u"viewYarnWidth",
           u"ViewYarnChange", u"ViewChangeColor", u"ViewChangeGexing", u"SysTechnicDesign",
-          u"ViewFabricFanyang", u"FilePrintTechnic"})
+          u"ViewFabricFanyang", u"FilePrintTechnic", u"ViewColorSet"})
         m_actions.value(QString::fromUtf16(name))->setEnabled(open);
     // The history belongs to the designs; with none open there is nothing to step through.
     if (!open) {
@@ -824,12 +835,37 @@ QString TFrmDeSignMain::GetWeftOrder() const
     return m_active ? m_active->FabricView().Tex.WeftOrder : QString();
 }
 
+// The colour adjustment works on the active design's yarns; a click on a swatch opens it on
+// that yarn.
 void TFrmDeSignMain::ShowColorSet(QObject *sender)
 {
     const QVariant tag = sender ? sender->property("Tag") : QVariant();
     if (tag.isValid())
         CurrentYarn = tag.toInt();
-    reportError(QStringLiteral("当前纱线: %1").arg(QChar(u'A' + CurrentYarn)));
+    if (!m_active)
+        return;
+    if (!m_colorSet) {
+        m_colorSet = new TFrmColorSet(this);
+        m_colorSet->YarnColor = [this](int yarn) {
+            return FabricView() ? FabricView()->GetYarnColor(yarn) : 0xFFFFFF;
+        };
+        m_colorSet->YarnInUse = [this](int yarn) { return FabricView() && FabricView()->IsYarnInUse(yarn); };
+        m_colorSet->YarnName = [this](int yarn) {
+            return FabricView() ? FabricView()->YarnNameAt(yarn) : QString();
+        };
+        m_colorSet->ColorChanged = [this](const TYarnColorRecord &record, int flag) {
+            SetYarnColor(record, flag);
+        };
+        m_colorSet->NameChanged = [this](const TYarnNameRecord &record, int flag) {
+            SetYarnName(record, flag);
+        };
+        m_colorSet->CurrentYarnChanged = [this](int yarn) { CurrentYarn = yarn; };
+    }
+    m_colorSet->DialogMode = true;
+    m_colorSet->SetCurrentYarn(CurrentYarn);
+    m_colorSet->show();
+    m_colorSet->LayoutBoxes();
+    m_colorSet->raise();
 }
 
 void TFrmDeSignMain::showYarnsOrder()

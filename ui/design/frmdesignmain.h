@@ -33,6 +33,8 @@ class TFrmYarnsOrderDouble;
 class TFrmYarnsOrderPro;
 class TFrmSaveTuxing;
 class TFrmProcessSheet;
+class TFrmColorSet;
+class TFrmColorCardEx;
 class TInterface;
 class TScChangeFabricShow;
 class TWeaveDatas;
@@ -192,6 +194,8 @@ private:
     QPointer<TFrmYarnsOrderPro> m_yarnsOrderPro;
     QPointer<TFrmSaveTuxing> m_fabricBrowser;
     QPointer<TFrmProcessSheet> m_processSheet;
+    QPointer<TFrmColorSet> m_colorSet;
+    QPointer<TFrmColorCardEx> m_colorCard;
     std::array<QLabel *, 4> m_statusPanels{};
     QComboBox *m_cmbYarns = nullptr;
     QComboBox *m_cmbWeave = nullptr;
