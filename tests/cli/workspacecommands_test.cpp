@@ -23,7 +23,7 @@ TEST(CliInitWorkspace, CreatesALibraryWithEveryTable)
         QStringList tables = db.tables();
         tables.removeAll(QStringLiteral("sqlite_sequence"));
         tables.sort(Qt::CaseInsensitive);
-        EXPECT_EQ(tables, QStringList({QStringLiteral("Fabric"), QStringLiteral("KuSet"),
+        EXPECT_EQ(tables, QStringList({QStringLiteral("ColorLib"), QStringLiteral("Fabric"), QStringLiteral("KuSet"),
                                        QStringLiteral("ModelEx"), QStringLiteral("SYS_MAXID"),
                                        QStringLiteral("technic"), QStringLiteral("textitle"),
                                        QStringLiteral("texYarns"), QStringLiteral("WeaveData"),
