@@ -1090,6 +1090,13 @@ void TFrmDeSignMain::showAutoChecks()
 // fabric that is no longer shown to another one.
 void TFrmDeSignMain::refreshYarnsOrder()
 {
+    if (m_colorSet && m_colorSet->isVisible()) {
+        m_colorSet->setEnabled(m_active != nullptr);
+        if (m_active) {
+            m_colorSet->Refresh();
+            m_colorSet->LayoutBoxes();
+        }
+    }
     if (m_yarnsOrderPro && m_yarnsOrderPro->isVisible()) {
         if (m_active)
             m_yarnsOrderPro->Load(m_active->FabricView().Tex);
