@@ -53,6 +53,8 @@ constexpr TShownWindow kShownWindows[] = {
     {"TFrmProcessSheet", "", "ViewFabricFanyang"},
     {"TFrmColorSet", "", "ViewColorSet"},
     {"TFrmColorCardEx", "", "ViewColorCard"},
+    {"TFrmSysSet", "", "HelpSysSet"},
+    {"TFrmDbBack", "", "HelpDbBack"},
     {"TFrmInPutChuanZongOrder", "SysWeaveDesign", "ActNumChuan"},
     {"TFrmZZInputChuanKou", "SysWeaveDesign", "ActChuanKou"},
     {"TFrmNoWenBan", "SysWeaveDesign", "ActNumWenBan"},

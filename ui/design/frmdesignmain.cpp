@@ -29,6 +29,8 @@
 #include "ui/library/frmfindfabric.h"
 #include "ui/library/frmsavetuxing.h"
 #include "ui/technic/frmprocesssheet.h"
+#include "ui/app/frmdbback.h"
+#include "ui/app/frmsysset.h"
 #include "ui/colour/frmcolorcardex.h"
 #include "ui/colour/frmcolorset.h"
 #include "core/fabric/yarnediting.h"
@@ -249,7 +251,7 @@ void TFrmDeSignMain::buildMenus()
     QMenu *help = addMenu(QStringLiteral("MenuHelp"), QStringLiteral("帮助"));
     addCommand(help, QStringLiteral("HelpContents"), QStringLiteral("帮助主题(&F1)"))->setVisible(false);
     addCommand(help, QStringLiteral("HelpSysSet"), QStringLiteral("系统设置"));
-    addCommand(help, QStringLiteral("HelpDbBack"), QStringLiteral("数据备份"))->setVisible(false);
+    addCommand(help, QStringLiteral("HelpDbBack"), QStringLiteral("数据备份"));
     addCommand(help, QStringLiteral("HelpAbout"), QStringLiteral("关于软件"));
 }
 
@@ -320,6 +322,14 @@ void TFrmDeSignMain::connectCommands()
     on(QStringLiteral("ViewFabricStore"), [this] { showFabricStore(); });
     on(QStringLiteral("SysTechnicDesign"), [this] { showProcessSheet(); });
     on(QStringLiteral("ViewColorSet"), [this] { ShowColorSet(nullptr); });
+    on(QStringLiteral("HelpSysSet"), [this] {
+        TFrmSysSet settings(this);
+        settings.exec();
+    });
+    on(QStringLiteral("HelpDbBack"), [this] {
+        TFrmDbBack backups(this);
+        backups.exec();
+    });
     on(QStringLiteral("ViewColorCard"), [this] {
         // The card to leaf through and print; as a picker it is opened by the colour adjustment.
         if (!m_colorCard)

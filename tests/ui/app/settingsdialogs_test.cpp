@@ -1,0 +1,150 @@
+// The settings and backup dialogs, opened from the main window's help menu.
+#include "core/app/app.h"
+#include "core/app/globals.h"
+#include "core/app/inifile.h"
+#include "support/testlibrary.h"
+#include "ui/app/frmdbback.h"
+#include "ui/app/frmsysset.h"
+#include "ui/design/frmdesignmain.h"
+#include "ui/widgets/prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+
+using namespace qarna;
+using namespace qarna::test;
+
+namespace {
+
+class SettingsDialogs : public LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        TPrompts::setAnswerer([this](const TPrompts::Prompt &p) {
+            prompts << p.text;
+            return true;
+        });
+        main = std::make_unique<TFrmDeSignMain>();
+        main->show();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        TPrompts::setAnswerer({});
+    }
+    template<typename Dialog>
+    void openAndFill(const char *command, const std::function<void(Dialog &)> &fill)
+    {
+        QTimer::singleShot(0, [fill] {
+            auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            fill(*dialog);
+            dialog->reject();
+        });
+        QAction *action = main->command(QLatin1String(command));
+        ASSERT_TRUE(action && action->isEnabled() && action->isVisible()) << command;
+        action->trigger();
+    }
+    QString setting(const QString &section, const QString &key)
+    {
+        return TIniFile(app->ConfigFile()).ReadString(section, key, QString());
+    }
+
+    std::unique_ptr<TFrmDeSignMain> main;
+    QStringList prompts;
+};
+
+} // namespace
+
+TEST(ScreenCalibration, MeasuredBlockGivesTheResolution)
+{
+    EXPECT_EQ(PixelsPerInchFromMillimetres(76.2), 100);
+    EXPECT_EQ(PixelsPerInchFromMillimetres(254), 30);
+    EXPECT_EQ(PixelsPerInchFromMillimetres(79), 96);
+    EXPECT_EQ(PixelsPerInchFromMillimetres(79.375), 96);
+    // Exact halves go to the even side: 63.5, 190.5 and 7.5.
+    EXPECT_EQ(PixelsPerInchFromMillimetres(120), 64);
+    EXPECT_EQ(PixelsPerInchFromMillimetres(40), 190);
+    EXPECT_EQ(PixelsPerInchFromMillimetres(1016), 8);
+}
+
+TEST_F(SettingsDialogs, EachPageSavesItsOwnSettings)
+{
+    openAndFill<TFrmSysSet>("HelpSysSet", [this](TFrmSysSet &d) {
+        EXPECT_EQ(d.edtPixelsX->value(), Globals().PixelsPerInchX);
+        // Calibration: measured sizes in, resolutions computed; a non-number changes nothing.
+        d.Editx->setText(QStringLiteral("76.2"));
+        d.Edity->setText(QStringLiteral("254"));
+        d.Button2->click();
+        EXPECT_EQ(d.edtPixelsX->value(), 100);
+        EXPECT_EQ(d.edtPixelsY->value(), 30);
+        d.Editx->setText(QStringLiteral("七十九"));
+        d.Button2->click();
+        EXPECT_TRUE(prompts.contains(QStringLiteral("请输入合法的数字")));
+        EXPECT_EQ(d.edtPixelsX->value(), 100);
+        EXPECT_EQ(d.edtPixelsY->value(), 30);
+        d.Button1->click();
+
+        d.EditCompany->setText(QStringLiteral("江南色织厂"));
+        d.checkAutoWMY->setChecked(false);
+        d.Button3->click();
+        d.RadioMetric->click();
+        d.Button4->click();
+    });
+    EXPECT_EQ(Globals().PixelsPerInchX, 100);
+    EXPECT_EQ(Globals().PixelsPerInchY, 30);
+    EXPECT_EQ(setting(QStringLiteral("SysSeting"), QStringLiteral("PixelsPerInchX")), QStringLiteral("100"));
+    EXPECT_EQ(app->CompanyName, QStringLiteral("江南色织厂"));
+    EXPECT_EQ(setting(QStringLiteral("UserSet"), QStringLiteral("CompanyName")), QStringLiteral("江南色织厂"));
+    EXPECT_EQ(Globals().AutoWMY, 0);
+    EXPECT_EQ(app->DefaultUnitKind, 1);
+
+    // Shown again, the pages show what was saved.
+    openAndFill<TFrmSysSet>("HelpSysSet", [](TFrmSysSet &d) {
+        EXPECT_EQ(d.EditCompany->text(), QStringLiteral("江南色织厂"));
+        EXPECT_FALSE(d.checkAutoWMY->isChecked());
+        EXPECT_TRUE(d.checkAutoJC->isChecked());
+        EXPECT_TRUE(d.RadioMetric->isChecked());
+        EXPECT_EQ(d.edtPixelsY->value(), 30);
+    });
+}
+
+TEST_F(SettingsDialogs, BackupNowAndChooseOneForTheNextStart)
+{
+    const QString library = app->Connection1.databaseName();
+    openAndFill<TFrmDbBack>("HelpDbBack", [this](TFrmDbBack &d) {
+        const int files = d.FList->count();
+        d.Button2->click(); // nothing chosen
+        EXPECT_TRUE(prompts.contains(QStringLiteral("请选择1行")));
+        d.Button1->click();
+        ASSERT_EQ(d.FList->count(), files + 1);
+        QListWidgetItem *backup = nullptr;
+        for (int i = 0; i < d.FList->count(); ++i)
+            if (d.FList->item(i)->text().endsWith(QStringLiteral("DB1.mdb")))
+                backup = d.FList->item(i);
+        ASSERT_NE(backup, nullptr);
+        backup->setSelected(true);
+        d.Button2->click();
+        EXPECT_EQ(app->DbFile, backup->text());
+        EXPECT_EQ(setting(QStringLiteral("SysSeting"), QStringLiteral("DbFile")), backup->text());
+    });
+    // The open library stays the one in use until the next start.
+    EXPECT_EQ(app->Connection1.databaseName(), library);
+    EXPECT_TRUE(app->IsConnected());
+    EXPECT_TRUE(app->Q.exec(QStringLiteral("select count(*) from textitle")));
+}

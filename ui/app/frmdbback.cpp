@@ -1,0 +1,81 @@
+#include "ui/app/frmdbback.h"
+
+#include "core/app/app.h"
+#include "core/app/exception.h"
+#include "ui/app/language.h"
+#include "ui/widgets/prompts.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qarna {
+
+TFrmDbBack::TFrmDbBack(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmDbBack"));
+    setWindowTitle(QStringLiteral("数据备份与恢复"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    Button1 = new QPushButton(QStringLiteral("手工备份"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("恢复选中"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    FList = new QListWidget(this);
+    FList->setObjectName(QStringLiteral("FList"));
+    LblNote = new QLabel(QStringLiteral("恢复选中的备份：程序下次启动时使用该文件作为数据库，本次运行仍使用当前数据库。"), this);
+    LblNote->setObjectName(QStringLiteral("LblNote"));
+    LblNote->setWordWrap(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(FList, 1);
+    layout->addWidget(LblNote);
+    resize(460, 380);
+    connect(Button1, &QPushButton::clicked, this, &TFrmDbBack::Backup);
+    connect(Button2, &QPushButton::clicked, this, &TFrmDbBack::Restore);
+    ApplyLanguage(LanguageTexts().Language, QStringLiteral("TFrmDbBack"), this);
+    ShowFolder();
+}
+
+void TFrmDbBack::ShowFolder()
+{
+    FList->clear();
+    if (!App)
+        return;
+    FList->addItems(QDir(App->DbPath).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name));
+}
+
+void TFrmDbBack::Backup()
+{
+    if (!App)
+        return;
+    try {
+        App->BackupDatabase();
+    } catch (const std::exception &e) {
+        TPrompts::warning(this, windowTitle(), exceptionMessage(e));
+    }
+    ShowFolder();
+}
+
+void TFrmDbBack::Restore()
+{
+    const QList<QListWidgetItem *> chosen = FList->selectedItems();
+    const QString name = chosen.isEmpty() ? QString() : chosen.first()->text().trimmed();
+    if (name.isEmpty()) {
+        TPrompts::warning(this, windowTitle(), QStringLiteral("请选择1行"));
+        return;
+    }
+    if (!App)
+        return;
+    App->SaveDbFile(name);
+    TPrompts::information(this, windowTitle(),
+                          QStringLiteral("已选择 %1 作为数据库，程序下次启动时生效。").arg(name));
+}
+
+} // namespace qarna
