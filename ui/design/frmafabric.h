@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/fabric/fabricdesign.h"
+#include "core/fabric/fabricprint.h"
 
 #include <QWidget>
 
@@ -19,17 +20,6 @@ class TSpanMarker;
 // How the picture shown was made: yarn editing maps its pixels to threads only on the normal
 // face picture.
 enum TPictureKind { pkFace, pkBack, pkTrueSize, pkZoomed };
-
-// Print placement of a design, in cm; Scale is n of the scale 100:n.
-struct TPageSettings
-{
-    float Left = 2;
-    float Top = 2;
-    float Width = 16;
-    float Height = 26;
-    bool Centred = false;
-    float Scale = 100;
-};
 
 // A design instance: one fabric being designed, with its picture, rulers and yarn swatches.
 // It owns the fabric view and the weave with its loom draft; the main window drives it.

@@ -1,0 +1,127 @@
+#include "core/fabric/fabricprint.h"
+
+#include "core/app/exception.h"
+#include "core/fabric/fabricdesign.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace qarna {
+
+namespace {
+
+int pixels(double cm, double dpi)
+{
+    return int(cm * dpi / 2.54); // truncated, as printing has always converted
+}
+
+} // namespace
+
+QRectF PrintAreaMm(const TPageSettings &s, const QSizeF &paperMm)
+{
+    const double width = s.Width * 10.0;
+    const double height = s.Height * 10.0;
+    if (s.Centred)
+        return QRectF((paperMm.width() - width) / 2, (paperMm.height() - height) / 2, width, height);
+    return QRectF(s.Left * 10.0, s.Top * 10.0, width, height);
+}
+
+QString PrintAreaProblem(const TPageSettings &s, const QSizeF &paperMm)
+{
+    if (s.Width <= 0 || s.Height <= 0)
+        return QStringLiteral("打印尺寸应大于 0");
+    if (s.Scale <= 0)
+        return QStringLiteral("比例尺应大于 0");
+    const QRectF area = PrintAreaMm(s, paperMm);
+    const QRectF paper(QPointF(0, 0), paperMm);
+    if (!paper.contains(area.adjusted(0.5, 0.5, -0.5, -0.5)))
+        return QStringLiteral("打印范围 %1×%2 mm（左 %3，顶 %4）超出纸张 %5×%6 mm，请在“打印范围”中调整")
+            .arg(area.width(), 0, 'f', 0).arg(area.height(), 0, 'f', 0)
+            .arg(area.left(), 0, 'f', 0).arg(area.top(), 0, 'f', 0)
+            .arg(paperMm.width(), 0, 'f', 0).arg(paperMm.height(), 0, 'f', 0);
+    return {};
+}
+
+QImage FabricPrintPicture(TFabricDesign &design, const TPageSettings &settings, double dpi,
+                          QString *problem)
+{
+    const auto fail = [&](const QString &why) {
+        if (problem)
+            *problem = why;
+        return QImage();
+    };
+    TBasicTex &tex = design.View.Tex;
+    if (tex.DensityX <= 0 || tex.DensityY <= 0)
+        return fail(QStringLiteral("经纬密度不能为 0"));
+    if (settings.Scale <= 0 || settings.Width <= 0 || settings.Height <= 0)
+        return fail(QStringLiteral("打印尺寸和比例尺应大于 0"));
+    TRenderOptions options;
+    options.RepeatOnly = true;
+    options.Size = QSize(1, 1);
+    const QImage repeat = design.Render(options);
+    if (repeat.isNull())
+        return fail(QStringLiteral("组织或纱线排列为空，没有可打印的织物"));
+    // The repeat's threads over the densities give its size in cloth; the scale shrinks it.
+    const QSize threads = design.View.RepeatThreads();
+    const double factor = 100.0 / settings.Scale;
+    const double widthCm = threads.width() * 10.0 / tex.DensityX * factor;
+    const double heightCm = threads.height() * 10.0 / tex.DensityY * factor;
+    const int repeatW = std::max(1, int(std::lround(widthCm * dpi / 2.54)));
+    const int repeatH = std::max(1, int(std::lround(heightCm * dpi / 2.54)));
+    const QImage scaled = repeat.scaled(repeatW, repeatH, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+    const int areaW = pixels(settings.Width, dpi);
+    const int areaH = pixels(settings.Height, dpi);
+    if (qint64(areaW) * areaH > 400LL * 1000 * 1000)
+        return fail(QStringLiteral("打印图片太大，请减小打印尺寸"));
+    QImage picture(areaW, areaH, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.drawTiledPixmap(picture.rect(), QPixmap::fromImage(scaled));
+    painter.end();
+    return picture;
+}
+
+void PaintFabricPage(QPainter &painter, double dpi, const QSizeF &paperMm, const TPageSettings &settings,
+                     const QImage &picture)
+{
+    const QRectF area = PrintAreaMm(settings, paperMm);
+    const QPoint at(pixels(area.left() / 10, dpi), pixels(area.top() / 10, dpi));
+    painter.drawImage(at, picture);
+}
+
+void WriteFabricPdf(TFabricDesign &design, const TPageSettings &settings, const QString &path)
+{
+    const QSizeF a4(210, 297);
+    const QString refused = PrintAreaProblem(settings, a4);
+    if (!refused.isEmpty())
+        throw Exception(QStringLiteral("EPrintError"), refused);
+    constexpr int dpi = 600;
+    QString problem;
+    const QImage picture = FabricPrintPicture(design, settings, dpi, &problem);
+    if (picture.isNull())
+        throw Exception(QStringLiteral("EPrintError"), problem);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception(QStringLiteral("EFileError"), QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(dpi);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setTitle(design.View.Tex.TexName);
+        writer.setCreator(QStringLiteral("Qarna"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw Exception(QStringLiteral("EFileError"), QStringLiteral("无法写入文件 %1").arg(path));
+        PaintFabricPage(painter, dpi, a4, settings, picture);
+        painter.end();
+    }
+    if (!file.commit())
+        throw Exception(QStringLiteral("EFileError"), QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
+}
+
+} // namespace qarna

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+class QPainter;
+
+namespace qarna {
+
+class TFabricDesign;
+
+// Print placement of a design, in cm; Scale is n of the scale 100:n (100 prints the cloth at its
+// real size, 200 at half of it).
+struct TPageSettings
+{
+    float Left = 2;
+    float Top = 2;
+    float Width = 16;
+    float Height = 26;
+    bool Centred = false;
+    float Scale = 100;
+};
+
+// The rectangle of the paper (mm) the fabric is printed in; centred settings centre it on the
+// paper actually used.
+QRectF PrintAreaMm(const TPageSettings &settings, const QSizeF &paperMm);
+// Why the settings cannot be printed on that paper (the area runs off it, a size or scale of
+// zero); empty when they can.
+QString PrintAreaProblem(const TPageSettings &settings, const QSizeF &paperMm);
+
+// The cloth as printed at dpi: the repeat scaled to its real size (threads per cm from the
+// densities) times 100/Scale, tiled over the print area's size. Null, with the reason, when the
+// fabric cannot be drawn.
+QImage FabricPrintPicture(TFabricDesign &design, const TPageSettings &settings, double dpi,
+                          QString *problem = nullptr);
+
+// Draws the print picture into the print area of a page whose device has dpi.
+void PaintFabricPage(QPainter &painter, double dpi, const QSizeF &paperMm,
+                     const TPageSettings &settings, const QImage &picture);
+
+// One A4 page (portrait) with the fabric, as a PDF at 600 dpi; throws Exception when the fabric
+// cannot be drawn, the area does not fit the page or the file cannot be written.
+void WriteFabricPdf(TFabricDesign &design, const TPageSettings &settings, const QString &path);
+
+} // namespace qarna
