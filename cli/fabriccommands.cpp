@@ -5,6 +5,7 @@
 #include "core/app/globals.h"
 #include "core/fabric/fabricdesign.h"
 #include "core/fabric/fabricfile.h"
+#include "core/fabric/fabricprint.h"
 #include "core/fabric/processsheet.h"
 
 #include <QCommandLineParser>
@@ -314,6 +315,60 @@ int sheetCommand(TCliContext &ctx, const QStringList &args)
     }
 }
 
+int printCommand(TCliContext &ctx, const QStringList &args)
+{
+    QCommandLineParser p;
+    p.addOptions({{QStringLiteral("fabric"), QStringLiteral("布样编号"), QStringLiteral("ID")},
+                  {QStringLiteral("o"), QStringLiteral("输出文件"), QStringLiteral("F.pdf")},
+                  {QStringLiteral("scale"), QStringLiteral("比例尺 100:n"), QStringLiteral("N")},
+                  {QStringLiteral("left"), QStringLiteral("左边距 cm"), QStringLiteral("CM")},
+                  {QStringLiteral("top"), QStringLiteral("上边距 cm"), QStringLiteral("CM")},
+                  {QStringLiteral("width"), QStringLiteral("打印宽度 cm"), QStringLiteral("CM")},
+                  {QStringLiteral("height"), QStringLiteral("打印高度 cm"), QStringLiteral("CM")},
+                  {QStringLiteral("centred"), QStringLiteral("居中")}});
+    if (!parse(p, QStringLiteral("print"), args, ctx))
+        return kExitUsage;
+    if (p.positionalArguments() != QStringList {QStringLiteral("fabric")} || !p.isSet(QStringLiteral("fabric"))
+        || !p.isSet(QStringLiteral("o"))) {
+        ctx.err << "用法: qarna-cli print fabric --workspace W --fabric ID [--scale N] [--left CM --top CM] "
+                   "[--width CM --height CM] [--centred] -o F.pdf\n";
+        return kExitUsage;
+    }
+    try {
+        auto app = openWorkspace(ctx);
+        TPageSettings settings;
+        settings.Left = float(app->PrintLeft);
+        settings.Top = float(app->PrintTop);
+        settings.Width = float(app->PrintWidth);
+        settings.Height = float(app->PrintHeight);
+        const auto number = [&](const char *name, float &value) {
+            if (!p.isSet(QLatin1String(name)))
+                return;
+            bool ok = false;
+            value = p.value(QLatin1String(name)).toFloat(&ok);
+            if (!ok)
+                throw Exception(QStringLiteral("--%1 应为数字").arg(QLatin1String(name)));
+        };
+        number("left", settings.Left);
+        number("top", settings.Top);
+        number("width", settings.Width);
+        number("height", settings.Height);
+        number("scale", settings.Scale);
+        settings.Centred = p.isSet(QStringLiteral("centred"));
+        bool ok = false;
+        const int id = p.value(QStringLiteral("fabric")).toInt(&ok);
+        TFabricDesign design;
+        if (!ok || !design.LoadFromLibrary(app->Q, id))
+            throw Exception(QStringLiteral("库中没有布样 %1").arg(p.value(QStringLiteral("fabric"))));
+        WriteFabricPdf(design, settings, p.value(QStringLiteral("o")));
+        ctx.out << p.value(QStringLiteral("o")) << '\n';
+        return kExitOk;
+    } catch (const std::exception &e) {
+        ctx.err << "错误: " << exceptionMessage(e) << '\n';
+        return kExitFailure;
+    }
+}
+
 } // namespace
 
 QList<TCliCommand> fabricCommands()
@@ -326,7 +381,10 @@ QList<TCliCommand> fabricCommands()
             {QStringLiteral("fab"), QStringLiteral("fab (export --fabric ID -o F.fab | import F.fab)"),
              QStringLiteral("布样文件导出、导入"), fabCommand},
             {QStringLiteral("sheet"), QStringLiteral("sheet --fabric ID -o OUT.pdf"),
-             QStringLiteral("上机工艺单(PDF)"), sheetCommand}};
+             QStringLiteral("上机工艺单(PDF)"), sheetCommand},
+            {QStringLiteral("print"),
+             QStringLiteral("print fabric --fabric ID [--scale N --left CM --top CM --width CM --height CM --centred] -o F.pdf"),
+             QStringLiteral("按真实尺寸把布样打印成 PDF(A4,600dpi)"), printCommand}};
 }
 
 } // namespace qarna::cli

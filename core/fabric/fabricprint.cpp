@@ -90,8 +90,9 @@ void PaintFabricPage(QPainter &painter, double dpi, const QSizeF &paperMm, const
                      const QImage &picture)
 {
     const QRectF area = PrintAreaMm(settings, paperMm);
-    const QPoint at(pixels(area.left() / 10, dpi), pixels(area.top() / 10, dpi));
-    painter.drawImage(at, picture);
+    const QRect target(pixels(area.left() / 10, dpi), pixels(area.top() / 10, dpi),
+                       pixels(settings.Width, dpi), pixels(settings.Height, dpi));
+    painter.drawImage(target, picture);
 }
 
 void WriteFabricPdf(TFabricDesign &design, const TPageSettings &settings, const QString &path)
@@ -101,8 +102,10 @@ void WriteFabricPdf(TFabricDesign &design, const TPageSettings &settings, const 
     if (!refused.isEmpty())
         throw Exception(QStringLiteral("EPrintError"), refused);
     constexpr int dpi = 600;
+    // The cloth at half the page's resolution is still finer than any thread, and a quarter of
+    // the file.
     QString problem;
-    const QImage picture = FabricPrintPicture(design, settings, dpi, &problem);
+    const QImage picture = FabricPrintPicture(design, settings, dpi / 2, &problem);
     if (picture.isNull())
         throw Exception(QStringLiteral("EPrintError"), problem);
     QSaveFile file(path);

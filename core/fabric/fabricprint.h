@@ -36,7 +36,8 @@ QString PrintAreaProblem(const TPageSettings &settings, const QSizeF &paperMm);
 QImage FabricPrintPicture(TFabricDesign &design, const TPageSettings &settings, double dpi,
                           QString *problem = nullptr);
 
-// Draws the print picture into the print area of a page whose device has dpi.
+// Draws the print picture into the print area of a page whose device has dpi (the picture is
+// stretched to the area when it was made at another resolution).
 void PaintFabricPage(QPainter &painter, double dpi, const QSizeF &paperMm,
                      const TPageSettings &settings, const QImage &picture);
 

@@ -323,3 +323,22 @@ TEST_F(CliFabric, WritesTheProcessSheetAsPdf)
     EXPECT_TRUE(missing.err.contains(QStringLiteral("999")));
     EXPECT_FALSE(QFileInfo::exists(ws.file(QStringLiteral("none.pdf"))));
 }
+
+// The fabric at its real size on an A4 PDF; an area off the page is refused before anything is
+// written.
+TEST_F(CliFabric, PrintsAFabricAsPdf)
+{
+    const QString pdf = ws.file(QStringLiteral("fabric.pdf"));
+    CliResult r = run({QStringLiteral("print"), QStringLiteral("fabric"), QStringLiteral("--fabric"),
+                       QStringLiteral("1"), QStringLiteral("--width"), QStringLiteral("10"),
+                       QStringLiteral("--height"), QStringLiteral("5"), QStringLiteral("-o"), pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(readBytes(pdf).startsWith("%PDF"));
+
+    const QString off = ws.file(QStringLiteral("off.pdf"));
+    r = run({QStringLiteral("print"), QStringLiteral("fabric"), QStringLiteral("--fabric"), QStringLiteral("1"),
+             QStringLiteral("--left"), QStringLiteral("10"), QStringLiteral("-o"), off});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("超出纸张"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(off));
+}

@@ -30,6 +30,7 @@
 #include "ui/library/frmsavetuxing.h"
 #include "ui/technic/frmprocesssheet.h"
 #include "ui/app/frmdbback.h"
+#include "ui/design/frmorvelleprsetdlgex.h"
 #include "ui/app/frmsysset.h"
 #include "ui/colour/frmcolorcardex.h"
 #include "ui/colour/frmcolorset.h"
@@ -41,6 +42,12 @@
 #include "ui/widgets/prompts.h"
 
 #include <QAction>
+#include <QPainter>
+#include <QPageSetupDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QPrinter>
 #include <QDate>
 #include <QActionGroup>
 #include <QApplication>
@@ -322,6 +329,20 @@ void TFrmDeSignMain::connectCommands()
     on(QStringLiteral("ViewFabricStore"), [this] { showFabricStore(); });
     on(QStringLiteral("SysTechnicDesign"), [this] { showProcessSheet(); });
     on(QStringLiteral("ViewColorSet"), [this] { ShowColorSet(nullptr); });
+    on(QStringLiteral("FilePrintArea"), [this] {
+        if (m_active)
+            EditPrintArea(this, m_active->PageSettings);
+    });
+    on(QStringLiteral("FilePageSetup"), [this] {
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
+            TPrompts::warning(this, LanguageTexts().MessageCaption, QStringLiteral("请首先安装打印机"));
+            return;
+        }
+        QPageSetupDialog dialog(&printer(), this);
+        dialog.exec();
+    });
+    on(QStringLiteral("FilePrint"), [this] { printFabric(false); });
+    on(QStringLiteral("FilePrintPreview"), [this] { printFabric(true); });
     on(QStringLiteral("HelpSysSet"), [this] {
         TFrmSysSet settings(this);
         settings.exec();
@@ -500,7 +521,8 @@ void TFrmDeSignMain::updateCommandStates()
           u"FileSaveImageRepeat", u"BtnZoom", u"ViewTrueFabrice", u"EffectFuzz1", u"EffectFuzz2",
           u"EffectFuzz3", u"ViewFabricdensity", u"ViewWYarnColor", u"viewYarnWidth",
           u"ViewYarnChange", u"ViewChangeColor", u"ViewChangeGexing", u"SysTechnicDesign",
-          u"ViewFabricFanyang", u"FilePrintTechnic", u"ViewColorSet"})
+          u"ViewFabricFanyang", u"FilePrintTechnic", u"ViewColorSet", u"FilePrint",
+          u"FilePrintPreview", u"FilePrintArea"})
         m_actions.value(QString::fromUtf16(name))->setEnabled(open);
     // The history belongs to the designs; with none open there is nothing to step through.
     if (!open) {
@@ -978,6 +1000,69 @@ void TFrmDeSignMain::showYarnsOrderPro()
     m_yarnsOrderPro->Load(m_active->FabricView().Tex);
     m_yarnsOrderPro->show();
     m_yarnsOrderPro->raise();
+}
+
+QPrinter &TFrmDeSignMain::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+// The active design at its real size within its print area: on the printer, in the preview, or
+// into a PDF file when no printer is installed. An area off the paper is said first.
+void TFrmDeSignMain::printFabric(bool preview)
+{
+    if (!m_active)
+        return;
+    TFrmAFabric *instance = m_active;
+    const TPageSettings settings = instance->PageSettings;
+    if (QPrinterInfo::availablePrinters().isEmpty() && !preview) {
+        QString path = QFileDialog::getSaveFileName(this, QStringLiteral("打印到PDF文件"),
+                                                    App ? App->DocPath : QString(),
+                                                    QStringLiteral("PDF (*.pdf)"));
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".pdf");
+        try {
+            WriteFabricPdf(instance->Design(), settings, path);
+        } catch (const std::exception &e) {
+            TPrompts::warning(this, LanguageTexts().MessageCaption, exceptionMessage(e));
+        }
+        return;
+    }
+    QPrinter &target = printer();
+    const QSizeF paper = target.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    const QString problem = PrintAreaProblem(settings, paper);
+    if (!problem.isEmpty()) {
+        TPrompts::warning(this, LanguageTexts().MessageCaption, problem);
+        return;
+    }
+    const auto paint = [this, instance, settings](QPrinter *device) {
+        if (!Instances().contains(instance))
+            return;
+        device->setFullPage(true);
+        QString why;
+        const QImage picture = FabricPrintPicture(instance->Design(), settings, device->resolution(), &why);
+        QPainter painter;
+        if (picture.isNull() || !painter.begin(device)) {
+            TPrompts::warning(this, LanguageTexts().MessageCaption, why.isEmpty() ? QStringLiteral("无法打印") : why);
+            return;
+        }
+        PaintFabricPage(painter, device->resolution(),
+                        device->pageLayout().fullRect(QPageLayout::Millimeter).size(), settings, picture);
+        painter.end();
+    };
+    if (preview) {
+        QPrintPreviewDialog dialog(&target, this);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, paint);
+        dialog.exec();
+        return;
+    }
+    QPrintDialog dialog(&target, this);
+    if (dialog.exec() == QDialog::Accepted)
+        paint(&target);
 }
 
 bool TFrmDeSignMain::libraryOpen()

@@ -21,6 +21,7 @@ class QMdiSubWindow;
 class QMenu;
 class QStatusBar;
 class QLabel;
+class QPrinter;
 
 namespace qarna {
 
@@ -163,6 +164,8 @@ private:
     void showFabricSearch();
     void showFabricStore();
     TFrmProcessSheet *showProcessSheet();
+    QPrinter &printer();
+    void printFabric(bool preview);
     void storeShownWeave(TFabricDesign &design, TBasicTex &tex);
     void explainEmptyPicture(const TBasicTex &tex);
     void recountThreads();
@@ -196,6 +199,7 @@ private:
     QPointer<TFrmProcessSheet> m_processSheet;
     QPointer<TFrmColorSet> m_colorSet;
     QPointer<TFrmColorCardEx> m_colorCard;
+    std::unique_ptr<QPrinter> m_printer;
     std::array<QLabel *, 4> m_statusPanels{};
     QComboBox *m_cmbYarns = nullptr;
     QComboBox *m_cmbWeave = nullptr;

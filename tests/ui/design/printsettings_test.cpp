@@ -1,0 +1,101 @@
+// The print area dialog and the print commands of the fabric window.
+#include "support/testlibrary.h"
+#include "ui/design/frmafabric.h"
+#include "ui/design/frmdesignmain.h"
+#include "ui/design/frmorvelleprsetdlgex.h"
+#include "ui/widgets/prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+using namespace qarna;
+using namespace qarna::test;
+
+namespace {
+
+class PrintSettings : public LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        TPrompts::setAnswerer([this](const TPrompts::Prompt &p) {
+            prompts << p.text;
+            return true;
+        });
+        main = std::make_unique<TFrmDeSignMain>();
+        main->show();
+        main->SetFabricById(1, 0);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        TPrompts::setAnswerer({});
+    }
+    void editArea(const std::function<void(TfrmOrvellePrSetDlgEx &)> &fill)
+    {
+        QTimer::singleShot(0, [fill] {
+            auto *dialog = qobject_cast<TfrmOrvellePrSetDlgEx *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            fill(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        main->command(QStringLiteral("FilePrintArea"))->trigger();
+    }
+    TPageSettings &settings() { return main->ActiveInstance()->PageSettings; }
+
+    std::unique_ptr<TFrmDeSignMain> main;
+    QStringList prompts;
+};
+
+} // namespace
+
+TEST_F(PrintSettings, AreaDialogShowsMillimetresCentresAndCancels)
+{
+    ASSERT_FLOAT_EQ(settings().Top, 2);
+    editArea([](TfrmOrvellePrSetDlgEx &d) {
+        EXPECT_EQ(d.Top1->value(), 20);
+        EXPECT_EQ(d.Left1->value(), 20);
+        EXPECT_EQ(d.SpWidth->value(), 160);
+        EXPECT_EQ(d.SpHight->value(), 260);
+        d.CBCenter->click();
+        EXPECT_EQ(d.Top1->value(), 18);
+        EXPECT_EQ(d.Left1->value(), 25);
+        EXPECT_FALSE(d.Top1->isEnabled());
+        d.SpHight->setValue(300); // larger than the page: a negative margin
+        EXPECT_EQ(d.Top1->value(), -1);
+        d.Button2->click();
+    });
+    EXPECT_FLOAT_EQ(settings().Top, 2);
+    EXPECT_FLOAT_EQ(settings().Height, 26);
+    EXPECT_FALSE(settings().Centred);
+
+    editArea([](TfrmOrvellePrSetDlgEx &d) {
+        d.CBCenter->click(); // off again: the position can be typed
+        d.Top1->setValue(23);
+        d.spBlc->setValue(200);
+        d.Button1->click();
+    });
+    EXPECT_FLOAT_EQ(settings().Top, 2.3f);
+    EXPECT_FLOAT_EQ(settings().Scale, 200);
+    EXPECT_FALSE(settings().Centred);
+    editArea([](TfrmOrvellePrSetDlgEx &d) { EXPECT_EQ(d.Top1->value(), 23); });
+}
+
+TEST_F(PrintSettings, PageSetupWithoutAPrinterSaysSo)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed here";
+    main->command(QStringLiteral("FilePageSetup"))->trigger();
+    EXPECT_TRUE(prompts.contains(QStringLiteral("请首先安装打印机")));
+}
