@@ -7,6 +7,9 @@
 #include "core/fabric/fabricfile.h"
 #include "core/fabric/fabricprint.h"
 #include "core/fabric/processsheet.h"
+#include "core/weave/draftprint.h"
+#include "core/weave/loomdraft.h"
+#include "core/weave/weavedatas.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -325,14 +328,34 @@ int printCommand(TCliContext &ctx, const QStringList &args)
                   {QStringLiteral("top"), QStringLiteral("上边距 cm"), QStringLiteral("CM")},
                   {QStringLiteral("width"), QStringLiteral("打印宽度 cm"), QStringLiteral("CM")},
                   {QStringLiteral("height"), QStringLiteral("打印高度 cm"), QStringLiteral("CM")},
-                  {QStringLiteral("centred"), QStringLiteral("居中")}});
+                  {QStringLiteral("centred"), QStringLiteral("居中")},
+                  {QStringLiteral("weave"), QStringLiteral("组织编号"), QStringLiteral("ID")}});
     if (!parse(p, QStringLiteral("print"), args, ctx))
         return kExitUsage;
-    if (p.positionalArguments() != QStringList {QStringLiteral("fabric")} || !p.isSet(QStringLiteral("fabric"))
-        || !p.isSet(QStringLiteral("o"))) {
+    const QStringList what = p.positionalArguments();
+    const bool fabric = what == QStringList {QStringLiteral("fabric")} && p.isSet(QStringLiteral("fabric"));
+    const bool weave = what == QStringList {QStringLiteral("weave")} && p.isSet(QStringLiteral("weave"));
+    if ((!fabric && !weave) || !p.isSet(QStringLiteral("o"))) {
         ctx.err << "用法: qarna-cli print fabric --workspace W --fabric ID [--scale N] [--left CM --top CM] "
-                   "[--width CM --height CM] [--centred] -o F.pdf\n";
+                   "[--width CM --height CM] [--centred] -o F.pdf\n"
+                   "      qarna-cli print weave --workspace W --weave ID -o F.pdf\n";
         return kExitUsage;
+    }
+    if (weave) {
+        try {
+            auto app = openWorkspace(ctx);
+            bool ok = false;
+            const int id = p.value(QStringLiteral("weave")).toInt(&ok);
+            TWeaveDatas weaves;
+            if (!ok || !LoadLoomDraft(id, app->Q, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan))
+                throw Exception(QStringLiteral("库中没有组织 %1").arg(p.value(QStringLiteral("weave"))));
+            WriteDraftPdf(weaves, weaves.Weave.WeaveCaption, p.value(QStringLiteral("o")));
+            ctx.out << p.value(QStringLiteral("o")) << '\n';
+            return kExitOk;
+        } catch (const std::exception &e) {
+            ctx.err << "错误: " << exceptionMessage(e) << '\n';
+            return kExitFailure;
+        }
     }
     try {
         auto app = openWorkspace(ctx);
@@ -383,8 +406,8 @@ QList<TCliCommand> fabricCommands()
             {QStringLiteral("sheet"), QStringLiteral("sheet --fabric ID -o OUT.pdf"),
              QStringLiteral("上机工艺单(PDF)"), sheetCommand},
             {QStringLiteral("print"),
-             QStringLiteral("print fabric --fabric ID [--scale N --left CM --top CM --width CM --height CM --centred] -o F.pdf"),
-             QStringLiteral("按真实尺寸把布样打印成 PDF(A4,600dpi)"), printCommand}};
+             QStringLiteral("print (fabric --fabric ID [--scale N --left CM --top CM --width CM --height CM --centred] | weave --weave ID) -o F.pdf"),
+             QStringLiteral("打印成 PDF(A4,600dpi):布样按真实尺寸,组织为上机图"), printCommand}};
 }
 
 } // namespace qarna::cli

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -341,4 +342,29 @@ TEST_F(CliFabric, PrintsAFabricAsPdf)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("超出纸张"))) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(off));
+}
+
+// The loom draft of a library weave: its repeat and end numbers are text of the PDF.
+TEST_F(CliFabric, PrintsAWeaveDraftAsPdf)
+{
+    int satin = 0;
+    withLibrary([&](QSqlQuery &q) {
+        ASSERT_TRUE(q.exec(QStringLiteral("select id from Weaves where WeaveX = 8 and WeaveY = 8 limit 1")));
+        ASSERT_TRUE(q.next());
+        satin = q.value(0).toInt();
+    });
+    const QString pdf = ws.file(QStringLiteral("draft.pdf"));
+    const CliResult r = run({QStringLiteral("print"), QStringLiteral("weave"), QStringLiteral("--weave"),
+                             QString::number(satin), QStringLiteral("-o"), pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(content.contains(QStringLiteral("8 × 8"))) << content.toStdString();
+    // The extracted text may lose blanks and show 页 as its radical form.
+    EXPECT_TRUE(content.contains(QRegularExpression(QStringLiteral("第\\s*1\\s*\\S\\s*共\\s*1"))))
+        << content.toStdString();
+    EXPECT_EQ(run({QStringLiteral("print"), QStringLiteral("weave"), QStringLiteral("--weave"),
+                   QStringLiteral("99999"), QStringLiteral("-o"), pdf}).exitCode, 1);
 }

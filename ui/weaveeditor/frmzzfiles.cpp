@@ -4,6 +4,7 @@
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
+#include "core/weave/draftprint.h"
 #include "core/app/inputfile.h"
 #include "core/app/writelogs.h"
 #include "core/fabric/fabricfile.h"
@@ -210,32 +211,29 @@ bool TFrmZZMain::ReadLiftingFile(const QString &path)
     return true;
 }
 
+// The loom draft as a technician reads it: the used area of the diagrams in readable cells,
+// numbered, over as many pages as it takes.
 void TFrmZZMain::PrintDiagrams(QPrinter &printer)
 {
+    printer.setFullPage(true);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    TWeaveDatas shown;
+    shown.Weave = Weave();
+    shown.ChuanZong = ChuanZong();
+    shown.WenBan = WenBan();
+    shown.ChuanKou = ChuanKou();
+    const TDraftPrint draft(shown, Weave().WeaveCaption,
+                            printer.pageLayout().fullRect(QPageLayout::Millimeter).size());
     QPainter painter;
     if (!painter.begin(&printer)) {
         TPrompts::warning(this, windowTitle(), QStringLiteral("无法开始打印。"));
         return;
     }
-    // The diagrams keep their places on screen, scaled to fit the page under a title line.
-    QRect bounds;
-    for (QWidget *part : {static_cast<QWidget *>(WenBanGrid), static_cast<QWidget *>(WeaveGrid),
-                          static_cast<QWidget *>(ChuanZongGrid),
-                          static_cast<QWidget *>(ChuanKouGrid), static_cast<QWidget *>(ImgTmp)})
-        bounds |= part->geometry();
-    const QRect page = painter.viewport();
-    const int titleHeight = painter.fontMetrics().height() * 2;
-    const double scale
-        = std::min(double(page.width()) / std::max(1, bounds.width()),
-                   double(page.height() - titleHeight) / std::max(1, bounds.height()));
-    painter.drawText(QRect(0, 0, page.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     Weave().WeaveCaption);
-    painter.translate(0, titleHeight);
-    painter.scale(scale, scale);
-    painter.translate(-bounds.topLeft());
-    for (TWeaveShow *grid : {WenBanGrid, WeaveGrid, ChuanZongGrid, ChuanKouGrid})
-        painter.drawImage(grid->geometry().topLeft(), grid->Picture());
-    painter.drawPixmap(ImgTmp->geometry().topLeft(), ImgTmp->pixmap());
+    for (int page = 0; page < draft.PageCount(); ++page) {
+        if (page > 0)
+            printer.newPage();
+        draft.PaintPage(painter, printer.resolution() / 25.4, page);
+    }
     painter.end();
 }
 

@@ -41,6 +41,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1111,4 +1112,22 @@ TEST_F(DesignWorkflow, YarnEditingWithAFollowWeave)
     pressOn(main->ActiveInstance()->Image1(), {3, 30});
     pressOn(main->ActiveInstance()->Image1(), {5, 30});
     EXPECT_EQ(view().Tex.WarpCount, 22); // 8A4B2D4B with four ends more
+}
+
+// The weave editor prints the loom draft of the design's weave, used area only, numbered.
+TEST_F(DesignWorkflow, WeaveEditorPrintsTheLoomDraft)
+{
+    main->SetFabricById(2, 0);
+    trigger("SysWeaveDesign");
+    TempWorkspace out;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.file(QStringLiteral("draft.pdf")));
+    editor->PrintDiagrams(printer);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer.outputFileName(), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(content.contains(QStringLiteral("4 × 4"))) << content.toStdString();
+    trigger("SysFabricDesign");
 }
