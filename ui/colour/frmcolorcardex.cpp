@@ -3,6 +3,7 @@
 #include "core/app/app.h"
 #include "core/colour/colorcard.h"
 #include "ui/app/language.h"
+#include "ui/app/virtualprinter.h"
 #include "ui/widgets/prompts.h"
 
 #include <QAction>
@@ -26,11 +27,10 @@ namespace qarna {
 
 namespace {
 
-// The printer the card is printed on, kept for the page set-up between prints.
+// The program's printer, which keeps the page set-up between prints.
 QPrinter &cardPrinter()
 {
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
+    return VirtualPrinter().Printer();
 }
 
 } // namespace

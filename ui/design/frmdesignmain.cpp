@@ -32,6 +32,7 @@
 #include "ui/app/frmdbback.h"
 #include "ui/design/frmorvelleprsetdlgex.h"
 #include "ui/app/frmsysset.h"
+#include "ui/app/virtualprinter.h"
 #include "ui/colour/frmcolorcardex.h"
 #include "ui/colour/frmcolorset.h"
 #include "core/fabric/yarnediting.h"
@@ -1004,9 +1005,7 @@ void TFrmDeSignMain::showYarnsOrderPro()
 
 QPrinter &TFrmDeSignMain::printer()
 {
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *m_printer;
+    return VirtualPrinter().Printer();
 }
 
 // The active design at its real size within its print area: on the printer, in the preview, or

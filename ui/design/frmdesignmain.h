@@ -199,7 +199,6 @@ private:
     QPointer<TFrmProcessSheet> m_processSheet;
     QPointer<TFrmColorSet> m_colorSet;
     QPointer<TFrmColorCardEx> m_colorCard;
-    std::unique_ptr<QPrinter> m_printer;
     std::array<QLabel *, 4> m_statusPanels{};
     QComboBox *m_cmbYarns = nullptr;
     QComboBox *m_cmbWeave = nullptr;
