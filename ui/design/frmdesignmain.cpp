@@ -343,6 +343,7 @@ void TFrmDeSignMain::connectCommands()
         dialog.exec();
     });
     on(QStringLiteral("FilePrint"), [this] { printFabric(false); });
+    on(QStringLiteral("FileSavePrintImage"), [this] { savePictureCommand(2); });
     on(QStringLiteral("FilePrintPreview"), [this] { printFabric(true); });
     on(QStringLiteral("HelpSysSet"), [this] {
         TFrmSysSet settings(this);
@@ -523,7 +524,7 @@ void TFrmDeSignMain::updateCommandStates()
           u"EffectFuzz3", u"ViewFabricdensity", u"ViewWYarnColor", u"viewYarnWidth",
           u"ViewYarnChange", u"ViewChangeColor", u"ViewChangeGexing", u"SysTechnicDesign",
           u"ViewFabricFanyang", u"FilePrintTechnic", u"ViewColorSet", u"FilePrint",
-          u"FilePrintPreview", u"FilePrintArea"})
+          u"FilePrintPreview", u"FilePrintArea", u"FileSavePrintImage"})
         m_actions.value(QString::fromUtf16(name))->setEnabled(open);
     // The history belongs to the designs; with none open there is nothing to step through.
     if (!open) {
@@ -1331,7 +1332,18 @@ bool TFrmDeSignMain::SavePicture(const QString &path, int kind)
 {
     if (!m_active)
         return false;
-    const QImage picture = kind == 1 ? m_active->FabricView().RepeatImage : m_active->Picture;
+    QImage picture = kind == 1 ? m_active->FabricView().RepeatImage : m_active->Picture;
+    if (kind == 2) {
+        // The cloth as it is printed: real size and scale of the page settings, at 300 dpi.
+        QString why;
+        picture = FabricPrintPicture(m_active->Design(), m_active->PageSettings, 300, &why);
+        if (picture.isNull()) {
+            TPrompts::error(this, LanguageTexts().MessageCaption, why);
+            return false;
+        }
+        picture.setDotsPerMeterX(qRound(300 / 0.0254));
+        picture.setDotsPerMeterY(qRound(300 / 0.0254));
+    }
     if (picture.isNull() || !picture.save(path)) {
         TPrompts::error(this, LanguageTexts().MessageCaption,
                         QStringLiteral("无法保存图片 %1").arg(path));

@@ -92,6 +92,7 @@ public:
     bool SaveFabric(bool asNew, const QString &name, const QString &libraryId);
     bool OpenFabricFile(const QString &path);
     bool SaveFabricFile(const QString &path);
+    // kind 0: the picture shown, 1: one repeat, 2: the cloth as printed (page settings, 300 dpi).
     bool SavePicture(const QString &path, int kind);
 
     // One-shot notification at the end of SetFabricById.

@@ -13,6 +13,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QImage>
 #include <QTimer>
 
 using namespace qarna;
@@ -98,4 +99,17 @@ TEST_F(PrintSettings, PageSetupWithoutAPrinterSaysSo)
         GTEST_SKIP() << "a printer is installed here";
     main->command(QStringLiteral("FilePageSetup"))->trigger();
     EXPECT_TRUE(prompts.contains(QStringLiteral("请首先安装打印机")));
+}
+
+// 保存打印图片: the cloth as it is printed, its size the print area at 300 dpi.
+TEST_F(PrintSettings, SavesThePrintPicture)
+{
+    settings().Width = 5;
+    settings().Height = 2;
+    TempWorkspace out;
+    const QString file = out.file(QStringLiteral("print.png"));
+    ASSERT_TRUE(main->SavePicture(file, 2));
+    const QImage picture(file);
+    EXPECT_EQ(picture.size(), QSize(int(5 * 300 / 2.54), int(2 * 300 / 2.54)));
+    EXPECT_NEAR(picture.dotsPerMeterX() * 0.0254, 300, 0.5);
 }
