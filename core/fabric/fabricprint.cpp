@@ -47,8 +47,37 @@ QString PrintAreaProblem(const TPageSettings &s, const QSizeF &paperMm)
     return {};
 }
 
-QImage FabricPrintPicture(TFabricDesign &design, const TPageSettings &settings, double dpi,
-                          QString *problem)
+namespace {
+
+// Printing draws through the design's own view; what the window shows from it (the last repeat,
+// single repeat, weft cover) is put back afterwards.
+class TViewStateGuard
+{
+public:
+    explicit TViewStateGuard(TAbsFabricShow &view)
+        : m_view(view), m_repeat(view.RepeatImage), m_single(view.SingleRepeat), m_cover(view.WeftCover)
+    {
+    }
+    ~TViewStateGuard()
+    {
+        m_view.RepeatImage = m_repeat;
+        m_view.SingleRepeat = m_single;
+        m_view.WeftCover = m_cover;
+    }
+    TViewStateGuard(const TViewStateGuard &) = delete;
+    TViewStateGuard &operator=(const TViewStateGuard &) = delete;
+
+private:
+    TAbsFabricShow &m_view;
+    QImage m_repeat;
+    bool m_single;
+    int m_cover;
+};
+
+} // namespace
+
+QImage FabricPrintRepeat(TFabricDesign &design, const TPageSettings &settings, double dpi,
+                         QString *problem)
 {
     const auto fail = [&](const QString &why) {
         if (problem)
@@ -58,8 +87,9 @@ QImage FabricPrintPicture(TFabricDesign &design, const TPageSettings &settings, 
     TBasicTex &tex = design.View.Tex;
     if (tex.DensityX <= 0 || tex.DensityY <= 0)
         return fail(QStringLiteral("经纬密度不能为 0"));
-    if (settings.Scale <= 0 || settings.Width <= 0 || settings.Height <= 0)
+    if (settings.Scale <= 0)
         return fail(QStringLiteral("打印尺寸和比例尺应大于 0"));
+    TViewStateGuard keep(design.View);
     TRenderOptions options;
     options.RepeatOnly = true;
     options.Size = QSize(1, 1);
@@ -73,12 +103,30 @@ QImage FabricPrintPicture(TFabricDesign &design, const TPageSettings &settings, 
     const double heightCm = threads.height() * 10.0 / tex.DensityY * factor;
     const int repeatW = std::max(1, int(std::lround(widthCm * dpi / 2.54)));
     const int repeatH = std::max(1, int(std::lround(heightCm * dpi / 2.54)));
-    const QImage scaled = repeat.scaled(repeatW, repeatH, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                              .convertToFormat(QImage::Format_RGB32);
+    if (qint64(repeatW) * repeatH > 400LL * 1000 * 1000)
+        return fail(QStringLiteral("打印图片太大，请减小打印尺寸"));
+    return repeat.scaled(repeatW, repeatH, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage FabricPrintPicture(TFabricDesign &design, const TPageSettings &settings, double dpi,
+                          QString *problem)
+{
+    if (settings.Scale <= 0 || settings.Width <= 0 || settings.Height <= 0) {
+        if (problem)
+            *problem = QStringLiteral("打印尺寸和比例尺应大于 0");
+        return {};
+    }
     const int areaW = pixels(settings.Width, dpi);
     const int areaH = pixels(settings.Height, dpi);
-    if (qint64(areaW) * areaH > 400LL * 1000 * 1000)
-        return fail(QStringLiteral("打印图片太大，请减小打印尺寸"));
+    if (qint64(areaW) * areaH > 400LL * 1000 * 1000) {
+        if (problem)
+            *problem = QStringLiteral("打印图片太大，请减小打印尺寸");
+        return {};
+    }
+    const QImage scaled = FabricPrintRepeat(design, settings, dpi, problem);
+    if (scaled.isNull())
+        return {};
     QImage picture(areaW, areaH, QImage::Format_RGB32);
     QPainter painter(&picture);
     painter.drawTiledPixmap(picture.rect(), QPixmap::fromImage(scaled));

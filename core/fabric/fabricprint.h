@@ -30,6 +30,12 @@ QRectF PrintAreaMm(const TPageSettings &settings, const QSizeF &paperMm);
 // zero); empty when they can.
 QString PrintAreaProblem(const TPageSettings &settings, const QSizeF &paperMm);
 
+// One repeat of the cloth as printed at dpi: its real size (threads per cm from the densities)
+// times 100/Scale. Null, with the reason, when the fabric cannot be drawn. What the design's view
+// shows is left as it was.
+QImage FabricPrintRepeat(TFabricDesign &design, const TPageSettings &settings, double dpi,
+                         QString *problem = nullptr);
+
 // The cloth as printed at dpi: the repeat scaled to its real size (threads per cm from the
 // densities) times 100/Scale, tiled over the print area's size. Null, with the reason, when the
 // fabric cannot be drawn.

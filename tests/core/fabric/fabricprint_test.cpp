@@ -103,3 +103,24 @@ TEST_F(FabricPrintLibrary, PlacedOnThePageByTheSettings)
     EXPECT_NEAR(cloth.left(), 2 / 2.54 * dpi, 1.0);
     EXPECT_NEAR(cloth.top(), 3 / 2.54 * dpi, 1.0);
 }
+
+// One printed repeat is 1 cm at 100:100; printing leaves what the window shows from the view
+// (the back side's repeat, single repeat) as it was.
+TEST_F(FabricPrintLibrary, RepeatAtRealSizeLeavesTheViewAsShown)
+{
+    TFabricDesign design;
+    load(design);
+    TRenderOptions shown;
+    shown.Side = 1;
+    shown.SingleRepeat = true;
+    shown.WeftCover = 50;
+    ASSERT_FALSE(design.Render(shown).isNull());
+    const QImage backRepeat = design.View.RepeatImage;
+
+    TPageSettings s;
+    const QImage repeat = FabricPrintRepeat(design, s, 254);
+    EXPECT_EQ(repeat.width(), 100);
+    EXPECT_FALSE(FabricPrintPicture(design, s, 254).isNull());
+    EXPECT_TRUE(design.View.SingleRepeat);
+    EXPECT_EQ(design.View.RepeatImage, backRepeat);
+}
