@@ -305,8 +305,9 @@ void TFrmDeSignMain::connectCommands()
     on(QStringLiteral("FileOpenFile"), [this] { openFabricFileCommand(); });
     on(QStringLiteral("FileSaveFile"), [this] { saveFabricFileCommand(); });
     on(QStringLiteral("FileSaveImage"), [this] { savePictureCommand(0); });
-    on(QStringLiteral("FileSaveImageTiled"), [this] { savePictureCommand(0); });
-    on(QStringLiteral("FileSaveImageRepeat"), [this] { savePictureCommand(1); });
+    // The hidden variants save the cloth as printed: the whole print area, or one repeat.
+    on(QStringLiteral("FileSaveImageTiled"), [this] { savePictureCommand(2); });
+    on(QStringLiteral("FileSaveImageRepeat"), [this] { savePictureCommand(3); });
     on(QStringLiteral("FileExit"), [this] { close(); });
     on(QStringLiteral("ViewToolBar"), [this](bool checked) {
         ToolBandWanted = checked;
@@ -1333,10 +1334,11 @@ bool TFrmDeSignMain::SavePicture(const QString &path, int kind)
     if (!m_active)
         return false;
     QImage picture = kind == 1 ? m_active->FabricView().RepeatImage : m_active->Picture;
-    if (kind == 2) {
+    if (kind == 2 || kind == 3) {
         // The cloth as it is printed: real size and scale of the page settings, at 300 dpi.
         QString why;
-        picture = FabricPrintPicture(m_active->Design(), m_active->PageSettings, 300, &why);
+        picture = kind == 2 ? FabricPrintPicture(m_active->Design(), m_active->PageSettings, 300, &why)
+                            : FabricPrintRepeat(m_active->Design(), m_active->PageSettings, 300, &why);
         if (picture.isNull()) {
             TPrompts::error(this, LanguageTexts().MessageCaption, why);
             return false;

@@ -92,7 +92,8 @@ public:
     bool SaveFabric(bool asNew, const QString &name, const QString &libraryId);
     bool OpenFabricFile(const QString &path);
     bool SaveFabricFile(const QString &path);
-    // kind 0: the picture shown, 1: one repeat, 2: the cloth as printed (page settings, 300 dpi).
+    // kind 0: the picture shown, 1: the repeat shown; the cloth as printed (page settings,
+    // 300 dpi): 2 the whole print area, 3 one repeat.
     bool SavePicture(const QString &path, int kind);
 
     // One-shot notification at the end of SetFabricById.

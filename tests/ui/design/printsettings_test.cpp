@@ -112,4 +112,12 @@ TEST_F(PrintSettings, SavesThePrintPicture)
     const QImage picture(file);
     EXPECT_EQ(picture.size(), QSize(int(5 * 300 / 2.54), int(2 * 300 / 2.54)));
     EXPECT_NEAR(picture.dotsPerMeterX() * 0.0254, 300, 0.5);
+
+    // One repeat as printed is where the print area starts: the area is that repeat tiled.
+    const QString single = out.file(QStringLiteral("repeat.png"));
+    ASSERT_TRUE(main->SavePicture(single, 3));
+    const QImage repeat = QImage(single).convertToFormat(picture.format());
+    ASSERT_LT(repeat.width(), picture.width());
+    ASSERT_LT(repeat.height(), picture.height());
+    EXPECT_EQ(picture.copy(QRect(QPoint(0, 0), repeat.size())), repeat);
 }
