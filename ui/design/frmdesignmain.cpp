@@ -32,6 +32,7 @@
 #include "ui/app/frmdbback.h"
 #include "ui/design/frmorvelleprsetdlgex.h"
 #include "ui/app/frmsysset.h"
+#include "ui/app/printing.h"
 #include "ui/app/virtualprinter.h"
 #include "ui/colour/frmcolorcardex.h"
 #include "ui/colour/frmcolorset.h"
@@ -194,6 +195,7 @@ void TFrmDeSignMain::buildMenus()
         ->setToolTip(QStringLiteral("打印豫览"));
     addCommand(file, QStringLiteral("FilePrint"), QStringLiteral("打印..."), QKeySequence::Print, true);
     addCommand(file, QStringLiteral("FilePrintTechnic"), QStringLiteral("打印上机工艺"));
+    addCommand(file, QStringLiteral("FilePrintWeave"), QStringLiteral("打印组织图"));
     file->addSeparator();
     addCommand(file, QStringLiteral("FileExit"), QStringLiteral("退出"));
 
@@ -344,6 +346,10 @@ void TFrmDeSignMain::connectCommands()
         dialog.exec();
     });
     on(QStringLiteral("FilePrint"), [this] { printFabric(false); });
+    on(QStringLiteral("FilePrintWeave"), [this] {
+        if (m_active)
+            PrintDraft(this, m_active->Weaves(), weaveName(*m_active));
+    });
     on(QStringLiteral("FileSavePrintImage"), [this] { savePictureCommand(2); });
     on(QStringLiteral("FilePrintPreview"), [this] { printFabric(true); });
     on(QStringLiteral("HelpSysSet"), [this] {
@@ -525,7 +531,7 @@ void TFrmDeSignMain::updateCommandStates()
           u"EffectFuzz3", u"ViewFabricdensity", u"ViewWYarnColor", u"viewYarnWidth",
           u"ViewYarnChange", u"ViewChangeColor", u"ViewChangeGexing", u"SysTechnicDesign",
           u"ViewFabricFanyang", u"FilePrintTechnic", u"ViewColorSet", u"FilePrint",
-          u"FilePrintPreview", u"FilePrintArea", u"FileSavePrintImage"})
+          u"FilePrintPreview", u"FilePrintArea", u"FileSavePrintImage", u"FilePrintWeave"})
         m_actions.value(QString::fromUtf16(name))->setEnabled(open);
     // The history belongs to the designs; with none open there is nothing to step through.
     if (!open) {
@@ -1005,6 +1011,13 @@ void TFrmDeSignMain::showYarnsOrderPro()
     m_yarnsOrderPro->raise();
 }
 
+// The draft's heading: the weave's own name, else the fabric's.
+QString TFrmDeSignMain::weaveName(TFrmAFabric &instance)
+{
+    const QString caption = instance.Weaves().Weave.WeaveCaption.trimmed();
+    return caption.isEmpty() ? instance.FabricView().Tex.TexName : caption;
+}
+
 QPrinter &TFrmDeSignMain::printer()
 {
     return VirtualPrinter().Printer();
@@ -1019,13 +1032,9 @@ void TFrmDeSignMain::printFabric(bool preview)
     TFrmAFabric *instance = m_active;
     const TPageSettings settings = instance->PageSettings;
     if (QPrinterInfo::availablePrinters().isEmpty() && !preview) {
-        QString path = QFileDialog::getSaveFileName(this, QStringLiteral("打印到PDF文件"),
-                                                    App ? App->DocPath : QString(),
-                                                    QStringLiteral("PDF (*.pdf)"));
+        const QString path = AskPdfPath(this, instance->FabricView().Tex.TexName + QStringLiteral(".pdf"));
         if (path.isEmpty())
             return;
-        if (QFileInfo(path).suffix().isEmpty())
-            path += QStringLiteral(".pdf");
         try {
             WriteFabricPdf(instance->Design(), settings, path);
         } catch (const std::exception &e) {

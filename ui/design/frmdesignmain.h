@@ -167,6 +167,7 @@ private:
     void showFabricStore();
     TFrmProcessSheet *showProcessSheet();
     QPrinter &printer();
+    static QString weaveName(TFrmAFabric &instance);
     void printFabric(bool preview);
     void storeShownWeave(TFabricDesign &design, TBasicTex &tex);
     void explainEmptyPicture(const TBasicTex &tex);

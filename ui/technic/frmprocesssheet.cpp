@@ -4,6 +4,7 @@
 #include "core/app/colorref.h"
 #include "core/app/exception.h"
 #include "ui/app/language.h"
+#include "ui/app/virtualprinter.h"
 #include "ui/widgets/prompts.h"
 
 #include <QComboBox>
@@ -326,8 +327,9 @@ void TFrmProcessSheet::Print()
         BtnPdf->click();
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter &printer = VirtualPrinter().Printer();
     printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(true);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)

@@ -1,6 +1,9 @@
 // The file, library and printing commands of the weave editor.
 #include "ui/weaveeditor/frmzzmain.h"
 
+#include "ui/app/printing.h"
+#include "ui/app/virtualprinter.h"
+
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
@@ -11,6 +14,8 @@
 #include "core/weave/loomdraft.h"
 #include "core/weave/weavepreview.h"
 #include "core/weave/wiffile.h"
+#include "ui/app/printing.h"
+#include "ui/app/virtualprinter.h"
 #include "ui/weaveeditor/liftingsheet.h"
 #include "ui/widgets/inputbox.h"
 #include "ui/widgets/prompts.h"
@@ -211,30 +216,22 @@ bool TFrmZZMain::ReadLiftingFile(const QString &path)
     return true;
 }
 
-// The loom draft as a technician reads it: the used area of the diagrams in readable cells,
-// numbered, over as many pages as it takes.
-void TFrmZZMain::PrintDiagrams(QPrinter &printer)
+// The weave, drafting, lifting and reed plans as shown, for the draft on paper.
+TWeaveDatas TFrmZZMain::shownDraft()
 {
-    printer.setFullPage(true);
-    printer.setPageOrientation(QPageLayout::Portrait);
     TWeaveDatas shown;
     shown.Weave = Weave();
     shown.ChuanZong = ChuanZong();
     shown.WenBan = WenBan();
     shown.ChuanKou = ChuanKou();
-    const TDraftPrint draft(shown, Weave().WeaveCaption,
-                            printer.pageLayout().fullRect(QPageLayout::Millimeter).size());
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        TPrompts::warning(this, windowTitle(), QStringLiteral("无法开始打印。"));
-        return;
-    }
-    for (int page = 0; page < draft.PageCount(); ++page) {
-        if (page > 0)
-            printer.newPage();
-        draft.PaintPage(painter, printer.resolution() / 25.4, page);
-    }
-    painter.end();
+    return shown;
+}
+
+// The loom draft as a technician reads it: the used area of the diagrams in readable cells,
+// numbered, over as many pages as it takes.
+void TFrmZZMain::PrintDiagrams(QPrinter &printer)
+{
+    PaintDraftPages(this, printer, shownDraft(), Weave().WeaveCaption);
 }
 
 void TFrmZZMain::openFileCommand()
@@ -269,25 +266,7 @@ void TFrmZZMain::readExcelCommand()
 
 void TFrmZZMain::printCommand()
 {
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        // Without a printer the page goes to a PDF file.
-        QString path = QFileDialog::getSaveFileName(this, QStringLiteral("打印到PDF文件"),
-                                                    App ? App->DocPath : QString(),
-                                                    QStringLiteral("PDF (*.pdf)"));
-        if (path.isEmpty())
-            return;
-        if (QFileInfo(path).suffix().isEmpty())
-            path += QStringLiteral(".pdf");
-        m_printer->setOutputFormat(QPrinter::PdfFormat);
-        m_printer->setOutputFileName(path);
-        PrintDiagrams(*m_printer);
-        return;
-    }
-    QPrintDialog dialog(m_printer.get(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        PrintDiagrams(*m_printer);
+    PrintDraft(this, shownDraft(), Weave().WeaveCaption);
 }
 
 void TFrmZZMain::pageSetupCommand()
@@ -296,9 +275,7 @@ void TFrmZZMain::pageSetupCommand()
         TPrompts::warning(this, windowTitle(), QStringLiteral("请首先安装打印机"));
         return;
     }
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPageSetupDialog dialog(m_printer.get(), this);
+    QPageSetupDialog dialog(&VirtualPrinter().Printer(), this);
     dialog.exec();
 }
 

@@ -145,6 +145,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TWeaveDatas shownDraft();
     QAction *addAction(const QString &name, const QString &caption,
                        const QKeySequence &shortcut = {});
     void buildActions();
@@ -187,7 +188,6 @@ private:
     QPointer<TFrmZzCopySeries> m_seriesCopy;
     QPointer<TFrmZzCopyhang> m_rowCopy;
     QPointer<TFrmZzCopyCol> m_columnCopy;
-    std::unique_ptr<QPrinter> m_printer;
 };
 
 // The pen cursor of the grids.

@@ -1,5 +1,6 @@
 // The print area dialog and the print commands of the fabric window.
 #include "support/testlibrary.h"
+#include "ui/app/printing.h"
 #include "ui/design/frmafabric.h"
 #include "ui/design/frmdesignmain.h"
 #include "ui/design/frmorvelleprsetdlgex.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QImage>
+#include <QProcess>
 #include <QTimer>
 
 using namespace qarna;
@@ -120,4 +122,24 @@ TEST_F(PrintSettings, SavesThePrintPicture)
     ASSERT_LT(repeat.width(), picture.width());
     ASSERT_LT(repeat.height(), picture.height());
     EXPECT_EQ(picture.copy(QRect(QPoint(0, 0), repeat.size())), repeat);
+}
+
+// 打印组织图 prints the design's own loom draft; with no printer it goes to the PDF file named.
+TEST_F(PrintSettings, PrintsTheDesignsWeaveDraft)
+{
+    TempWorkspace out;
+    const QString file = out.file(QStringLiteral("draft.pdf"));
+    SetPdfPathAnswerer([file] { return file; });
+    const TWeaveData &weave = main->ActiveInstance()->Weaves().Weave;
+    ASSERT_FALSE(weave.WeaveCaption.isEmpty());
+    main->command(QStringLiteral("FilePrintWeave"))->trigger();
+    SetPdfPathAnswerer({});
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(content.contains(QStringLiteral("组织循环 %1 × %2").arg(weave.WeaveX).arg(weave.WeaveY)))
+        << content.toStdString();
+    EXPECT_TRUE(content.startsWith(weave.WeaveCaption)) << content.toStdString();
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
 }

@@ -1,0 +1,90 @@
+#include "ui/app/printing.h"
+
+#include "core/app/app.h"
+#include "core/app/exception.h"
+#include "core/weave/draftprint.h"
+#include "ui/app/virtualprinter.h"
+#include "ui/widgets/prompts.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace qarna {
+
+namespace {
+
+std::function<QString()> &pdfAnswerer()
+{
+    static std::function<QString()> answerer;
+    return answerer;
+}
+
+} // namespace
+
+QString AskPdfPath(QWidget *parent, const QString &suggestedName)
+{
+    QString path;
+    if (pdfAnswerer()) {
+        path = pdfAnswerer()();
+    } else {
+        const QString folder = App ? App->DocPath : QString();
+        const QString start = suggestedName.isEmpty() ? folder : folder + QLatin1Char('/') + suggestedName;
+        path = QFileDialog::getSaveFileName(parent, QStringLiteral("打印到PDF文件"), start,
+                                            QStringLiteral("PDF (*.pdf)"));
+    }
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    return path;
+}
+
+void SetPdfPathAnswerer(std::function<QString()> answerer)
+{
+    pdfAnswerer() = std::move(answerer);
+}
+
+bool PaintDraftPages(QWidget *parent, QPrinter &printer, const TWeaveDatas &weaves, const QString &name)
+{
+    printer.setFullPage(true);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(name);
+    const TDraftPrint draft(weaves, name, printer.pageLayout().fullRect(QPageLayout::Millimeter).size());
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        TPrompts::warning(parent, QStringLiteral("打印"), QStringLiteral("无法开始打印：打印机没有准备好。"));
+        return false;
+    }
+    for (int page = 0; page < draft.PageCount(); ++page) {
+        if (page > 0)
+            printer.newPage();
+        draft.PaintPage(painter, printer.resolution() / 25.4, page);
+    }
+    painter.end();
+    return true;
+}
+
+bool PrintDraft(QWidget *parent, const TWeaveDatas &weaves, const QString &name)
+{
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        const QString path = AskPdfPath(parent, name.isEmpty() ? QString() : name + QStringLiteral(".pdf"));
+        if (path.isEmpty())
+            return false;
+        try {
+            WriteDraftPdf(weaves, name, path);
+            return true;
+        } catch (const std::exception &e) {
+            TPrompts::warning(parent, QStringLiteral("打印"), exceptionMessage(e));
+            return false;
+        }
+    }
+    QPrinter &printer = VirtualPrinter().Printer();
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return PaintDraftPages(parent, printer, weaves, name);
+}
+
+} // namespace qarna

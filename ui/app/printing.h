@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace qarna {
+
+class TWeaveDatas;
+
+// Where a print goes when no printer is installed: a PDF file the user names in a save dialog
+// ("打印到PDF文件"); empty when they cancel. The suffix .pdf is added when none is given.
+QString AskPdfPath(QWidget *parent, const QString &suggestedName = {});
+// Tests answer the save dialog with this instead (an empty function restores the dialog).
+void SetPdfPathAnswerer(std::function<QString()> answerer);
+
+// Draws every page of the loom draft on printer (A4 portrait, the whole sheet); false, with a
+// message to parent, when the printer cannot be opened.
+bool PaintDraftPages(QWidget *parent, QPrinter &printer, const TWeaveDatas &weaves, const QString &name);
+
+// Prints the loom draft: through the print dialog on the program's printer, or into a PDF file
+// when no printer is installed. True when pages were written.
+bool PrintDraft(QWidget *parent, const TWeaveDatas &weaves, const QString &name);
+
+} // namespace qarna
