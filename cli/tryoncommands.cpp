@@ -3,6 +3,7 @@
 #include "core/app/app.h"
 #include "core/app/exception.h"
 #include "core/fabric/imagelab.h"
+#include "core/tryon/garmentmodels.h"
 #include "core/tryon/makemodule.h"
 #include "core/tryon/showdesign.h"
 #include "core/tryon/tryonlibrary.h"
@@ -15,7 +16,7 @@ namespace qarna::cli {
 namespace {
 
 const char *const kUsage
-    = "用法: qarna-cli tryon (--fabric-image IMG | --swatch ID) [--scale 3.5] [--brightness 100]\n"
+    = "用法: qarna-cli tryon (--fabric-image IMG | --swatch ID) [--model ID] [--scale 3.5] [--brightness 100]\n"
       "       [--quick] [--no-clearly] [--region N] [--offsets FILE] [--rotate REGION=DEG ...]\n"
       "       -o OUT.png\n";
 
@@ -23,6 +24,7 @@ struct TTryOnOptions
 {
     QString fabricImage;
     int swatch = 0;
+    int model = 1;
     QString scaleText = QStringLiteral("3.5");
     int brightness = 100;
     bool quick = false;
@@ -61,6 +63,9 @@ QString parseOptions(const QStringList &args, TTryOnOptions &o)
         } else if (arg == QLatin1String("--swatch")) {
             if (!intValue(value, o.swatch) || o.swatch < 1)
                 return QStringLiteral("面料编号必须是正整数: %1").arg(value);
+        } else if (arg == QLatin1String("--model")) {
+            if (!intValue(value, o.model) || o.model < 1)
+                return QStringLiteral("模特编号必须是正整数: %1").arg(value);
         } else if (arg == QLatin1String("--scale")) {
             o.scaleText = value;
         } else if (arg == QLatin1String("--brightness")) {
@@ -125,9 +130,7 @@ int tryOnCommand(TCliContext &ctx, const QStringList &args)
         }
 
         TShowDesign model;
-        model.AppPath = app.AppPath;
-        model.ConfigPath = QDir(app.AppPath).filePath(regionFile());
-        model.LoadRegions();
+        const TGarmentModel garment = LoadGarmentModel(app.AppPath, o.model, model);
         if (!o.offsets.isEmpty())
             model.LoadRegionOffsets(o.offsets);
         for (const auto &[region, degrees] : o.rotations) {
@@ -151,10 +154,8 @@ int tryOnCommand(TCliContext &ctx, const QStringList &args)
         engine.Brightness = o.brightness;
         engine.OnlyRegion = o.region;
         engine.AppPath = app.AppPath;
-        engine.Photo
-            = loadPicture(QDir(app.AppPath).filePath(modelPhotoFile()), QStringLiteral("模特照片"));
-        engine.Mask
-            = loadPicture(QDir(app.AppPath).filePath(modelMaskFile()), QStringLiteral("模特蒙版"));
+        engine.Photo = garment.Photo;
+        engine.Mask = garment.Mask;
         engine.Output = engine.Photo;
         engine.Fabric = loadPicture(fabricFile, QStringLiteral("面料图片"));
         engine.Model = &model;
@@ -186,8 +187,8 @@ int tryOnCommand(TCliContext &ctx, const QStringList &args)
 QList<TCliCommand> tryonCommands()
 {
     return {{QStringLiteral("tryon"),
-             QStringLiteral("tryon (--fabric-image IMG | --swatch ID) ... -o OUT.png"),
-             QStringLiteral("把面料穿到示例模特上, 保存着装图片"), tryOnCommand}};
+             QStringLiteral("tryon (--fabric-image IMG | --swatch ID) [--model ID] ... -o OUT.png"),
+             QStringLiteral("把面料穿到模特上 (默认模特 1), 保存着装图片"), tryOnCommand}};
 }
 
 } // namespace qarna::cli

@@ -6,6 +6,7 @@
 #include "core/app/localtext.h"
 #include "core/fabric/fabricdesign.h"
 #include "core/demo/demoswatch.h"
+#include "core/tryon/garmentmodels.h"
 #include "core/tryon/tryonlibrary.h"
 
 #include <QDir>
@@ -434,22 +435,24 @@ QImage studioBackground()
     return photo;
 }
 
-void drawDressForm(QPainter &p)
+// The dress form: its neck, and unless only the neck is wanted, the pole from poleTop and the foot.
+void drawDressForm(QPainter &p, double poleTop = 990, bool stand = true)
 {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    // The pole and the foot under the skirt.
-    QLinearGradient pole(369, 0, 381, 0);
-    pole.setColorAt(0, QColor(60, 60, 62));
-    pole.setColorAt(0.4, QColor(150, 150, 154));
-    pole.setColorAt(1, QColor(40, 40, 42));
-    p.setBrush(pole);
-    p.drawRect(QRectF(369, 990, 12, 108));
-    QRadialGradient foot(QPointF(360, 1094), 80);
-    foot.setColorAt(0, QColor(110, 110, 114));
-    foot.setColorAt(1, QColor(38, 38, 40));
-    p.setBrush(foot);
-    p.drawEllipse(QPointF(375, 1100), 75, 13);
+    if (stand) {
+        QLinearGradient pole(369, 0, 381, 0);
+        pole.setColorAt(0, QColor(60, 60, 62));
+        pole.setColorAt(0.4, QColor(150, 150, 154));
+        pole.setColorAt(1, QColor(40, 40, 42));
+        p.setBrush(pole);
+        p.drawRect(QRectF(369, poleTop, 12, 1098 - poleTop));
+        QRadialGradient foot(QPointF(360, 1094), 80);
+        foot.setColorAt(0, QColor(110, 110, 114));
+        foot.setColorAt(1, QColor(38, 38, 40));
+        p.setBrush(foot);
+        p.drawEllipse(QPointF(375, 1100), 75, 13);
+    }
     // The neck with its cap and knob.
     QLinearGradient neck(345, 0, 405, 0);
     neck.setColorAt(0, QColor(170, 150, 124));
@@ -530,11 +533,125 @@ double collarShade(const TPiece &collar, QPointF p)
     return light;
 }
 
-} // namespace
-
-TDemoGarment makeDemoGarment()
+// A man's shirt: a straight body to the hip, long sleeves to the cuff, the same collar.
+std::vector<TPiece> shirtPieces()
 {
-    const std::vector<TPiece> pieces = garmentPieces();
+    TPiece body;
+    body.Name = QStringLiteral("衣身");
+    body.EnglishName = QStringLiteral("Body");
+    body.Green = 250;
+    body.Top = {375, 232};
+    body.Bottom = {375, 690};
+    body.HalfWidth = [](double t) {
+        return keyframes({{0, 156}, {0.3, 152}, {0.62, 146}, {1, 150}}, t);
+    };
+    body.RowShift = [](double a, double t) {
+        return (1 - t) * (1 - t) * 40 * std::min(a * a, 1.2) + t * 14 * roundness(a);
+    };
+    body.Folds = [](double a, double t) {
+        const double tc = std::clamp(t, 0.0, 1.0);
+        return std::pow(tc, 2) * 4 * std::sin(5 * kPi * a + 0.3)
+            + std::pow(tc, 3) * 3 * std::sin(11 * kPi * a);
+    };
+    body.Depth = 0.55;
+    body.Rows = 11;
+
+    const auto sleeve = [](double side) {
+        TPiece piece;
+        // The mask band of a region follows its number: green 250, 240, 230, ...
+        piece.Green = side < 0 ? 240 : 230;
+        piece.Top = {375 + side * 188, 296};
+        piece.Bottom = {375 + side * 226, 655};
+        piece.HalfWidth = [](double t) { return 52 - 18 * std::clamp(t, 0.0, 1.0); };
+        piece.RowShift = [side](double a, double t) {
+            const double tc = std::clamp(t, 0.0, 1.0);
+            return (1 - tc) * (1 - tc) * (28 * side * a - 20 * roundness(a))
+                + 6 * tc * roundness(a);
+        };
+        // Creases gather at the elbow and above the cuff.
+        piece.Folds = [side](double a, double t) {
+            const double tc = std::clamp(t, 0.0, 1.0);
+            return (1 - tc) * 3 * std::sin(-side * 2.5 * kPi * a + 1.3)
+                + 4 * std::exp(-std::pow((tc - 0.55) / 0.08, 2)) * std::sin(3 * kPi * a + side)
+                + 1.5 * smoothStep(0.8, 0.9, tc) * std::sin(3 * kPi * a + 0.5);
+        };
+        piece.Depth = 0.6;
+        piece.Rounding = [](double t) { return 0.35 + 0.65 * smoothStep(-0.05, 0.3, t); };
+        piece.Columns = 7;
+        piece.Rows = 11;
+        return piece;
+    };
+    TPiece leftSleeve = sleeve(-1);
+    leftSleeve.Name = QStringLiteral("左袖");
+    leftSleeve.EnglishName = QStringLiteral("Left sleeve");
+    TPiece rightSleeve = sleeve(1);
+    rightSleeve.Name = QStringLiteral("右袖");
+    rightSleeve.EnglishName = QStringLiteral("Right sleeve");
+
+    TPiece collar = garmentPieces().back();
+    collar.Green = 220;
+    return {body, leftSleeve, rightSleeve, collar};
+}
+
+void drawShirtStitching(QPainter &p, const std::vector<TPiece> &pieces)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    const auto row = [](const TPiece &piece, double t) {
+        QPolygonF line;
+        for (int i = 0; i <= 60; ++i)
+            line << piece.at(-1 + 2.0 * i / 60, t);
+        return line;
+    };
+    const TPiece &body = pieces[0];
+    // Hem and cuffs.
+    p.setPen(QPen(QColor(0, 0, 0, 38), 1.3, Qt::DashLine));
+    p.drawPolyline(row(body, 0.975));
+    for (const TPiece *sleeve : {&pieces[1], &pieces[2]}) {
+        p.drawPolyline(row(*sleeve, 0.97));
+        p.setPen(QPen(QColor(0, 0, 0, 70), 2));
+        p.drawPolyline(row(*sleeve, 0.84));
+        p.setPen(QPen(QColor(0, 0, 0, 38), 1.3, Qt::DashLine));
+    }
+    // The breast pocket on the wearer's left.
+    p.drawRect(QRectF(425, 372, 62, 70));
+    p.setPen(QPen(QColor(0, 0, 0, 55), 1.2));
+    p.drawLine(QPointF(425, 384), QPointF(487, 384));
+    // The button placket down to the hem, and its buttons.
+    const double hem = body.at(0, 1).y();
+    p.setPen(QPen(QColor(0, 0, 0, 45), 1.2));
+    p.drawLine(QPointF(368.5, 293), QPointF(368.5, hem));
+    p.drawLine(QPointF(381.5, 293), QPointF(381.5, hem));
+    for (int y : {318, 384, 450, 516, 582, 648}) {
+        QRadialGradient button(QPointF(373, y - 2), 7);
+        button.setColorAt(0, QColor(252, 251, 248));
+        button.setColorAt(1, QColor(200, 198, 192));
+        p.setBrush(button);
+        p.setPen(QPen(QColor(0, 0, 0, 80), 1));
+        p.drawEllipse(QPointF(375, y), 5.5, 5.5);
+        p.setBrush(QColor(0, 0, 0, 90));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(373.5, y - 1), 0.9, 0.9);
+        p.drawEllipse(QPointF(376.5, y + 1), 0.9, 0.9);
+    }
+}
+
+// A garment on the dress form: its pieces (the collar last), where the form's pole shows below
+// it, and the seams and buttons drawn over the cloth.
+struct TGarmentStyle
+{
+    std::vector<TPiece> Pieces;
+    double PoleTop = 990;
+    // Whether the whole form, stand and all, is drawn again over the first piece (where the
+    // pole stands clear of it) or only its neck.
+    bool StandOverBody = true;
+    std::function<void(QPainter &, const std::vector<TPiece> &)> Stitching;
+};
+
+TDemoGarment makeGarment(const TGarmentStyle &style)
+{
+    const std::vector<TPiece> &pieces = style.Pieces;
+    const size_t cloths = pieces.size() - 1;
     const QRgb cloth = qRgb(250, 249, 246);
     const QPolygonF rightWing = collarWing();
     const QPolygonF leftWing = mirrored(rightWing);
@@ -542,11 +659,10 @@ TDemoGarment makeDemoGarment()
     TDemoGarment garment;
     QImage photo = studioBackground();
     const QImage silhouette = coverage([&](QPainter &p) {
-        for (const TPiece &piece : pieces)
-            if (piece.Green != 210)
-                p.drawPolygon(piece.outline());
+        for (size_t i = 0; i < cloths; ++i)
+            p.drawPolygon(pieces[i].outline());
         p.drawRect(QRectF(345, 112, 60, 130));
-        p.drawRect(QRectF(369, 990, 12, 108));
+        p.drawRect(QRectF(369, style.PoleTop, 12, 1098 - style.PoleTop));
     });
     castShadow(photo, blurred(silhouette, 12), {24, 16}, 0.20);
     castShadow(
@@ -555,30 +671,28 @@ TDemoGarment makeDemoGarment()
         {0, 0}, 0.35);
     {
         QPainter p(&photo);
-        drawDressForm(p);
+        drawDressForm(p, style.PoleTop);
     }
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < cloths; ++i) {
         const TPiece &piece = pieces[i];
         const QImage alpha = coverage([&](QPainter &p) { p.drawPolygon(piece.outline()); });
+        layCloth(photo, alpha, cloth, [&](QPointF q) { return piece.shade(q); });
         if (i == 0) {
-            layCloth(photo, alpha, cloth, [&](QPointF q) { return piece.shade(q); });
             // The dress form shows between the collar wings.
             QPainter p(&photo);
-            drawDressForm(p);
-            continue;
+            drawDressForm(p, style.PoleTop, style.StandOverBody);
         }
-        layCloth(photo, alpha, cloth, [&](QPointF q) { return piece.shade(q); });
     }
     const QImage wings = coverage([&](QPainter &p) {
         p.drawPolygon(rightWing);
         p.drawPolygon(leftWing);
     });
     castShadow(photo, blurred(wings, 4), {3, 7}, 0.30);
-    const TPiece &collar = pieces[4];
+    const TPiece &collar = pieces.back();
     layCloth(photo, wings, cloth, [&](QPointF q) { return collarShade(collar, q); });
     {
         QPainter p(&photo);
-        drawStitching(p, pieces);
+        style.Stitching(p, pieces);
     }
     garment.Photo = photo;
 
@@ -594,7 +708,7 @@ TDemoGarment makeDemoGarment()
             p.setBrush(QColor(0, green, 0));
             p.drawPolygon(outline);
         };
-        for (size_t i = 0; i < 4; ++i)
+        for (size_t i = 0; i < cloths; ++i)
             piece(pieces[i].Green, pieces[i].outline());
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
@@ -612,29 +726,31 @@ TDemoGarment makeDemoGarment()
     return garment;
 }
 
+} // namespace
+
+TDemoGarment makeDemoGarment()
+{
+    TGarmentStyle style;
+    style.Pieces = garmentPieces();
+    style.Stitching = drawStitching;
+    return makeGarment(style);
+}
+
+TDemoGarment makeDemoShirt()
+{
+    TGarmentStyle style;
+    style.Pieces = shirtPieces();
+    style.PoleTop = 700;
+    style.StandOverBody = false;
+    style.Stitching = drawShirtStitching;
+    return makeGarment(style);
+}
+
 void seedDemoGarment(TApp &app, const TReporter &progress)
 {
     report(progress, QStringLiteral("生成示例着装模特"));
-    const TDemoGarment garment = makeDemoGarment();
-    const QDir root(app.AppPath);
-    const auto save = [&](const QImage &image, const QString &relative) {
-        const QString path = root.filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!image.save(path, "BMP"))
-            throw Exception(QStringLiteral("EFCreateError"),
-                            QStringLiteral("无法保存图片 %1").arg(QDir::toNativeSeparators(path)));
-    };
-    save(garment.Photo, modelPhotoFile());
-    save(garment.Mask, modelMaskFile());
-    const QString regions = root.filePath(regionFile());
-    QDir().mkpath(QFileInfo(regions).absolutePath());
-    QFile file(regions);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(encodeText(garment.RegionText, TTextEncoding::Gbk)) < 0)
-        throw Exception(
-            QStringLiteral("EFCreateError"),
-            QStringLiteral("无法写入部位文件 %1").arg(QDir::toNativeSeparators(regions)));
-    file.close();
+    const TDemoGarment dress = makeDemoGarment();
+    const TDemoGarment shirt = makeDemoShirt();
 
     // The swatches are the library's own fabrics as the fabric view draws them, in whole
     // repeats so that they tile without seams; drawn designs stand in for an empty library.
@@ -661,7 +777,10 @@ void seedDemoGarment(TApp &app, const TReporter &progress)
             swatches.append({design.Name, DrawYarnDyedSwatch(design)});
 
     inTransaction(app.Connection1, [&] {
-        AddModel(app.Connection1, app.AppPath, QStringLiteral("衬衫裙"), garment.Photo);
+        const int dressId = AddModel(app.Connection1, app.AppPath, QStringLiteral("衬衫裙"), dress.Photo);
+        SaveGarmentModel(app.AppPath, dressId, dress.Photo, dress.Mask, dress.RegionText);
+        const int shirtId = AddModel(app.Connection1, app.AppPath, QStringLiteral("男衬衫"), shirt.Photo);
+        SaveGarmentModel(app.AppPath, shirtId, shirt.Photo, shirt.Mask, shirt.RegionText);
         for (const auto &[name, picture] : swatches) {
             report(progress, QStringLiteral("生成示例面料 %1").arg(name));
             AddFabric(app.Connection1, app.AppPath, picture);

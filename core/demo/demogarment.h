@@ -20,9 +20,11 @@ struct TDemoGarment
 
 // Draws the model; the same every time.
 TDemoGarment makeDemoGarment();
+// The second model: a man's shirt on the same dress form.
+TDemoGarment makeDemoShirt();
 
-// Writes the model's photograph, mask and region file into the workspace of app, adds its
-// ModelEx record with thumbnail and the sample fabrics as Fabric records with their swatches.
+// Adds both models as ModelEx records (the shirt dress is model 1) with their folders and
+// thumbnails, and the sample fabrics as Fabric records with their swatches.
 void seedDemoGarment(TApp &app, const TReporter &progress);
 
 } // namespace qarna

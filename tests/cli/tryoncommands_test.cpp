@@ -44,7 +44,7 @@ TEST_F(CliTryOn, DressesTheModelInASwatch)
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("着装进度: 100%")));
     const QImage dress(out(QStringLiteral("dress.png")));
-    const QImage photo(s_workspace->file(QStringLiteral("w/Images/BR130")));
+    const QImage photo(s_workspace->file(QStringLiteral("w/Images/models/1/photo")));
     ASSERT_EQ(dress.size(), QSize(750, 1130));
     // The background stays, the garment takes the fabric's blue.
     EXPECT_EQ(dress.pixel(20, 20), photo.pixel(20, 20));
@@ -88,7 +88,7 @@ TEST_F(CliTryOn, OptionsChangeTheResult)
                  QStringLiteral("2"), QStringLiteral("-o"), out(QStringLiteral("only.png"))});
     ASSERT_EQ(only.exitCode, 0);
     const QImage image(out(QStringLiteral("only.png")));
-    const QImage photo(s_workspace->file(QStringLiteral("w/Images/BR130")));
+    const QImage photo(s_workspace->file(QStringLiteral("w/Images/models/1/photo")));
     EXPECT_EQ(image.pixel(375, 420), photo.pixel(375, 420));
 }
 
@@ -155,7 +155,7 @@ TEST_F(CliTryOn, ARegionThatCannotBeDrawnIsLeftOutByItself)
     TempWorkspace own;
     const QString workspace = own.file(QStringLiteral("w"));
     ASSERT_EQ(runCli({QStringLiteral("init-workspace"), workspace}).exitCode, 0);
-    const QString regions = workspace + QStringLiteral("/WeaveImage/vssver.scc");
+    const QString regions = workspace + QStringLiteral("/Images/models/1/regions");
     const QByteArray gbk = readBytes(regions);
     QByteArray edited = gbk;
     edited.replace("HSpace2=34", "HSpace2=1");
@@ -175,4 +175,30 @@ TEST_F(CliTryOn, ARegionThatCannotBeDrawnIsLeftOutByItself)
     EXPECT_NE(one.exitCode, 0);
     EXPECT_TRUE(one.err.contains(QStringLiteral("裙摆"))) << one.err.toStdString();
     EXPECT_EQ(dress({QStringLiteral("--region"), QStringLiteral("1")}).exitCode, 0);
+}
+
+// The second demo model is a shirt: its hem is above the skirt of the first, so where the first
+// model wears the fabric the second shows its stand.
+TEST_F(CliTryOn, DressesTheModelAskedFor)
+{
+    QImage fabric(60, 40, QImage::Format_RGB888);
+    fabric.fill(QColor(200, 40, 40));
+    const QString red = out(QStringLiteral("red2.png"));
+    fabric.save(red);
+    const auto dress = [&](const QString &model, const QString &file) {
+        return tryOn({QStringLiteral("--fabric-image"), red, QStringLiteral("--model"), model,
+                      QStringLiteral("-o"), out(file)});
+    };
+    ASSERT_EQ(dress(QStringLiteral("1"), QStringLiteral("m1.png")).exitCode, 0);
+    ASSERT_EQ(dress(QStringLiteral("2"), QStringLiteral("m2.png")).exitCode, 0);
+    const QImage first(out(QStringLiteral("m1.png")));
+    const QImage second(out(QStringLiteral("m2.png")));
+    const QImage shirt(s_workspace->file(QStringLiteral("w/Images/models/2/photo")));
+    EXPECT_GT(qRed(first.pixel(300, 850)), qGreen(first.pixel(300, 850)) + 40);
+    EXPECT_EQ(second.pixel(300, 850), shirt.pixel(300, 850));
+    EXPECT_GT(qRed(second.pixel(300, 500)), qGreen(second.pixel(300, 500)) + 40);
+    // A model that is not there is named.
+    const CliResult missing = dress(QStringLiteral("9"), QStringLiteral("m9.png"));
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("模特照片"))) << missing.err.toStdString();
 }

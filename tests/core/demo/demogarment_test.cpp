@@ -2,6 +2,7 @@
 #include "core/demo/demoworkspace.h"
 #include "core/demo/demogarment.h"
 #include "core/demo/demoswatch.h"
+#include "core/tryon/garmentmodels.h"
 #include "core/tryon/makemodule.h"
 #include "core/tryon/showdesign.h"
 #include "core/tryon/tryonlibrary.h"
@@ -17,17 +18,17 @@ using namespace qarna::test;
 namespace {
 
 // Renders the demo model of a workspace in a plain fabric colour or a given fabric.
-QImage renderDemo(const QString &workspace, const QImage &fabric, bool clearly)
+QImage renderDemo(const QString &workspace, const QImage &fabric, bool clearly, int modelId = 1)
 {
     TShowDesign model;
     model.AppPath = workspace + QLatin1Char('/');
-    model.ConfigPath = QDir(workspace).filePath(regionFile());
+    model.ConfigPath = GarmentModelFiles(workspace, modelId).Regions;
     model.LoadRegions();
     model.ClearlyMode = clearly;
     TMakeModule engine;
     engine.Scale = 3.5f;
-    engine.Photo = QImage(QDir(workspace).filePath(modelPhotoFile()));
-    engine.Mask = QImage(QDir(workspace).filePath(modelMaskFile()));
+    engine.Photo = QImage(GarmentModelFiles(workspace, modelId).Photo);
+    engine.Mask = QImage(GarmentModelFiles(workspace, modelId).Mask);
     engine.Fabric = fabric;
     engine.Model = &model;
     model.Engine = &engine;
@@ -48,6 +49,7 @@ protected:
         delete s_workspace;
         s_workspace = nullptr;
     }
+    static void checkGridsCover(int modelId);
     static TempWorkspace *s_workspace;
 };
 TempWorkspace *DemoGarment::s_workspace = nullptr;
@@ -56,13 +58,13 @@ TempWorkspace *DemoGarment::s_workspace = nullptr;
 
 TEST_F(DemoGarment, WorkspaceHoldsTheModelAndItsRecords)
 {
-    const QImage photo(s_workspace->file(modelPhotoFile()));
-    const QImage mask(s_workspace->file(modelMaskFile()));
+    const QImage photo(GarmentModelFiles(s_workspace->path(), 1).Photo);
+    const QImage mask(GarmentModelFiles(s_workspace->path(), 1).Mask);
     EXPECT_EQ(photo.size(), QSize(750, 1130));
     EXPECT_EQ(mask.size(), QSize(750, 1130));
 
     TShowDesign model;
-    model.ConfigPath = s_workspace->file(regionFile());
+    model.ConfigPath = GarmentModelFiles(s_workspace->path(), 1).Regions;
     model.LoadRegions();
     ASSERT_EQ(model.RegionCount, 5);
     EXPECT_EQ(
@@ -112,14 +114,23 @@ TEST_F(DemoGarment, WorkspaceHoldsTheModelAndItsRecords)
     app.CloseDb();
 }
 
+// Both demo models, the shirt dress and the man's shirt.
 TEST_F(DemoGarment, GridsCoverEveryGarmentPixel)
+{
+    for (const int modelId : {1, 2}) {
+        SCOPED_TRACE(modelId);
+        checkGridsCover(modelId);
+    }
+}
+
+void DemoGarment::checkGridsCover(int modelId)
 {
     // A plain fabric pasted over the photograph: every pixel of a garment piece must take it.
     const QColor colour(10, 200, 30);
     QImage fabric(64, 64, QImage::Format_RGB888);
     fabric.fill(colour);
-    const QImage out = renderDemo(s_workspace->path(), fabric, false);
-    const QImage mask(s_workspace->file(modelMaskFile()));
+    const QImage out = renderDemo(s_workspace->path(), fabric, false, modelId);
+    const QImage mask(GarmentModelFiles(s_workspace->path(), modelId).Mask);
     int garment = 0;
     int missed = 0;
     for (int y = 2; y <= mask.height() - 2; ++y)
@@ -136,7 +147,7 @@ TEST_F(DemoGarment, GridsCoverEveryGarmentPixel)
                 || std::abs(qBlue(got) - colour.blue()) > 1)
                 ++missed;
         }
-    EXPECT_GT(garment, 200000);
+    EXPECT_GT(garment, 150000);
     EXPECT_EQ(missed, 0);
 }
 
