@@ -230,6 +230,7 @@ void TFrmYarnDesignMain::buildControls()
     m_yarn.SetRows(0, 2, 0);
     YarnDesign->SetGridName(QStringLiteral("纱线图"));
     YarnDesign->ColorBg = kMedGray;
+    YarnDesign->installEventFilter(this);
     YarnDesign->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(YarnDesign, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PmEdit->exec(YarnDesign->mapToGlobal(at)); });
@@ -482,8 +483,6 @@ void TFrmYarnDesignMain::connectActions()
             [this](const QString &text) { YarnPos->SetPlyDiameter(text.toInt()); });
     connect(cmbYarnKind, &QComboBox::currentIndexChanged, pgYarnKind,
             &QStackedWidget::setCurrentIndex);
-    // Painting over the strip keeps the current box's colour in the grid and the strip.
-    YarnDesign->OnMouseDown = [this](TWeaveShow *) { UpdateCaption(); };
     m_actions.value(QStringLiteral("actDrawPoint"))->setChecked(true);
 }
 
@@ -826,7 +825,13 @@ void TFrmYarnDesignMain::resizeEvent(QResizeEvent *event)
 
 bool TFrmYarnDesignMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_gridArea && event->type() == QEvent::Resize) {
+    if (watched == YarnDesign && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+        && (YarnDesign->DrawState == dsFill || YarnDesign->DrawState == dsEraser)) {
+        // The grid keeps no history of fills and erasing; without a step here an undo would
+        // throw them away with no redo to bring them back.
+        YarnDesign->PushSnapshot();
+    } else if (watched == m_gridArea && event->type() == QEvent::Resize) {
         Relayout();
     } else if (watched == SpNavgate) {
         auto *mouse = static_cast<QMouseEvent *>(event);

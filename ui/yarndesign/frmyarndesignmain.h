@@ -101,7 +101,7 @@ public:
     int CurrentBox() const;
 
     void NewYarn();
-    bool OpenYarnById(int yarnId);
+    Q_INVOKABLE bool OpenYarnById(int yarnId);
     // 保存 / 另存为 with the name given (the input box's answer); the yarn id or -1.
     int SaveYarn(const QString &name, bool asNew);
     bool SaveYarnFile(const QString &path);

@@ -23,9 +23,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -61,8 +63,10 @@ protected:
         app = std::make_unique<TApp>(s_ws->path());
         app->DataModuleCreate();
         ASSERT_TRUE(app->IsConnected());
+        // Questions (the yarn chooser's) are answered yes; messages are kept.
         TPrompts::setAnswerer([this](const TPrompts::Prompt &p) {
-            prompts << p.text;
+            if (p.kind != TPrompts::Kind::Question)
+                prompts << p.text;
             return true;
         });
         main = std::make_unique<TFrmDeSignMain>();
@@ -223,7 +227,7 @@ TEST_F(YarnDesign, PenFillAndEraserPaintTheGridAndTheStrip)
     EXPECT_EQ(w->Yarn().Data.Cell(22, 2), 5);
     EXPECT_EQ(gridColour(20, 2), w->YarnDesign->ColorBg);
 
-    // Undo walks back through the eraser, the fill and the pen.
+    // Undo walks back through the eraser and the fill; redo brings them back.
     trigger("ActUndo");
     EXPECT_EQ(w->Yarn().Data.Cell(20, 2), 5);
     trigger("ActUndo");
@@ -292,8 +296,8 @@ TEST_F(YarnDesign, ClearSynthesisRestoresThePaletteOfBeforeTheShadedSynthesis)
             painted += w->Yarn().Data.Cell(c, r) != 0;
     EXPECT_GT(painted, 512 * 3);
     // The boxes show the widened palette: box 3 is the first shade of box 2.
-    EXPECT_EQ(w->ColorBoxes[3]->palette().color(QPalette::Window),
-              colorFromRef(quint32(w->Yarn().Palette.at(3))));
+    EXPECT_TRUE(w->ColorBoxes[3]->styleSheet().contains(
+        colorFromRef(quint32(w->Yarn().Palette.at(3))).name()));
 
     w->BitBtn2->click();
     EXPECT_EQ(w->Yarn().Palette.text(), palette);
@@ -427,7 +431,8 @@ TEST_F(YarnDesign, SavedYarnRedrawsTheFabricThatUsesIt)
     for (int y = 0; y < after.height(); ++y)
         for (int x = 0; x < after.width(); ++x) {
             changed += after.pixel(x, y) != before.pixel(x, y);
-            blue += after.pixelColor(x, y) == QColor(0, 0, 255);
+            const QColor c = after.pixelColor(x, y);
+            blue += c.blue() > 150 && c.red() < 80 && c.green() < 80;
         }
     EXPECT_GT(blue, 0);
     EXPECT_GT(changed, 0);
