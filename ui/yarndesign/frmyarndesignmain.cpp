@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -244,8 +245,10 @@ void TFrmYarnDesignMain::buildControls()
     plNavigate = new QWidget(central);
     plNavigate->setObjectName(QStringLiteral("plNavigate"));
     plNavigate->setFixedSize(TYarnImage::kColumns, 2);
-    Image1 = new QLabel(plNavigate);
+    // The strip painter's bitmap is drawn as it is, so single cells set by the pen show at once.
+    Image1 = new QWidget(plNavigate);
     Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->installEventFilter(this);
     SpNavgate = new QFrame(plNavigate);
     SpNavgate->setObjectName(QStringLiteral("SpNavgate"));
     SpNavgate->setStyleSheet(QStringLiteral("border: 1px solid red; background: transparent;"));
@@ -518,7 +521,8 @@ void TFrmYarnDesignMain::SetCellSize(int size)
 
 void TFrmYarnDesignMain::Relayout()
 {
-    if (!m_gridArea)
+    // Resize events can come while the window is still being built.
+    if (!m_gridArea || !ScrollW || !YarnPos)
         return;
     YarnDesign->Col = std::max(1, m_gridArea->width() / CellSize());
     YarnDesign->Row = m_yarn.Rows();
@@ -531,7 +535,7 @@ void TFrmYarnDesignMain::placeNavigator()
     const int rows = std::max(1, m_yarn.Rows());
     plNavigate->setFixedSize(TYarnImage::kColumns, rows);
     Image1->setGeometry(0, 0, TYarnImage::kColumns, rows);
-    Image1->setPixmap(QPixmap::fromImage(m_strip.Bitmap));
+    Image1->update();
     const int frameWidth = std::min(YarnDesign->Col + 1, TYarnImage::kColumns);
     SpNavgate->setGeometry(std::min(YarnDesign->FirstCol, TYarnImage::kColumns - frameWidth), 0,
                            frameWidth, rows);
@@ -672,88 +676,6 @@ void TFrmYarnDesignMain::ClearSynthesis()
     placeNavigator();
 }
 
-void TFrmYarnDesignMain::NewYarn()
-{
-    YarnDesign->Clear();
-    m_yarn.YarnRecord = TYarnData();
-    m_yarn.SetRows(seUpRow->value(), seYarnWidth->value(), seDownRow->value());
-    YarnPos->Section().SavedColors.clear();
-    Relayout();
-    resetHistory();
-    RefreshColorBoxes();
-    UpdateCaption();
-}
-
-void TFrmYarnDesignMain::afterLoad()
-{
-    YarnDesign->ColorBg = colorFromRef(quint32(m_yarn.Palette.at(0)));
-    YarnPos->SetBackColor(YarnDesign->ColorBg);
-    YarnPos->ClearPlies();
-    YarnPos->Section().SavedColors.clear();
-    Relayout();
-    RefreshColorBoxes();
-    RefreshWidthFields();
-    resetHistory();
-    UpdateCaption();
-}
-
-bool TFrmYarnDesignMain::OpenYarnById(int yarnId)
-{
-    if (!App || !App->IsConnected())
-        return false;
-    if (!YarnDesign->LoadYarn(App->Q, yarnId))
-        return false;
-    afterLoad();
-    return true;
-}
-
-int TFrmYarnDesignMain::SaveYarn(const QString &name, bool asNew)
-{
-    if (!App || !App->IsConnected()) {
-        report(QStringLiteral("无法打开数据库,纱线没有保存。"));
-        return -1;
-    }
-    m_yarn.YarnRecord.Reporter = [this](const QString &text) { report(text); };
-    const int id = YarnDesign->SaveYarn(App->Q, name, asNew);
-    if (id > 0) {
-        m_yarn.YarnRecord.YarnId = id;
-        UpdateCaption();
-        if (YarnSaved)
-            YarnSaved(id);
-    }
-    return id;
-}
-
-bool TFrmYarnDesignMain::SaveYarnFile(const QString &path)
-{
-    try {
-        m_yarn.Data.WeaveY = m_yarn.Rows();
-        qarna::SaveYarnFile(path, m_yarn, m_yarn.YarnRecord.YarnName);
-        return true;
-    } catch (const std::exception &e) {
-        report(exceptionMessage(e));
-        return false;
-    }
-}
-
-bool TFrmYarnDesignMain::OpenYarnFile(const QString &path)
-{
-    try {
-        // Read whole and checked before the yarn shown changes.
-        TYarnImage read = LoadYarnFile(path);
-        read.Data.RowWidth = m_yarn.Data.RowWidth;
-        read.Data.RowHeight = m_yarn.Data.RowHeight;
-        read.Data.WeaveCaption = m_yarn.Data.WeaveCaption;
-        read.YarnRecord.Reporter = m_yarn.YarnRecord.Reporter;
-        m_yarn = std::move(read);
-        afterLoad();
-        return true;
-    } catch (const std::exception &e) {
-        report(exceptionMessage(e));
-        return false;
-    }
-}
-
 void TFrmYarnDesignMain::UpdateCaption()
 {
     const QString name = m_yarn.YarnRecord.YarnName;
@@ -825,12 +747,22 @@ void TFrmYarnDesignMain::resizeEvent(QResizeEvent *event)
 
 bool TFrmYarnDesignMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Image1 && event->type() == QEvent::Paint) {
+        QPainter painter(Image1);
+        painter.drawImage(0, 0, m_strip.Bitmap);
+        return true;
+    }
     if (watched == YarnDesign && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
         && (YarnDesign->DrawState == dsFill || YarnDesign->DrawState == dsEraser)) {
         // The grid keeps no history of fills and erasing; without a step here an undo would
         // throw them away with no redo to bring them back.
         YarnDesign->PushSnapshot();
+    }
+    if (watched == YarnDesign
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+            || event->type() == QEvent::MouseButtonRelease)) {
+        Image1->update();
     } else if (watched == m_gridArea && event->type() == QEvent::Resize) {
         Relayout();
     } else if (watched == SpNavgate) {

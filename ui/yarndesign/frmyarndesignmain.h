@@ -53,7 +53,7 @@ public:
 
     TWeaveShow *YarnDesign = nullptr;
     QWidget *plNavigate = nullptr;
-    QLabel *Image1 = nullptr;
+    QWidget *Image1 = nullptr;
     QFrame *SpNavgate = nullptr;
     QScrollBar *ScrollW = nullptr;
     QWidget *plColors = nullptr;
