@@ -141,9 +141,9 @@ TEST(YarnEffects, SpaceDyedColoursFollowTheListAlongTheYarn)
     }
     for (size_t i = 0; i + 1 < runs.size(); ++i)
         EXPECT_EQ(runs[i], sections[i % 3]) << "run " << i;
-    // 512 = 7 repeats of 72 + 8: the last run is cut short.
+    // 512 = 7 repeats of 72 + 8: the last run starts the list again and is cut short.
     EXPECT_EQ(runs.size(), 22u);
-    EXPECT_EQ(runs.back(), TDyeSection(2, 8));
+    EXPECT_EQ(runs.back(), TDyeSection(1, 8));
     EXPECT_EQ(DyeSectionsText(sections), QStringLiteral("1:40,2:25,3:7"));
 }
 
