@@ -78,10 +78,9 @@ TFrmYarnDesignMain::TFrmYarnDesignMain(QWidget *parent) : TJqMainForm(parent)
     };
     ChooseFile = [this](bool save, const QString &suggested) {
         const QString filter = QStringLiteral("纱线文件 (*.yarn)");
-        return save ? QFileDialog::getSaveFileName(this, QStringLiteral("存为纱线文件"), suggested,
-                                                   filter)
-                    : QFileDialog::getOpenFileName(this, QStringLiteral("打开文件"), suggested,
-                                                   filter);
+        return save
+            ? QFileDialog::getSaveFileName(this, QStringLiteral("存为纱线文件"), suggested, filter)
+            : QFileDialog::getOpenFileName(this, QStringLiteral("打开文件"), suggested, filter);
     };
 
     Timer1 = new QTimer(this);
@@ -319,7 +318,8 @@ QWidget *TFrmYarnDesignMain::buildSynthesisBox()
 
     cmbYarnKind = new QComboBox(box);
     cmbYarnKind->setObjectName(QStringLiteral("cmbYarnKind"));
-    cmbYarnKind->addItems({QStringLiteral("股线"), QStringLiteral("竹节纱"), QStringLiteral("段染纱")});
+    cmbYarnKind->addItems(
+        {QStringLiteral("股线"), QStringLiteral("竹节纱"), QStringLiteral("段染纱")});
     auto *kindRow = new QHBoxLayout;
     kindRow->addWidget(new QLabel(QStringLiteral("花式"), box));
     kindRow->addWidget(cmbYarnKind);
@@ -429,21 +429,21 @@ void TFrmYarnDesignMain::connectActions()
             OpenYarnById(chosen);
     });
     on("actFileSave", [this] {
-        if (const auto name = TInputBox::ask(this, QStringLiteral("保存"),
-                                             QStringLiteral("输入纱线名称"),
-                                             m_yarn.YarnRecord.YarnName))
+        if (const auto name
+            = TInputBox::ask(this, QStringLiteral("保存"), QStringLiteral("输入纱线名称"),
+                             m_yarn.YarnRecord.YarnName))
             SaveYarn(*name, false);
     });
     on("actFileSaveAs", [this] {
-        if (const auto name = TInputBox::ask(this, QStringLiteral("保存"),
-                                             QStringLiteral("输入新纱线名称:"),
-                                             m_yarn.YarnRecord.YarnName))
+        if (const auto name
+            = TInputBox::ask(this, QStringLiteral("保存"), QStringLiteral("输入新纱线名称:"),
+                             m_yarn.YarnRecord.YarnName))
             SaveYarn(*name, true);
     });
     on("actFileSaveFile", [this] {
         const QString suggested = m_yarn.YarnRecord.YarnName.isEmpty()
-                                      ? QStringLiteral("纱线.yarn")
-                                      : m_yarn.YarnRecord.YarnName + QStringLiteral(".yarn");
+            ? QStringLiteral("纱线.yarn")
+            : m_yarn.YarnRecord.YarnName + QStringLiteral(".yarn");
         QString path = ChooseFile(true, suggested);
         if (path.isEmpty())
             return;
@@ -560,8 +560,8 @@ void TFrmYarnDesignMain::RefreshColorBoxes()
         const QColor color = colorFromRef(quint32(m_yarn.Palette.at(i)));
         box->setStyleSheet(
             QStringLiteral("background: %1; color: %2; %3")
-                .arg(color.name(), color.lightness() < 128 ? QStringLiteral("white")
-                                                           : QStringLiteral("black"),
+                .arg(color.name(),
+                     color.lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black"),
                      i == current ? QStringLiteral("border: 2px inset gray;")
                                   : QStringLiteral("border: none;")));
         box->setFrameShadow(i == current ? QFrame::Sunken : QFrame::Plain);

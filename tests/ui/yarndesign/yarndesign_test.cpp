@@ -398,7 +398,8 @@ TEST_F(YarnDesign, SavedYarnRedrawsTheFabricThatUsesIt)
     // The demo fabric SX-2109 draws its letter B with the slub yarn.
     main->command(QStringLiteral("SysFabricDesign"))->trigger();
     QSqlQuery query(app->Connection1);
-    ASSERT_TRUE(query.exec(QStringLiteral("select texid from textitle where texname like 'SX-2109%'")));
+    ASSERT_TRUE(
+        query.exec(QStringLiteral("select texid from textitle where texname like 'SX-2109%'")));
     ASSERT_TRUE(query.next());
     main->SetFabricById(query.value(0).toInt(), 0);
     query.finish();
