@@ -7,6 +7,8 @@
 #include "ui/widgets/weaveshow.h"
 #include "ui/yarndesign/yarnposview.h"
 
+#include <QSpinBox>
+
 namespace qarna {
 
 // The commands of the File menu: new, library yarns and yarn files.

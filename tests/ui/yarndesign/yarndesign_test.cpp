@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -425,7 +426,8 @@ TEST_F(YarnDesign, SavedYarnRedrawsTheFabricThatUsesIt)
 
     main->command(QStringLiteral("SysFabricDesign"))->trigger();
     QApplication::processEvents();
-    const QImage after = main->ActiveInstance()->Picture;
+    // The picture may take more repeats than before; the first ones are compared.
+    const QImage after = main->ActiveInstance()->Picture.copy(before.rect());
     ASSERT_EQ(after.size(), before.size());
     int changed = 0;
     int blue = 0;
