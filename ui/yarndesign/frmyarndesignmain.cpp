@@ -212,7 +212,6 @@ void TFrmYarnDesignMain::buildControls()
     // The grid in a panel of its own: its column count follows the panel's width.
     m_gridArea = new QWidget(central);
     m_gridArea->setObjectName(QStringLiteral("plGrid"));
-    m_gridArea->setMinimumHeight(12 * 35 + 2);
     m_gridArea->installEventFilter(this);
     YarnDesign = new TWeaveShow(m_gridArea);
     YarnDesign->setObjectName(QStringLiteral("YarnDesign"));
@@ -238,7 +237,7 @@ void TFrmYarnDesignMain::buildControls()
     YarnDesign->JumpLine = Marquee;
     YarnDesign->LinkedYarnShow = &m_strip;
     YarnDesign->AddHistroy = [this](const QString &snapshot) { onHistory(snapshot); };
-    layout->addWidget(m_gridArea, 1);
+    layout->addWidget(m_gridArea);
 
     // The navigator strip: the whole picture at one pixel per cell under a red frame.
     plNavigate = new QWidget(central);
@@ -291,6 +290,7 @@ void TFrmYarnDesignMain::buildControls()
     bottom->addWidget(buildSynthesisBox());
     bottom->addStretch(1);
     layout->addLayout(bottom);
+    layout->addStretch(1);
 }
 
 QWidget *TFrmYarnDesignMain::buildWidthBox()
@@ -527,6 +527,7 @@ void TFrmYarnDesignMain::Relayout()
     YarnDesign->Col = std::max(1, m_gridArea->width() / CellSize());
     YarnDesign->Row = m_yarn.Rows();
     YarnDesign->Repaint();
+    m_gridArea->setFixedHeight(YarnDesign->height());
     placeNavigator();
 }
 

@@ -325,6 +325,8 @@ TEST_F(YarnDesign, SlubAndSpaceDyedComeFromTheSynthesisBox)
         EXPECT_EQ(w->Yarn().Data.Cell(c, 1), 0) << c;
     EXPECT_EQ(w->Yarn().Data.Cell(60, 5), 1);
     EXPECT_EQ(w->Yarn().Data.Cell(60, 0), 0);
+    if (qEnvironmentVariableIsSet("QARNA_GRAB_YARN"))
+        main->grab().save(qEnvironmentVariable("QARNA_GRAB_YARN"));
 
     // A slub as thick as the yarn is refused with a message and nothing changes.
     const QString before = w->Yarn().Data.ToText();
