@@ -23,9 +23,10 @@ bool validWidths(int downRow, int bodyWidth, const TReporter &reporter)
 {
     if (downRow < 0 || downRow > TYarnImage::kMaxFringe || bodyWidth < 1
         || bodyWidth > TYarnImage::kMaxBody) {
-        report(reporter, QStringLiteral("下绒毛应在 0 到 %1 之间,纱线宽度应在 1 到 %2 之间")
-                             .arg(TYarnImage::kMaxFringe)
-                             .arg(TYarnImage::kMaxBody));
+        report(reporter,
+               QStringLiteral("下绒毛应在 0 到 %1 之间,纱线宽度应在 1 到 %2 之间")
+                   .arg(TYarnImage::kMaxFringe)
+                   .arg(TYarnImage::kMaxBody));
         return false;
     }
     return true;
@@ -62,8 +63,8 @@ std::vector<int> SynthesizeSlub(TWeaveData &image, const TSlubOptions &o, const 
     QRandomGenerator random(o.Seed);
     auto spacing = [&] {
         return o.SpacingMin == o.SpacingMax
-                   ? o.SpacingMin
-                   : o.SpacingMin + int(random.bounded(quint32(o.SpacingMax - o.SpacingMin + 1)));
+            ? o.SpacingMin
+            : o.SpacingMin + int(random.bounded(quint32(o.SpacingMax - o.SpacingMin + 1)));
     };
     std::vector<int> starts;
     for (int start = spacing(); start + o.SlubLength <= columns;
@@ -77,7 +78,8 @@ std::vector<int> SynthesizeSlub(TWeaveData &image, const TSlubOptions &o, const 
 
 std::vector<TDyeSection> ParseDyeSections(const QString &text)
 {
-    static const QRegularExpression item(QStringLiteral("^\\s*(\\d{1,3})\\s*[:：]\\s*(\\d{1,4})\\s*$"));
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*(\\d{1,3})\\s*[:：]\\s*(\\d{1,4})\\s*$"));
     std::vector<TDyeSection> sections;
     const QStringList items = text.split(QRegularExpression(QStringLiteral("[,，]")));
     for (const QString &part : items) {

@@ -56,20 +56,20 @@ QByteArray WriteYarnDocument(const TYarnImage &yarn, const QString &name)
             row.append(int(yarn.Data.Cell(c, r)));
         cells.append(row);
     }
-    const QJsonObject root{{QStringLiteral("format"), kFormat},
-                           {QStringLiteral("version"), kVersion},
-                           {QStringLiteral("name"), name},
-                           {QStringLiteral("upRow"), yarn.UpRow},
-                           {QStringLiteral("downRow"), yarn.DownRow},
-                           {QStringLiteral("rows"), rows},
-                           {QStringLiteral("colors"), yarn.Palette.text()},
-                           {QStringLiteral("cells"), cells}};
+    const QJsonObject root {{QStringLiteral("format"), kFormat},
+                            {QStringLiteral("version"), kVersion},
+                            {QStringLiteral("name"), name},
+                            {QStringLiteral("upRow"), yarn.UpRow},
+                            {QStringLiteral("downRow"), yarn.DownRow},
+                            {QStringLiteral("rows"), rows},
+                            {QStringLiteral("colors"), yarn.Palette.text()},
+                            {QStringLiteral("cells"), cells}};
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 TYarnImage ReadYarnDocument(const QByteArray &bytes)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         throw Exception(QStringLiteral("EYarnFileError"),
@@ -87,8 +87,8 @@ TYarnImage ReadYarnDocument(const QByteArray &bytes)
     const QString name = textOf(root.value(QStringLiteral("name")), QStringLiteral("name"));
     const int upRow = integerOf(root.value(QStringLiteral("upRow")), QStringLiteral("upRow"), 0,
                                 TYarnImage::kMaxFringe);
-    const int downRow = integerOf(root.value(QStringLiteral("downRow")),
-                                  QStringLiteral("downRow"), 0, TYarnImage::kMaxFringe);
+    const int downRow = integerOf(root.value(QStringLiteral("downRow")), QStringLiteral("downRow"),
+                                  0, TYarnImage::kMaxFringe);
     const int rows = integerOf(root.value(QStringLiteral("rows")), QStringLiteral("rows"),
                                upRow + downRow, upRow + downRow + TYarnImage::kMaxBody);
     const QString colors = textOf(root.value(QStringLiteral("colors")), QStringLiteral("colors"));
@@ -100,9 +100,8 @@ TYarnImage ReadYarnDocument(const QByteArray &bytes)
         fail(QStringLiteral("cells"), QStringLiteral("应为数组"));
     const QJsonArray cells = cellsValue.toArray();
     if (cells.size() != rows)
-        fail(QStringLiteral("cells"), QStringLiteral("应有 %1 行(rows),实有 %2 行")
-                                          .arg(rows)
-                                          .arg(cells.size()));
+        fail(QStringLiteral("cells"),
+             QStringLiteral("应有 %1 行(rows),实有 %2 行").arg(rows).arg(cells.size()));
 
     TYarnImage yarn;
     yarn.SetRows(upRow, rows - upRow - downRow, downRow);
@@ -112,13 +111,11 @@ TYarnImage ReadYarnDocument(const QByteArray &bytes)
             fail(key, QStringLiteral("应为数组"));
         const QJsonArray row = cells[r].toArray();
         if (row.size() != TYarnImage::kColumns)
-            fail(key, QStringLiteral("应有 %1 格,实有 %2 格")
-                          .arg(TYarnImage::kColumns)
-                          .arg(row.size()));
+            fail(key,
+                 QStringLiteral("应有 %1 格,实有 %2 格").arg(TYarnImage::kColumns).arg(row.size()));
         for (int c = 0; c < TYarnImage::kColumns; ++c)
-            yarn.Data.SetCell(c, r,
-                              quint8(integerOf(row[c], QStringLiteral("%1[%2]").arg(key).arg(c),
-                                               0, 255)));
+            yarn.Data.SetCell(
+                c, r, quint8(integerOf(row[c], QStringLiteral("%1[%2]").arg(key).arg(c), 0, 255)));
     }
     yarn.Palette.setText(colors);
     yarn.YarnRecord.YarnName = name;
@@ -136,8 +133,8 @@ TYarnImage LoadYarnFile(const QString &path)
 void SaveYarnFile(const QString &path, const TYarnImage &yarn, const QString &name)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(WriteYarnDocument(yarn, name)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(WriteYarnDocument(yarn, name)) < 0
+        || !file.commit())
         throw Exception(QStringLiteral("EYarnFileError"),
                         QStringLiteral("无法写入纱线文件 %1: %2").arg(path, file.errorString()));
 }

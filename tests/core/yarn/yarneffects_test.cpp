@@ -124,7 +124,7 @@ TEST(YarnEffects, SpaceDyedColoursFollowTheListAlongTheYarn)
 {
     TWeaveData image;
     const std::vector<TDyeSection> sections = ParseDyeSections(QStringLiteral("1:40, 2:25，3:7"));
-    ASSERT_EQ(sections, (std::vector<TDyeSection>{{1, 40}, {2, 25}, {3, 7}}));
+    ASSERT_EQ(sections, (std::vector<TDyeSection> {{1, 40}, {2, 25}, {3, 7}}));
     ASSERT_TRUE(SynthesizeSpaceDyed(image, 2, 5, sections));
     // Read the colour sequence back off the yarn as runs.
     std::vector<TDyeSection> runs;

@@ -73,7 +73,8 @@ TEST(YarnFile, BadDocumentsAreRefusedNamingTheKey)
         void (*change)(QJsonObject &);
     };
     const Case cases[] = {
-        {"format", [](QJsonObject &o) { o[QStringLiteral("format")] = QStringLiteral("qarna-fabric"); }},
+        {"format",
+         [](QJsonObject &o) { o[QStringLiteral("format")] = QStringLiteral("qarna-fabric"); }},
         {"version", [](QJsonObject &o) { o[QStringLiteral("version")] = 2; }},
         {"name", [](QJsonObject &o) { o.remove(QStringLiteral("name")); }},
         {"upRow", [](QJsonObject &o) { o[QStringLiteral("upRow")] = 11; }},
@@ -82,19 +83,22 @@ TEST(YarnFile, BadDocumentsAreRefusedNamingTheKey)
         {"rows", [](QJsonObject &o) { o[QStringLiteral("rows")] = 19; }},
         {"colors", [](QJsonObject &o) { o[QStringLiteral("colors")] = 255; }},
         {"cells", [](QJsonObject &o) { o[QStringLiteral("cells")] = QStringLiteral("0"); }},
-        {"cells", [](QJsonObject &o) {
+        {"cells",
+         [](QJsonObject &o) {
              QJsonArray cells = o[QStringLiteral("cells")].toArray();
              cells.removeLast();
              o[QStringLiteral("cells")] = cells;
          }},
-        {"cells[3]", [](QJsonObject &o) {
+        {"cells[3]",
+         [](QJsonObject &o) {
              QJsonArray cells = o[QStringLiteral("cells")].toArray();
              QJsonArray row = cells[3].toArray();
              row.removeLast();
              cells[3] = row;
              o[QStringLiteral("cells")] = cells;
          }},
-        {"cells[0][7]", [](QJsonObject &o) {
+        {"cells[0][7]",
+         [](QJsonObject &o) {
              QJsonArray cells = o[QStringLiteral("cells")].toArray();
              QJsonArray row = cells[0].toArray();
              row[7] = 256;
