@@ -3,6 +3,7 @@
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
+#include "core/yarn/yarnfile.h"
 #include "core/yarn/yarnimage.h"
 #include "core/yarn/yarnshow.h"
 
@@ -111,6 +112,43 @@ int yarnRender(TCliContext &ctx, const QCommandLineParser &p)
     return kExitOk;
 }
 
+int yarnExport(TCliContext &ctx, const QCommandLineParser &p)
+{
+    const QString out = p.value(QStringLiteral("o"));
+    if (!p.isSet(QStringLiteral("yarn")) || out.isEmpty()) {
+        ctx.err << "用法: qarna-cli yarn export --workspace W --yarn ID -o OUT.yarn\n";
+        return kExitUsage;
+    }
+    bool ok = false;
+    const int id = p.value(QStringLiteral("yarn")).toInt(&ok);
+    if (!ok)
+        throw Exception(QStringLiteral("--yarn 应为纱线编号"));
+    auto app = openLibrary(ctx);
+    TYarnImage yarn;
+    if (!yarn.LoadYarn(app->Q, id))
+        throw Exception(QStringLiteral("纱线 %1 不存在或无法读取").arg(id));
+    SaveYarnFile(out, yarn, yarn.YarnRecord.YarnName);
+    ctx.out << "纱线 " << id << " " << terminalText(yarn.YarnRecord.YarnName) << ": "
+            << yarn.Rows() << " 行 -> " << out << '\n';
+    return kExitOk;
+}
+
+int yarnImport(TCliContext &ctx, const QCommandLineParser &p, const QString &path)
+{
+    // The file is read whole and checked before the library is touched.
+    TYarnImage yarn = LoadYarnFile(path);
+    const QString name = p.isSet(QStringLiteral("name")) ? p.value(QStringLiteral("name"))
+                                                         : yarn.YarnRecord.YarnName;
+    auto app = openLibrary(ctx);
+    QString why;
+    const int id = yarn.SaveYarn(app->Q, name, true, [&why](const QString &m) { why = m; });
+    if (id <= 0)
+        throw Exception(QStringLiteral("无法保存纱线 %1: %2").arg(name, why));
+    ctx.out << "纱线 " << id << " " << terminalText(name) << ": " << yarn.Rows() << " 行 <- "
+            << path << '\n';
+    return kExitOk;
+}
+
 int yarnCommand(TCliContext &ctx, const QStringList &args)
 {
     QCommandLineParser p;
@@ -118,7 +156,8 @@ int yarnCommand(TCliContext &ctx, const QStringList &args)
                   {QStringLiteral("fabric-strips"), QStringLiteral("输出布面使用的经纬纱条")},
                   {QStringLiteral("scale"), QStringLiteral("放大倍数"), QStringLiteral("N"),
                    QStringLiteral("1")},
-                  {QStringLiteral("o"), QStringLiteral("输出文件"), QStringLiteral("OUT")}});
+                  {QStringLiteral("o"), QStringLiteral("输出文件"), QStringLiteral("OUT")},
+                  {QStringLiteral("name"), QStringLiteral("导入后的纱线名称"), QStringLiteral("NAME")}});
     if (!p.parse(QStringList {QStringLiteral("yarn")} + args)) {
         ctx.err << "错误: " << p.errorText() << '\n';
         return kExitUsage;
@@ -129,13 +168,19 @@ int yarnCommand(TCliContext &ctx, const QStringList &args)
             return yarnList(ctx);
         if (positional == QStringList {QStringLiteral("render")})
             return yarnRender(ctx, p);
+        if (positional == QStringList {QStringLiteral("export")})
+            return yarnExport(ctx, p);
+        if (positional.size() == 2 && positional[0] == QLatin1String("import"))
+            return yarnImport(ctx, p, positional[1]);
     } catch (const std::exception &e) {
         ctx.err << "错误: " << exceptionMessage(e) << '\n';
         return kExitFailure;
     }
     ctx.err << "用法: qarna-cli yarn list --workspace W\n"
                "      qarna-cli yarn render --workspace W --yarn ID [--fabric-strips] [--scale N] "
-               "-o OUT.png\n";
+               "-o OUT.png\n"
+               "      qarna-cli yarn export --workspace W --yarn ID -o OUT.yarn\n"
+               "      qarna-cli yarn import --workspace W FILE.yarn [--name NAME]\n";
     return kExitUsage;
 }
 
@@ -144,8 +189,10 @@ int yarnCommand(TCliContext &ctx, const QStringList &args)
 QList<TCliCommand> yarnCommands()
 {
     return {{QStringLiteral("yarn"),
-             QStringLiteral("yarn (list | render --yarn ID [--fabric-strips] -o OUT.png)"),
-             QStringLiteral("列出花式纱线;输出纱线图(每格一像素,--scale N 放大)或布面用的经纬纱条"),
+             QStringLiteral("yarn (list | render --yarn ID [--fabric-strips] -o OUT.png | export "
+                            "--yarn ID -o OUT.yarn | import FILE.yarn [--name NAME])"),
+             QStringLiteral("列出花式纱线;输出纱线图(每格一像素,--scale N 放大)或布面用的经纬纱条;"
+                            "纱线导出为 .yarn 文件或从 .yarn 文件导入纱线库"),
              yarnCommand}};
 }
 

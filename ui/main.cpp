@@ -9,6 +9,7 @@
 #include "ui/design/frmdesignmain.h"
 #include "ui/weaveeditor/weaveeditorplugin.h"
 #include "ui/widgets/prompts.h"
+#include "ui/yarndesign/yarndesignplugin.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
 
     TFrmDeSignMain mainWindow;
     installWeaveEditor(mainWindow);
+    installYarnDesign(mainWindow);
     mainWindow.show();
     splash.reset();
 

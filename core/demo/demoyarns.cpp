@@ -8,6 +8,7 @@
 #include "core/fabric/fabricdesign.h"
 #include "core/fabric/fabricstore.h"
 #include "core/weave/loomdraft.h"
+#include "core/yarn/yarneffects.h"
 #include "core/yarn/yarnimage.h"
 #include "core/yarn/yarnposobj.h"
 #include "core/yarn/yarnsynthesis.h"
@@ -58,7 +59,94 @@ TYarnImage synthesized(int upRow, int body, int downRow, const QList<int> &color
     return yarn;
 }
 
+int saveDemoYarn(TApp &app, TYarnImage &yarn, const QString &name)
+{
+    QString why;
+    const int id = yarn.SaveYarn(app.Q, name, true, [&why](const QString &m) { why = m; });
+    if (id <= 0)
+        throw Exception(QStringLiteral("EYarnError"),
+                        QStringLiteral("保存示例纱线出错: %1 %2").arg(name, why));
+    return id;
+}
+
+// A plain-weave fabric whose letters B and C are the given fancy yarns.
+void saveFancyFabric(TApp &app, const QString &name, const QString &order, const QStringList &colors,
+                     const QString &names, const QString &widths, int fancyB, int fancyC,
+                     int orderNumber)
+{
+    TFabricDesign design;
+    TWeaveData &weave = design.Weaves.Weave;
+    weave.WeaveX = 2;
+    weave.WeaveY = 2;
+    weave.WeaveCaption = QStringLiteral("平纹");
+    weave.WeaveKind = 1;
+    weave.SetCell(0, 0, 1);
+    weave.SetCell(1, 1, 1);
+    TBasicTex &tex = design.View.Tex;
+    tex.TexName = name;
+    tex.WeaveId = demoLibraryWeave(app, design.Weaves);
+    tex.WarpOrder = order;
+    tex.WeftOrder = order;
+    tex.YarnColors = colors.join(u'p');
+    tex.YarnNames = names;
+    tex.YarnWidths = widths;
+    tex.DensityX = 320;
+    tex.DensityY = 300;
+    tex.LibraryId = QStringLiteral("2");
+    design.View.Query = &app.Q;
+    design.View.InitParameter();
+    TTexYarns fancy;
+    fancy.SetYarn(1, fancyB);
+    fancy.SetYarn(2, fancyC);
+    design.View.TexYarns = fancy;
+    design.View.LoadYarns(app.Q);
+    tex.TechnicId = seedDemoOrder(app, tex, orderNumber);
+    SaveFabric(app.Connection1, tex, fancy, design.SamplePicture());
+}
+
 } // namespace
+
+TYarnImage DemoSlubYarn()
+{
+    // A fine ecru yarn with long oatmeal slubs at irregular spacing, as a linen-look slub yarn.
+    TYarnImage yarn;
+    yarn.SetRows(0, 9, 0);
+    yarn.Palette.set(0, rgb(70, 62, 56));
+    yarn.Palette.set(1, rgb(236, 226, 204));
+    yarn.Palette.set(2, rgb(214, 196, 160));
+    TSlubOptions o;
+    o.BodyWidth = 9;
+    o.YarnWidth = 3;
+    o.ColorIndex = 1;
+    o.SlubColorIndex = 2;
+    o.SlubLength = 28;
+    o.SpacingMin = 36;
+    o.SpacingMax = 90;
+    o.Seed = 2109;
+    if (SynthesizeSlub(yarn.Data, o).empty())
+        throw Exception(QStringLiteral("EYarnError"), QStringLiteral("示例竹节纱合成失败"));
+    return yarn;
+}
+
+TYarnImage DemoSpaceDyedYarn()
+{
+    // Teal, saffron and plum sections with short ivory breaks, repeated along the yarn.
+    TYarnImage yarn;
+    yarn.SetRows(0, 5, 0);
+    yarn.Palette.set(0, rgb(40, 40, 40));
+    yarn.Palette.set(1, rgb(30, 128, 128));
+    yarn.Palette.set(2, rgb(240, 236, 222));
+    yarn.Palette.set(3, rgb(232, 170, 40));
+    yarn.Palette.set(4, rgb(120, 50, 100));
+    if (!SynthesizeSpaceDyed(yarn.Data, 0, 5, ParseDyeSections(DemoSpaceDyeSections())))
+        throw Exception(QStringLiteral("EYarnError"), QStringLiteral("示例段染纱合成失败"));
+    return yarn;
+}
+
+QString DemoSpaceDyeSections()
+{
+    return QStringLiteral("1:48,2:8,3:32,2:8,4:40,2:8");
+}
 
 TYarnImage DemoMarlYarn()
 {
@@ -83,53 +171,34 @@ void seedDemoYarns(TApp &app, const std::function<void(const QString &)> &progre
         TYarnImage yarn;
     };
     Named yarns[] = {{QStringLiteral("双股S捻混色纱"), DemoMarlYarn()},
-                     {QStringLiteral("三股阴影花式纱"), DemoShadedYarn()}};
-    int ids[2] = {0, 0};
-    for (int i = 0; i < 2; ++i) {
+                     {QStringLiteral("三股阴影花式纱"), DemoShadedYarn()},
+                     {QStringLiteral("竹节纱"), DemoSlubYarn()},
+                     {QStringLiteral("段染纱"), DemoSpaceDyedYarn()}};
+    int ids[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
         if (progress)
             progress(QStringLiteral("示例纱线 %1").arg(yarns[i].name));
-        QString why;
-        ids[i] = yarns[i].yarn.SaveYarn(app.Q, yarns[i].name, true,
-                                        [&why](const QString &m) { why = m; });
-        if (ids[i] <= 0)
-            throw Exception(QStringLiteral("EYarnError"),
-                            QStringLiteral("保存示例纱线出错: %1 %2").arg(yarns[i].name, why));
+        ids[i] = saveDemoYarn(app, yarns[i].yarn, yarns[i].name);
     }
 
     if (progress)
         progress(QStringLiteral("示例布样 SX-2108 花式纱格子"));
-    TFabricDesign design;
-    TWeaveData &weave = design.Weaves.Weave;
-    weave.WeaveX = 2;
-    weave.WeaveY = 2;
-    weave.WeaveCaption = QStringLiteral("平纹");
-    weave.WeaveKind = 1;
-    weave.SetCell(0, 0, 1);
-    weave.SetCell(1, 1, 1);
-    TBasicTex &tex = design.View.Tex;
-    tex.TexName = QStringLiteral("SX-2108 花式纱格子");
-    tex.WeaveId = demoLibraryWeave(app, design.Weaves);
     // A navy ground with stripes of the marl (B) and the shaded yarn (C) between ivory ends.
-    tex.WarpOrder = QStringLiteral("24A2D6B2D24A2D4C2D");
-    tex.WeftOrder = QStringLiteral("24A2D6B2D24A2D4C2D");
-    tex.YarnColors
-        = QStringList {QString::number(rgb(31, 45, 84)), QString::number(rgb(92, 96, 110)),
-                       QString::number(rgb(200, 64, 56)), QString::number(rgb(240, 234, 218))}
-              .join(u'p');
-    tex.YarnNames = QStringLiteral("藏青,混色纱,阴影花式纱,米白,E,F,G,H,I,J,K,L,M,N,O");
-    tex.YarnWidths = QStringLiteral("4p6p11p4p4p4p4p4p4p4p4p4p4p4p4");
-    tex.DensityX = 320;
-    tex.DensityY = 300;
-    tex.LibraryId = QStringLiteral("2");
-    design.View.Query = &app.Q;
-    design.View.InitParameter();
-    TTexYarns fancy;
-    fancy.SetYarn(1, ids[0]);
-    fancy.SetYarn(2, ids[1]);
-    design.View.TexYarns = fancy;
-    design.View.LoadYarns(app.Q);
-    tex.TechnicId = seedDemoOrder(app, tex, 8);
-    SaveFabric(app.Connection1, tex, fancy, design.SamplePicture());
+    saveFancyFabric(app, QStringLiteral("SX-2108 花式纱格子"),
+                    QStringLiteral("24A2D6B2D24A2D4C2D"),
+                    {QString::number(rgb(31, 45, 84)), QString::number(rgb(92, 96, 110)),
+                     QString::number(rgb(200, 64, 56)), QString::number(rgb(240, 234, 218))},
+                    QStringLiteral("藏青,混色纱,阴影花式纱,米白,E,F,G,H,I,J,K,L,M,N,O"),
+                    QStringLiteral("4p6p11p4p4p4p4p4p4p4p4p4p4p4p4"), ids[0], ids[1], 8);
+    if (progress)
+        progress(QStringLiteral("示例布样 SX-2109 竹节段染格"));
+    // A charcoal ground crossed by bands of the slub yarn (B) and the space-dyed yarn (C).
+    saveFancyFabric(app, QStringLiteral("SX-2109 竹节段染格"),
+                    QStringLiteral("20A10B4D20A8C4D"),
+                    {QString::number(rgb(58, 60, 66)), QString::number(rgb(236, 226, 204)),
+                     QString::number(rgb(30, 128, 128)), QString::number(rgb(240, 234, 218))},
+                    QStringLiteral("炭灰,竹节纱,段染纱,米白,E,F,G,H,I,J,K,L,M,N,O"),
+                    QStringLiteral("4p9p5p4p4p4p4p4p4p4p4p4p4p4p4"), ids[2], ids[3], 9);
 }
 
 } // namespace qarna

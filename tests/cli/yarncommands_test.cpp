@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 
 using namespace qarna::test;
@@ -170,4 +171,45 @@ TEST_F(CliYarn, ColourLibraryImportAndExport)
     EXPECT_TRUE(r.err.contains(QStringLiteral("第 2 行"))) << r.err.toStdString();
     r = run({QStringLiteral("colours"), QStringLiteral("list"), QStringLiteral("X-1")});
     EXPECT_TRUE(r.out.isEmpty());
+}
+
+TEST_F(CliYarn, ExportThenImportGivesTheSameYarnAndBadFilesChangeNothing)
+{
+    const QString file = ws.file(QStringLiteral("slub.yarn"));
+    CliResult r = run({QStringLiteral("yarn"), QStringLiteral("export"), QStringLiteral("--yarn"),
+                       QStringLiteral("3"), QStringLiteral("-o"), file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("竹节纱")));
+
+    r = run({QStringLiteral("yarn"), QStringLiteral("import"), file, QStringLiteral("--name"),
+             QStringLiteral("竹节纱 副本")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = run({QStringLiteral("yarn"), QStringLiteral("list")});
+    ASSERT_TRUE(r.out.contains(QStringLiteral("5\t竹节纱 副本\t0\t0\t9"))) << r.out.toStdString();
+
+    // The imported yarn draws exactly as the one exported.
+    QList<QImage> pictures;
+    for (const char *id : {"3", "5"}) {
+        const QString png = ws.file(QStringLiteral("yarn%1.png").arg(QLatin1String(id)));
+        r = run({QStringLiteral("yarn"), QStringLiteral("render"), QStringLiteral("--yarn"),
+                 QLatin1String(id), QStringLiteral("-o"), png});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        pictures << QImage(png);
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+
+    QFile bad(ws.file(QStringLiteral("bad.yarn")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(R"({"format":"qarna-yarn","version":1,"name":"x","upRow":0,"downRow":0,"rows":1,
+                 "colors":"0p255","cells":[[1,2]]})");
+    bad.close();
+    r = run({QStringLiteral("yarn"), QStringLiteral("import"), bad.fileName()});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("\"cells[0]\""))) << r.err.toStdString();
+    r = run({QStringLiteral("yarn"), QStringLiteral("list")});
+    EXPECT_EQ(r.out.count(u'\n'), 6); // the header and five yarns
+
+    r = run({QStringLiteral("yarn"), QStringLiteral("export"), QStringLiteral("--yarn"),
+             QStringLiteral("99"), QStringLiteral("-o"), file});
+    EXPECT_NE(r.exitCode, 0);
 }

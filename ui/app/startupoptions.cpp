@@ -1,5 +1,6 @@
 #include "ui/app/startupoptions.h"
 
+#include "ui/app/uiobj.h"
 #include "ui/design/frmdesignmain.h"
 
 #include <QAction>
@@ -66,6 +67,7 @@ constexpr TShownWindow kShownWindows[] = {
     {"TFrmZZChuanZong", "SysWeaveDesign", "W1"},
     {"TFrmZZDoubleSet", "SysWeaveDesign", "N62"},
     {"TShowJOrder", "SysWeaveDesign", "N56"},
+    {"TFrmOpenYarn", "SysYarnDesign", "actFileOpen"},
 };
 
 const TShownWindow *findShownWindow(const QString &name)
@@ -134,10 +136,16 @@ bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &argument
     const QString workbench = optionValue(arguments, QStringLiteral("--workbench"));
     const QString screenshot = optionValue(arguments, QStringLiteral("--screenshot"));
     const QString shown = optionValue(arguments, QStringLiteral("--show"));
+    const QString yarn = optionValue(arguments, QStringLiteral("--open-yarn"));
     bool ok = true;
     const int fabricId = fabric.toInt(&ok);
     if (!fabric.isEmpty() && (!ok || fabricId < 1)) {
         fail(QStringLiteral("--open-fabric 需要布样编号"));
+        return false;
+    }
+    const int yarnId = yarn.toInt(&ok);
+    if (!yarn.isEmpty() && (!ok || yarnId < 1)) {
+        fail(QStringLiteral("--open-yarn 需要纱线编号"));
         return false;
     }
     static const QHash<QString, QString> switches{
@@ -154,7 +162,8 @@ bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &argument
                  .arg(shown, ShowableWindowNames().join(QStringLiteral(", "))));
         return false;
     }
-    QTimer::singleShot(0, &mainWindow, [&mainWindow, fabricId, workbench, screenshot, shown] {
+    QTimer::singleShot(0, &mainWindow, [&mainWindow, fabricId, workbench, screenshot, shown,
+                                         yarnId] {
         if (fabricId > 0)
             mainWindow.SetFabricById(fabricId, 0);
         if (!workbench.isEmpty()) {
@@ -163,6 +172,19 @@ bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &argument
                 action->trigger();
             else
                 fail(QStringLiteral("工作台 %1 还不可用").arg(workbench));
+        }
+        // A library yarn opens in the yarn design workbench, which the switch makes on first use.
+        if (yarnId > 0) {
+            if (QAction *action = mainWindow.command(QStringLiteral("SysYarnDesign"));
+                action && action->isEnabled() && CurrentWorkbench() != wbYarnDesign)
+                action->trigger();
+            auto *designer = mainWindow.findChild<QWidget *>(QStringLiteral("FrmYarnDesignMain"));
+            bool opened = false;
+            if (!designer
+                || !QMetaObject::invokeMethod(designer, "OpenYarnById", Q_RETURN_ARG(bool, opened),
+                                              Q_ARG(int, yarnId))
+                || !opened)
+                fail(QStringLiteral("无法打开纱线 %1").arg(yarnId));
         }
         // Let layouts and the pictures settle before the picture is taken. The timer also fires
         // inside the modal loop of a dialog opened below.

@@ -1438,7 +1438,9 @@ void TFrmDeSignMain::FormFirstShow()
     // Settings that were wrong and replaced while starting are said once.
     if (App && !App->SettingsWarnings.isEmpty())
         statusBar()->showMessage(App->SettingsWarnings.join(u' '), 20000);
-    m_actions.value(QStringLiteral("SysYarnDesign"))->setVisible(false);
+    // The item stays only where the yarn design workbench is installed.
+    QAction *yarnDesign = m_actions.value(QStringLiteral("SysYarnDesign"));
+    yarnDesign->setVisible(yarnDesign->isEnabled());
     if (App)
         applySystemType(App->SystemType);
 }

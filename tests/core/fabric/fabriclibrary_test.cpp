@@ -49,11 +49,11 @@ TEST_F(FabricFinders, ChapterOrders)
         const char16_t *expected;
     };
     const QList<Case> cases {
-        {0, u"SX-2104 SX-2105 SX-2106 SX-2100 SX-2108"},
-        {1, u"SX-2108 SX-2100 SX-2106 SX-2105 SX-2104"},
-        {2, u"SX-2100 SX-2104 SX-2105 SX-2106 SX-2108"},
-        {3, u"SX-2108 SX-2106 SX-2105 SX-2104 SX-2100"},
-        {7, u"SX-2104 SX-2105 SX-2106 SX-2100 SX-2108"},
+        {0, u"SX-2104 SX-2105 SX-2106 SX-2100 SX-2108 SX-2109"},
+        {1, u"SX-2109 SX-2108 SX-2100 SX-2106 SX-2105 SX-2104"},
+        {2, u"SX-2100 SX-2104 SX-2105 SX-2106 SX-2108 SX-2109"},
+        {3, u"SX-2109 SX-2108 SX-2106 SX-2105 SX-2104 SX-2100"},
+        {7, u"SX-2104 SX-2105 SX-2106 SX-2100 SX-2108 SX-2109"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(names(ListChapterFabrics(app->Q, QStringLiteral(" 2 "), c.order)).join(u' '),
@@ -74,7 +74,7 @@ TEST_F(FabricFinders, DeleteTakesTheYarnsAndProcessDataAlongButNotTheWeave)
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from texYarns where texId = 3")), 0);
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from technic where id = %1").arg(technic)), 0);
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from Weaves where id = %1").arg(weave)), 1);
-    EXPECT_EQ(countOf(QStringLiteral("select count(*) from textitle")), 7);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from textitle")), 8);
 }
 
 TEST_F(FabricFinders, RenameRefusesAnEmptyNumber)
@@ -88,20 +88,20 @@ TEST_F(FabricFinders, RenameRefusesAnEmptyNumber)
 TEST_F(FabricFinders, FindByPartOfTheNumber)
 {
     const QList<TFoundFabric> all = FindFabrics(app->Q, QString());
-    ASSERT_EQ(all.size(), 8);
+    ASSERT_EQ(all.size(), 9);
     for (int i = 1; i < all.size(); ++i)
         EXPECT_LT(all[i - 1].TexId, all[i].TexId);
-    EXPECT_EQ(FindFabrics(app->Q, QStringLiteral("格")).size(), 5);
+    EXPECT_EQ(FindFabrics(app->Q, QStringLiteral("格")).size(), 6);
     EXPECT_TRUE(FindFabrics(app->Q, QStringLiteral("' or 1=1 --")).isEmpty());
 }
 
 TEST_F(FabricFinders, TechnicQueryFiltersAndDateRange)
 {
     // Every demo fabric has process data of the last weeks, newest fabric first.
-    EXPECT_EQ(ids(QueryTechnic(app->Q, lastNinetyDays())), (QList<int> {8, 7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(ids(QueryTechnic(app->Q, lastNinetyDays())), (QList<int> {9, 8, 7, 6, 5, 4, 3, 2, 1}));
     TTechnicFilter limited = lastNinetyDays();
     limited.Limit = 3;
-    EXPECT_EQ(ids(QueryTechnic(app->Q, limited)), (QList<int> {8, 7, 6}));
+    EXPECT_EQ(ids(QueryTechnic(app->Q, limited)), (QList<int> {9, 8, 7}));
 
     // The end day is included, the day after it is not; a fabric without process data never.
     const QString end = QDate::currentDate().toString(Qt::ISODate);
@@ -111,7 +111,7 @@ TEST_F(FabricFinders, TechnicQueryFiltersAndDateRange)
     ASSERT_TRUE(app->Q.exec(QStringLiteral("update technic set createdate = '%1' where id = "
                                            "(select TechnicId from textitle where texid = 2)").arg(after)));
     ASSERT_TRUE(app->Q.exec(QStringLiteral("update textitle set TechnicId = 0 where texid = 3")));
-    EXPECT_EQ(ids(QueryTechnic(app->Q, lastNinetyDays())), (QList<int> {8, 7, 6, 5, 4, 1}));
+    EXPECT_EQ(ids(QueryTechnic(app->Q, lastNinetyDays())), (QList<int> {9, 8, 7, 6, 5, 4, 1}));
 
     struct Case
     {

@@ -66,8 +66,9 @@ TEST(StartupOptions, ShowOpensANamedWindowOverTheMainWindow)
                   {QStringLiteral("--workspace"), ws.path(), QStringLiteral("--screenshot"), plain})
                   .exitCode,
               0);
-    // A modeless window, a modal dialog of the main window and one of the weave editor.
-    for (const char *name : {"TFrmYarnsOrder", "TfrmWeaveStore", "TFrmZZFrame"}) {
+    // A modeless window, a modal dialog of the main window, one of the weave editor and one of
+    // the yarn designer.
+    for (const char *name : {"TFrmYarnsOrder", "TfrmWeaveStore", "TFrmZZFrame", "TFrmOpenYarn"}) {
         SCOPED_TRACE(name);
         const QString shot = ws.file(QStringLiteral("%1.png").arg(QLatin1String(name)));
         const ProgramRun run
@@ -84,6 +85,29 @@ TEST(StartupOptions, ShowOpensANamedWindowOverTheMainWindow)
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("TfrmWeaveStore")))
         << unknown.err.toStdString();
+}
+
+TEST(StartupOptions, YarnWorkbenchOpensWithALibraryYarn)
+{
+    qarna::test::TempWorkspace ws;
+    qarna::initWorkspace(ws.path());
+    const QString blank = ws.file(QStringLiteral("blank.png"));
+    ProgramRun run = runProgram({QStringLiteral("--workspace"), ws.path(),
+                                 QStringLiteral("--workbench"), QStringLiteral("yarn"),
+                                 QStringLiteral("--screenshot"), blank});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("还不可用"))) << run.err.toStdString();
+    const QString slub = ws.file(QStringLiteral("slub.png"));
+    run = runProgram({QStringLiteral("--workspace"), ws.path(), QStringLiteral("--workbench"),
+                      QStringLiteral("yarn"), QStringLiteral("--open-yarn"), QStringLiteral("3"),
+                      QStringLiteral("--screenshot"), slub});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_NE(QImage(slub), QImage(blank));
+
+    run = runProgram({QStringLiteral("--workspace"), ws.path(), QStringLiteral("--open-yarn"),
+                      QStringLiteral("99"), QStringLiteral("--screenshot"), slub});
+    EXPECT_TRUE(run.err.contains(QStringLiteral("无法打开纱线 99"))) << run.err.toStdString();
 }
 
 // A scripted run finishes whatever the workspace holds: a wrong print template setting costs

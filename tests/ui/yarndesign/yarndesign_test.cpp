@@ -1,0 +1,474 @@
+#include "core/app/app.h"
+#include "core/app/colorref.h"
+#include "core/demo/demoworkspace.h"
+#include "core/demo/demoyarns.h"
+#include "core/fabric/scchangefabricshow.h"
+#include "core/yarn/yarnfile.h"
+#include "core/yarn/yarnposobj.h"
+#include "support/testsupport.h"
+#include "ui/app/uiobj.h"
+#include "ui/design/frmafabric.h"
+#include "ui/design/frmdesignmain.h"
+#include "ui/design/frmopenyarn.h"
+#include "ui/weaveeditor/weaveeditorplugin.h"
+#include "ui/widgets/inputbox.h"
+#include "ui/widgets/prompts.h"
+#include "ui/widgets/weaveshow.h"
+#include "ui/yarndesign/frmyarndesignmain.h"
+#include "ui/yarndesign/yarndesignplugin.h"
+#include "ui/yarndesign/yarnposview.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace qarna;
+using namespace qarna::test;
+
+namespace {
+
+// One demo workspace for the whole suite: seeding it is slow, and each test copies nothing
+// from another because every test saves under new ids or reads only the demo rows.
+class YarnDesign : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_ws = new TempWorkspace;
+        initWorkspace(s_ws->path());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_ws;
+        s_ws = nullptr;
+    }
+
+    void SetUp() override
+    {
+        app = std::make_unique<TApp>(s_ws->path());
+        app->DataModuleCreate();
+        ASSERT_TRUE(app->IsConnected());
+        // Questions (the yarn chooser's) are answered yes; messages are kept.
+        TPrompts::setAnswerer([this](const TPrompts::Prompt &p) {
+            if (p.kind != TPrompts::Kind::Question)
+                prompts << p.text;
+            return true;
+        });
+        main = std::make_unique<TFrmDeSignMain>();
+        installWeaveEditor(*main);
+        installYarnDesign(*main);
+        main->resize(1400, 950);
+        main->show();
+        QApplication::processEvents();
+        QAction *yarnDesign = main->command(QStringLiteral("SysYarnDesign"));
+        ASSERT_TRUE(yarnDesign->isVisible());
+        yarnDesign->trigger();
+        QApplication::processEvents();
+        w = main->findChild<TFrmYarnDesignMain *>();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isVisible());
+    }
+    void TearDown() override
+    {
+        main.reset();
+        app.reset();
+        TPrompts::setAnswerer({});
+        TInputBox::setAnswerer({});
+    }
+
+    void trigger(const char *name) { w->action(QLatin1String(name))->trigger(); }
+    void click(QWidget *widget, QPoint at)
+    {
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    void clickBox(int i) { click(w->ColorBoxes[i], {5, 5}); }
+    // The centre of the grid's view cell (column c, row r from the bottom).
+    QPoint cellPoint(int c, int r) const
+    {
+        const int size = w->CellSize();
+        return {c * size + size / 2, w->YarnDesign->height() - r * size - size / 2};
+    }
+    QColor gridColour(int c, int r) const
+    {
+        return w->YarnDesign->Picture().pixelColor(cellPoint(c, r));
+    }
+    void installRows(int up, int body, int down)
+    {
+        w->seUpRow->setValue(up);
+        w->seYarnWidth->setValue(body);
+        w->seDownRow->setValue(down);
+        w->btnInstallAsPri->click();
+    }
+    // A library yarn opened through 打开 and the yarn chooser.
+    void openThroughChooser(const QString &name)
+    {
+        QTimer::singleShot(0, [name] {
+            auto *chooser = qobject_cast<TFrmOpenYarn *>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            chooser->Edit1->setText(name);
+            chooser->Button1->click();
+            ASSERT_EQ(chooser->DBGrid1->model()->rowCount(), 1);
+            chooser->PickRow(0);
+        });
+        trigger("actFileOpen");
+    }
+
+    static TempWorkspace *s_ws;
+    std::unique_ptr<TApp> app;
+    std::unique_ptr<TFrmDeSignMain> main;
+    TFrmYarnDesignMain *w = nullptr;
+    QStringList prompts;
+};
+
+TempWorkspace *YarnDesign::s_ws = nullptr;
+
+} // namespace
+
+TEST_F(YarnDesign, ZoomStopsAtFiveAndTwelve)
+{
+    EXPECT_EQ(w->CellSize(), 7);
+    for (int i = 0; i < 8; ++i)
+        trigger("ActBig");
+    EXPECT_EQ(w->CellSize(), 12);
+    EXPECT_EQ(w->YarnDesign->RowHeight(), 12);
+    const int cols = w->YarnDesign->Col;
+    trigger("ActBig");
+    EXPECT_EQ(w->CellSize(), 12);
+    EXPECT_EQ(w->YarnDesign->Col, cols);
+    for (int i = 0; i < 10; ++i)
+        trigger("ActSmall");
+    EXPECT_EQ(w->CellSize(), 5);
+    EXPECT_EQ(w->YarnDesign->height(), 5 * w->YarnDesign->Row);
+    trigger("ActSmall");
+    EXPECT_EQ(w->CellSize(), 5);
+}
+
+TEST_F(YarnDesign, ColourBoxesSelectThenOpenTheDialog)
+{
+    int dialogs = 0;
+    std::optional<QColor> answer;
+    w->ChooseColour = [&](const QColor &) {
+        ++dialogs;
+        return answer;
+    };
+    const QString palette = w->Yarn().Palette.text();
+    EXPECT_EQ(w->CurrentBox(), 1);
+    EXPECT_EQ(w->ColorBoxes[1]->frameShadow(), QFrame::Sunken);
+
+    // A first click makes the box current, a second opens the dialog; cancel changes nothing.
+    clickBox(3);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(w->CurrentBox(), 3);
+    EXPECT_EQ(w->ColorBoxes[3]->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(w->ColorBoxes[1]->frameShadow(), QFrame::Plain);
+    EXPECT_EQ(w->YarnPos->Section().CurColorIndex, 3);
+    clickBox(3);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(w->Yarn().Palette.text(), palette);
+
+    // Box 0 is the background of the grid and of the cross-section's circle.
+    installRows(0, 6, 0);
+    clickBox(0);
+    answer = QColor(10, 200, 30);
+    clickBox(0);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(w->Yarn().Palette.at(0), int(colorToRef(QColor(10, 200, 30))));
+    EXPECT_EQ(w->YarnDesign->ColorBg, QColor(10, 200, 30));
+    EXPECT_EQ(gridColour(3, 2), QColor(10, 200, 30));
+    EXPECT_EQ(w->YarnPos->Section().BackColor, QColor(10, 200, 30));
+    const QImage section = w->YarnPos->grab().toImage();
+    EXPECT_EQ(section.pixelColor(section.width() / 2 + 5, section.height() / 2 + 5),
+              QColor(10, 200, 30));
+    // The strip shows the background too.
+    EXPECT_EQ(w->Strip().Bitmap.pixelColor(100, 2), QColor(10, 200, 30));
+}
+
+TEST_F(YarnDesign, PenFillAndEraserPaintTheGridAndTheStrip)
+{
+    installRows(0, 6, 0);
+    clickBox(2);
+    const QColor two = colorFromRef(quint32(w->Yarn().Palette.at(2)));
+    click(w->YarnDesign, cellPoint(4, 1));
+    EXPECT_EQ(w->Yarn().Data.Cell(4, 1), 2);
+    EXPECT_EQ(gridColour(4, 1), two);
+    EXPECT_EQ(w->Strip().Bitmap.pixelColor(4, 6 - 1 - 1), two);
+
+    // Fill runs of empty cells with box 5, row by row from the clicked one.
+    trigger("actDrawBrush");
+    EXPECT_EQ(w->YarnDesign->DrawState, dsFill);
+    clickBox(5);
+    click(w->YarnDesign, cellPoint(10, 3));
+    EXPECT_EQ(w->Yarn().Data.Cell(0, 3), 5);
+    EXPECT_EQ(w->Yarn().Data.Cell(511, 0), 5);
+    EXPECT_EQ(w->Yarn().Data.Cell(4, 1), 2);
+    EXPECT_EQ(gridColour(10, 3), colorFromRef(quint32(w->Yarn().Palette.at(5))));
+
+    // The eraser clears 3 x 3 cells round the one clicked.
+    trigger("actDrawErase");
+    click(w->YarnDesign, cellPoint(20, 2));
+    for (int c = 19; c <= 21; ++c)
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_EQ(w->Yarn().Data.Cell(c, r), 0) << c << "," << r;
+    EXPECT_EQ(w->Yarn().Data.Cell(22, 2), 5);
+    EXPECT_EQ(gridColour(20, 2), w->YarnDesign->ColorBg);
+
+    // Undo walks back through the eraser and the fill; redo brings them back.
+    trigger("ActUndo");
+    EXPECT_EQ(w->Yarn().Data.Cell(20, 2), 5);
+    trigger("ActUndo");
+    EXPECT_EQ(w->Yarn().Data.Cell(20, 2), 0);
+    EXPECT_EQ(w->Yarn().Data.Cell(4, 1), 2);
+    trigger("ActRedo");
+    EXPECT_EQ(w->Yarn().Data.Cell(0, 3), 5);
+}
+
+TEST_F(YarnDesign, CrossSectionTakesPliesByMouseAndKeysAndInstallingWidthsClearsThem)
+{
+    installRows(1, 8, 1);
+    TYarnPosView &view = *w->YarnPos;
+    EXPECT_EQ(view.size(), QSize(64, 64));
+    w->ComboBox1->setCurrentText(QStringLiteral("3"));
+    clickBox(2);
+    click(&view, {20, 32});
+    click(&view, {44, 32});
+    ASSERT_EQ(view.Section().Plies.size(), 2u);
+    EXPECT_EQ(view.Section().Plies[1].Diameter, 3);
+    EXPECT_EQ(view.Section().Plies[1].ColorIndex, 2);
+    // A press on a ply selects it; keys step through and move it.
+    click(&view, {44, 32});
+    EXPECT_EQ(view.Section().SelIndex, 1);
+    QTest::keyClick(&view, Qt::Key_Tab);
+    EXPECT_EQ(view.Section().SelIndex, 0);
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(view.Section().Plies[0].CenterY, 27);
+    // Dragging moves the ply while it stays inside the yarn.
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, {20, 27});
+    QTest::mouseMove(&view, {22, 30});
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, {22, 30});
+    EXPECT_EQ(view.Section().Plies[0].CenterX, 22);
+    EXPECT_EQ(view.Section().Plies[0].CenterY, 30);
+
+    installRows(0, 5, 2);
+    EXPECT_TRUE(view.Section().Plies.empty());
+    EXPECT_EQ(view.size(), QSize(40, 40));
+    EXPECT_EQ(w->Yarn().Rows(), 7);
+    EXPECT_EQ(w->YarnDesign->Row, 7);
+    EXPECT_EQ(w->Strip().Bitmap.height(), 7);
+}
+
+TEST_F(YarnDesign, ClearSynthesisRestoresThePaletteOfBeforeTheShadedSynthesis)
+{
+    installRows(0, 10, 0);
+    // Before any synthesis 清除合成+ only clears.
+    const QString palette = w->Yarn().Palette.text();
+    click(w->YarnDesign, cellPoint(2, 2));
+    w->BitBtn2->click();
+    EXPECT_EQ(w->Yarn().Data.Cell(2, 2), 0);
+    EXPECT_EQ(w->Yarn().Palette.text(), palette);
+
+    w->ComboBox1->setCurrentText(QStringLiteral("5"));
+    clickBox(2);
+    click(w->YarnPos, {30, 40});
+    w->ComboBox1->setCurrentText(QStringLiteral("3"));
+    clickBox(4);
+    click(w->YarnPos, {50, 40});
+    w->BitBtn1->click();
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
+    EXPECT_NE(w->Yarn().Palette.text(), palette);
+    int painted = 0;
+    for (int c = 0; c < 512; ++c)
+        for (int r = 0; r < 10; ++r)
+            painted += w->Yarn().Data.Cell(c, r) != 0;
+    EXPECT_GT(painted, 512 * 3);
+    // The boxes show the widened palette: box 3 is the first shade of box 2.
+    EXPECT_TRUE(w->ColorBoxes[3]->styleSheet().contains(
+        colorFromRef(quint32(w->Yarn().Palette.at(3))).name()));
+
+    w->BitBtn2->click();
+    EXPECT_EQ(w->Yarn().Palette.text(), palette);
+    EXPECT_TRUE(w->YarnPos->Section().Plies.empty());
+    for (int c = 0; c < 512; ++c)
+        ASSERT_EQ(w->Yarn().Data.Cell(c, 5), 0);
+}
+
+TEST_F(YarnDesign, SlubAndSpaceDyedComeFromTheSynthesisBox)
+{
+    installRows(1, 9, 1);
+    w->cmbYarnKind->setCurrentIndex(1);
+    w->seThinWidth->setValue(3);
+    w->seSlubColor->setValue(2);
+    w->seSlubLength->setValue(20);
+    w->seSlubMin->setValue(30);
+    w->seSlubMax->setValue(30);
+    w->BitBtn1->click();
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
+    // Slubs start at columns 30, 80, 130, ...: all nine body rows; between them three rows.
+    for (int c : {30, 49, 80, 130})
+        EXPECT_EQ(w->Yarn().Data.Cell(c, 1), 2) << c;
+    for (int c : {29, 50, 79})
+        EXPECT_EQ(w->Yarn().Data.Cell(c, 1), 0) << c;
+    EXPECT_EQ(w->Yarn().Data.Cell(60, 5), 1);
+    EXPECT_EQ(w->Yarn().Data.Cell(60, 0), 0);
+    if (qEnvironmentVariableIsSet("QARNA_GRAB_YARN"))
+        main->grab().save(qEnvironmentVariable("QARNA_GRAB_YARN"));
+
+    // A slub as thick as the yarn is refused with a message and nothing changes.
+    const QString before = w->Yarn().Data.ToText();
+    w->seThinWidth->setValue(9);
+    w->BitBtn1->click();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_EQ(w->Yarn().Data.ToText(), before);
+
+    w->cmbYarnKind->setCurrentIndex(2);
+    EXPECT_EQ(w->pgYarnKind->currentIndex(), 2);
+    w->edtDyeSections->setText(QStringLiteral("3:10,5:4"));
+    w->BitBtn1->click();
+    EXPECT_EQ(w->Yarn().Data.Cell(0, 1), 3);
+    EXPECT_EQ(w->Yarn().Data.Cell(9, 9), 3);
+    EXPECT_EQ(w->Yarn().Data.Cell(10, 5), 5);
+    EXPECT_EQ(w->Yarn().Data.Cell(14, 5), 3);
+    EXPECT_EQ(w->Yarn().Data.Cell(14, 10), 0);
+    w->edtDyeSections->setText(QStringLiteral("3:10,x"));
+    w->BitBtn1->click();
+    EXPECT_EQ(prompts.size(), 2);
+    EXPECT_EQ(w->Yarn().Data.Cell(10, 5), 5);
+}
+
+TEST_F(YarnDesign, SavedFileReopensAsTheWindowShowedIt)
+{
+    openThroughChooser(QStringLiteral("竹节纱"));
+    EXPECT_EQ(w->Yarn().Rows(), 9);
+    EXPECT_EQ(w->seYarnWidth->value(), 9);
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("竹节纱")));
+    clickBox(4);
+    click(w->YarnDesign, cellPoint(0, 0));
+    const QImage shown = w->YarnDesign->Picture();
+    const QImage strip = w->Strip().Bitmap;
+    const QString palette = w->Yarn().Palette.text();
+
+    TempWorkspace files;
+    const QString path = files.file(QStringLiteral("slub"));
+    w->ChooseFile = [&](bool save, const QString &suggested) {
+        EXPECT_TRUE(save);
+        EXPECT_EQ(suggested, QStringLiteral("竹节纱.yarn"));
+        return path;
+    };
+    trigger("actFileSaveFile");
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral(".yarn")));
+
+    trigger("actFileNew");
+    EXPECT_NE(w->YarnDesign->Picture(), shown);
+    w->ChooseFile = [&](bool save, const QString &) {
+        EXPECT_FALSE(save);
+        return path + QStringLiteral(".yarn");
+    };
+    trigger("actFileOpenFile");
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
+    EXPECT_EQ(w->Yarn().Data.Cell(0, 0), 4);
+    EXPECT_EQ(w->Yarn().Palette.text(), palette);
+    EXPECT_EQ(w->YarnDesign->Picture(), shown);
+    EXPECT_EQ(w->Strip().Bitmap, strip);
+    EXPECT_EQ(w->Yarn().YarnRecord.YarnName, QStringLiteral("竹节纱"));
+
+    // A bad file is refused naming the key; the yarn shown stays.
+    writeBytes(files.file(QStringLiteral("bad.yarn")),
+               R"({"format":"qarna-yarn","version":1,"name":"x","upRow":12})");
+    w->ChooseFile = [&](bool, const QString &) { return files.file(QStringLiteral("bad.yarn")); };
+    trigger("actFileOpenFile");
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("\"upRow\""))) << prompts[0].toStdString();
+    EXPECT_EQ(w->YarnDesign->Picture(), shown);
+}
+
+TEST_F(YarnDesign, SavedYarnRedrawsTheFabricThatUsesIt)
+{
+    // The demo fabric SX-2109 draws its letter B with the slub yarn.
+    main->command(QStringLiteral("SysFabricDesign"))->trigger();
+    QSqlQuery query(app->Connection1);
+    ASSERT_TRUE(
+        query.exec(QStringLiteral("select texid from textitle where texname like 'SX-2109%'")));
+    ASSERT_TRUE(query.next());
+    main->SetFabricById(query.value(0).toInt(), 0);
+    query.finish();
+    TScChangeFabricShow *view = main->FabricView();
+    ASSERT_NE(view, nullptr);
+    const int slubId = view->TexYarns.YarnAt(1);
+    ASSERT_GT(slubId, 0);
+    const QImage before = main->ActiveInstance()->Picture.copy();
+    ASSERT_FALSE(before.isNull());
+
+    main->command(QStringLiteral("SysYarnDesign"))->trigger();
+    ASSERT_TRUE(w->OpenYarnById(slubId));
+    // The slub colour becomes pure blue; saved under the same name and id.
+    w->ChooseColour = [](const QColor &) { return std::optional<QColor>(QColor(0, 0, 255)); };
+    clickBox(2);
+    clickBox(2);
+    TInputBox::setAnswerer([](const TInputBox::Request &r) -> std::optional<QString> {
+        EXPECT_EQ(r.prompt, QStringLiteral("输入纱线名称"));
+        return r.defaultText;
+    });
+    trigger("actFileSave");
+    EXPECT_EQ(w->Yarn().YarnRecord.YarnId, slubId);
+
+    main->command(QStringLiteral("SysFabricDesign"))->trigger();
+    QApplication::processEvents();
+    // The picture may take more repeats than before; the first ones are compared.
+    const QImage after = main->ActiveInstance()->Picture.copy(before.rect());
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    int blue = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            changed += after.pixel(x, y) != before.pixel(x, y);
+            const QColor c = after.pixelColor(x, y);
+            blue += c.blue() > 150 && c.red() < 80 && c.green() < 80;
+        }
+    EXPECT_GT(blue, 0);
+    EXPECT_GT(changed, 0);
+    // Only where the slub yarn lies: most of the charcoal ground is the same.
+    EXPECT_LT(changed, after.width() * after.height() / 2);
+}
+
+TEST_F(YarnDesign, ClosingAndSwitchingInAnyOrderIsSafe)
+{
+    QPointer<TFrmYarnDesignMain> window = w;
+    main->command(QStringLiteral("SysWeaveDesign"))->trigger();
+    EXPECT_FALSE(window->isVisible());
+    main->command(QStringLiteral("SysYarnDesign"))->trigger();
+    EXPECT_TRUE(window->isVisible());
+    QStringList menus;
+    for (QAction *menu : main->menuBar()->actions())
+        if (menu->isVisible())
+            menus << menu->text();
+    EXPECT_TRUE(menus.contains(QStringLiteral("文件(&F)")));
+    main->command(QStringLiteral("SysFabricDesign"))->trigger();
+    menus.clear();
+    for (QAction *menu : main->menuBar()->actions())
+        menus << menu->text();
+    EXPECT_FALSE(menus.contains(QStringLiteral("文件(&F)")));
+    // Closing the instances, then switching back and forth.
+    for (TFrmAFabric *instance : main->Instances())
+        instance->close();
+    QApplication::processEvents();
+    main->command(QStringLiteral("SysYarnDesign"))->trigger();
+    trigger("ActBig");
+    main->command(QStringLiteral("SysWeaveDesign"))->trigger();
+    main->command(QStringLiteral("SysFabricDesign"))->trigger();
+    EXPECT_FALSE(window.isNull());
+}

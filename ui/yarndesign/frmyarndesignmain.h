@@ -1,0 +1,154 @@
+#pragma once
+
+#include "core/fabric/originator.h"
+#include "core/yarn/yarnimage.h"
+#include "core/yarn/yarnshow.h"
+#include "ui/app/jqmainform.h"
+
+#include <QHash>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QSpinBox;
+class QStackedWidget;
+class QTimer;
+class QToolBar;
+
+namespace qarna {
+
+class TCareTaker;
+class TJumpLine;
+class TWeaveShow;
+class TYarnPosView;
+
+// The yarn design workbench: the yarn picture as an editable grid in yarn mode, a navigator
+// strip of the whole picture, the fifteen palette boxes, the fringe and body widths, the
+// cross-section in which the plies of a twisted yarn are placed, and the synthesis that winds
+// them (or makes a slub or space-dyed yarn) into the picture. Yarns go to and come from the yarn
+// library and ".yarn" files.
+class TFrmYarnDesignMain : public TJqMainForm
+{
+    Q_OBJECT
+public:
+    explicit TFrmYarnDesignMain(QWidget *parent = nullptr);
+    ~TFrmYarnDesignMain() override;
+
+    static constexpr int kMinCell = 5;
+    static constexpr int kMaxCell = 12;
+    static constexpr int kColorBoxes = 15;
+    static constexpr int kHistorySteps = 10;
+
+    TWeaveShow *YarnDesign = nullptr;
+    QWidget *plNavigate = nullptr;
+    QWidget *Image1 = nullptr;
+    QFrame *SpNavgate = nullptr;
+    QScrollBar *ScrollW = nullptr;
+    QWidget *plColors = nullptr;
+    std::array<QLabel *, kColorBoxes> ColorBoxes {};
+    TYarnPosView *YarnPos = nullptr;
+    QSpinBox *seUpRow = nullptr;
+    QSpinBox *seYarnWidth = nullptr;
+    QSpinBox *seDownRow = nullptr;
+    QPushButton *btnInstallAsPri = nullptr;
+    QComboBox *cmbYarnKind = nullptr;
+    QStackedWidget *pgYarnKind = nullptr;
+    QRadioButton *rdZ = nullptr;
+    QRadioButton *rds = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QSpinBox *seNianShu = nullptr;
+    QCheckBox *rdFrame = nullptr;
+    QSpinBox *seFrame = nullptr;
+    QSpinBox *seThinWidth = nullptr;
+    QSpinBox *seThinColor = nullptr;
+    QSpinBox *seSlubColor = nullptr;
+    QSpinBox *seSlubLength = nullptr;
+    QSpinBox *seSlubMin = nullptr;
+    QSpinBox *seSlubMax = nullptr;
+    QSpinBox *seSlubSeed = nullptr;
+    QLineEdit *edtDyeSections = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    QToolBar *CoolBar1 = nullptr;
+    QMenu *PmEdit = nullptr;
+    QTimer *Timer1 = nullptr;
+    TJumpLine *Marquee = nullptr;
+
+    // The colour dialog CD1 and the file dialogs; tests replace them to answer without a modal
+    // loop. Nothing returned means cancelled.
+    std::function<std::optional<QColor>(const QColor &initial)> ChooseColour;
+    std::function<QString(bool save, const QString &suggested)> ChooseFile;
+    // Told after a yarn was stored in the library, so that fabrics drawn with it follow.
+    std::function<void(int yarnId)> YarnSaved;
+
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    TYarnImage &Yarn() { return m_yarn; }
+    TYarnShow &Strip() { return m_strip; }
+    TCareTaker &History() { return *m_history; }
+    int CellSize() const;
+    int CurrentBox() const;
+
+    void NewYarn();
+    Q_INVOKABLE bool OpenYarnById(int yarnId);
+    // 保存 / 另存为 with the name given (the input box's answer); the yarn id or -1.
+    int SaveYarn(const QString &name, bool asNew);
+    bool SaveYarnFile(const QString &path);
+    bool OpenYarnFile(const QString &path);
+    void ColorBoxClicked(int index);
+    void RefreshColorBoxes();
+    void RefreshWidthFields();
+    void InstallWidths();
+    bool Synthesize();
+    void ClearSynthesis();
+    void SetCellSize(int size);
+    void Undo();
+    void Redo();
+    void UpdateCaption();
+    void Relayout();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAction *addAction(const QString &name, const QString &caption,
+                       const QKeySequence &shortcut = {});
+    void buildActions();
+    void buildMenus();
+    void buildControls();
+    QWidget *buildWidthBox();
+    QWidget *buildSynthesisBox();
+    void connectActions();
+    void setTool(int drawState, const QCursor &cursor);
+    void applyScroll(int position);
+    void placeNavigator();
+    void resetHistory();
+    void onHistory(const QString &snapshot);
+    void restoreSnapshot();
+    void afterLoad();
+    void report(const QString &text);
+
+    TYarnImage m_yarn;
+    TYarnShow m_strip;
+    TOriginator m_originator;
+    std::unique_ptr<TCareTaker> m_history;
+    QHash<QString, QAction *> m_actions;
+    QWidget *m_gridArea = nullptr;
+    int m_dragFrom = -1;
+    int m_dragLeft = 0;
+};
+
+} // namespace qarna
