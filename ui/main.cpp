@@ -7,6 +7,7 @@
 #include "ui/app/screengrab.h"
 #include "ui/app/startupoptions.h"
 #include "ui/design/frmdesignmain.h"
+#include "ui/tryon/tryonplugin.h"
 #include "ui/weaveeditor/weaveeditorplugin.h"
 #include "ui/widgets/prompts.h"
 #include "ui/yarndesign/yarndesignplugin.h"
@@ -73,6 +74,7 @@ int main(int argc, char *argv[])
     TFrmDeSignMain mainWindow;
     installWeaveEditor(mainWindow);
     installYarnDesign(mainWindow);
+    installTryOn(mainWindow);
     mainWindow.show();
     splash.reset();
 

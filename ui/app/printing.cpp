@@ -8,6 +8,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -85,6 +86,43 @@ bool PrintDraft(QWidget *parent, const TWeaveDatas &weaves, const QString &name)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return PaintDraftPages(parent, printer, weaves, name);
+}
+
+bool PaintPicturePage(QWidget *parent, QPrinter &printer, const QImage &picture, const QString &name)
+{
+    printer.setDocName(name);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        TPrompts::warning(parent, QStringLiteral("打印"), QStringLiteral("无法开始打印：打印机没有准备好。"));
+        return false;
+    }
+    const QRect page = painter.viewport();
+    const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
+    const QRect target(page.left() + (page.width() - size.width()) / 2,
+                       page.top() + (page.height() - size.height()) / 2, size.width(), size.height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, picture);
+    painter.end();
+    return true;
+}
+
+bool PrintPicture(QWidget *parent, const QImage &picture, const QString &name)
+{
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        const QString path = AskPdfPath(parent, name + QStringLiteral(".pdf"));
+        if (path.isEmpty())
+            return false;
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(path);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        return PaintPicturePage(parent, pdf, picture, name);
+    }
+    QPrinter &printer = VirtualPrinter().Printer();
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return PaintPicturePage(parent, printer, picture, name);
 }
 
 } // namespace qarna

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QImage;
 class QPrinter;
 class QWidget;
 
@@ -24,5 +25,11 @@ bool PaintDraftPages(QWidget *parent, QPrinter &printer, const TWeaveDatas &weav
 // Prints the loom draft: through the print dialog on the program's printer, or into a PDF file
 // when no printer is installed. True when pages were written.
 bool PrintDraft(QWidget *parent, const TWeaveDatas &weaves, const QString &name);
+
+// Prints a picture as large as the page allows, centred, keeping its proportions: through the
+// print dialog on the program's printer, or into a PDF file when no printer is installed.
+bool PrintPicture(QWidget *parent, const QImage &picture, const QString &name);
+// Draws the picture so on one page of printer; false with a message when it cannot be opened.
+bool PaintPicturePage(QWidget *parent, QPrinter &printer, const QImage &picture, const QString &name);
 
 } // namespace qarna
