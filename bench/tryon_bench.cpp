@@ -3,6 +3,7 @@
 #include "core/demo/demoswatch.h"
 #include "core/tryon/makemodule.h"
 #include "core/tryon/showdesign.h"
+#include "core/tryon/tryonresults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,3 +100,46 @@ void BM_TryOnQuickBlend(benchmark::State &state)
 BENCHMARK(BM_TryOnQuickBlend)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The man's shirt, the second demo model, rendered the same way.
+void BM_TryOnRenderShirt(benchmark::State &state)
+{
+    static const TDemoGarment shirt = makeDemoShirt();
+    QTemporaryDir dir;
+    const QString regions = dir.filePath(QStringLiteral("regions"));
+    QFile file(regions);
+    file.open(QIODevice::WriteOnly);
+    file.write(encodeText(shirt.RegionText, TTextEncoding::Gbk));
+    file.close();
+    TShowDesign model;
+    model.ConfigPath = regions;
+    model.LoadRegions();
+    for (auto _ : state) {
+        TMakeModule engine;
+        engine.Photo = shirt.Photo;
+        engine.Mask = shirt.Mask;
+        engine.Output = shirt.Photo;
+        engine.Fabric = scene().fabric;
+        engine.Scale = 3.5f;
+        engine.Model = &model;
+        model.Engine = &engine;
+        engine.Render();
+        benchmark::DoNotOptimize(engine.Output.constBits());
+    }
+}
+BENCHMARK(BM_TryOnRenderShirt)->Unit(benchmark::kMillisecond);
+
+// A dressing asked for again: the inputs hashed and the stored picture read back.
+void BM_TryOnStoredResult(benchmark::State &state)
+{
+    TDemoScene &s = scene();
+    const TTryOnResults results(s.dir.filePath(QStringLiteral("tempimages")));
+    const QString name = QStringLiteral("1and1and3.5and100and0and1.bmp");
+    const QByteArray fingerprint("model");
+    results.Store(name, TryOnInputsHash(fingerprint, s.fabric, s.model), s.garment.Photo);
+    for (auto _ : state) {
+        const QImage stored = results.Find(name, TryOnInputsHash(fingerprint, s.fabric, s.model));
+        benchmark::DoNotOptimize(stored.constBits());
+    }
+}
+BENCHMARK(BM_TryOnStoredResult)->Unit(benchmark::kMillisecond);
