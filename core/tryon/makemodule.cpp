@@ -272,8 +272,12 @@ void TShowDesign::BuildMapGrid()
 {
     if (!TexturePixels)
         fail(QStringLiteral("着装纹理尚未准备"));
+    BuildMapGrid(QSize(TexturePixels->Width(), TexturePixels->Height()));
+}
+
+void TShowDesign::BuildMapGrid(QSize limits)
+{
     const TShowPanel &r = Region(CurrentRegion);
-    const QSize limits(TexturePixels->Width(), TexturePixels->Height());
     const auto count = qsizetype(r.Points.size());
     if (count == 0 || r.WcLie < 1)
         return;

@@ -153,6 +153,8 @@ public:
     // Mapping steps of the engine for the region CurrentRegion.
     void PrepareTexture(int region);
     void BuildMapGrid();
+    // The same within a texture of size limits, without one prepared.
+    void BuildMapGrid(QSize limits);
     void ReleaseMapGrid();
 
     std::vector<std::unique_ptr<TShowPanel>> Regions;
