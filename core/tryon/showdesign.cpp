@@ -392,6 +392,19 @@ void TShowDesign::LoadRegionOffsets(const QString &fileName)
             fail(QStringLiteral(" \"%1\" 不是 x,y 两个整数").arg(line));
         RegionOffsets[size_t(n - 1)] = QPoint(*x, *y);
     }
+    // The regions' own fabrics follow the 24 offset lines as "Fabricn=file"; a file without
+    // them leaves every region in the workbench's fabric.
+    std::array<QString, kRegionTableSize> fabrics {};
+    for (qsizetype i = kRegionTableSize; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (!line.startsWith(QLatin1String("Fabric"), Qt::CaseInsensitive))
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const auto n = equals > 6 ? strictInt(line.mid(6, equals - 6)) : std::nullopt;
+        if (n && *n >= 1 && *n <= kRegionTableSize)
+            fabrics[size_t(*n - 1)] = line.mid(equals + 1).trimmed();
+    }
+    RegionFabrics = fabrics;
 }
 
 void TShowDesign::SaveRegionOffsets(const QString &fileName) const
@@ -401,6 +414,9 @@ void TShowDesign::SaveRegionOffsets(const QString &fileName) const
         const QPoint p = RegionOffsets[size_t(n - 1)];
         text += QStringLiteral("%1=%2,%3\r\n").arg(n).arg(p.x()).arg(p.y());
     }
+    for (int n = 1; n <= kRegionTableSize; ++n)
+        if (!RegionFabrics[size_t(n - 1)].isEmpty())
+            text += QStringLiteral("Fabric%1=%2\r\n").arg(n).arg(RegionFabrics[size_t(n - 1)]);
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || file.write(encodeText(text, TTextEncoding::Gbk)) < 0)

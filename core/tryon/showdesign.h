@@ -145,8 +145,9 @@ public:
     // Pattern offsets and fabric files of regions 1..24; a region beyond the table has none.
     QPoint RegionOffset(int region) const;
     QString RegionFabric(int region) const;
-    // The offsets file: 24 lines "n=x,y". Loading stops with Exception at the first line that is
-    // missing or bad; the lines read before it stay in force.
+    // The offsets file: 24 lines "n=x,y", then a line "Fabricn=file" for each region with a
+    // fabric of its own (readers of the 24 lines alone skip them). Loading stops with Exception
+    // at the first offset line that is missing or bad; the lines read before it stay in force.
     void LoadRegionOffsets(const QString &fileName);
     void SaveRegionOffsets(const QString &fileName) const;
 

@@ -7,6 +7,7 @@
 #include "core/demo/demoswatch.h"
 #include "core/fabric/imagelab.h"
 #include "core/tryon/makemodule.h"
+#include "core/tryon/patternmatch.h"
 #include "core/tryon/showdesign.h"
 #include "core/tryon/tryonlibrary.h"
 #include "core/tryon/tryonresults.h"
@@ -14,6 +15,7 @@
 #include "ui/app/printing.h"
 #include "ui/tryon/execthread.h"
 #include "ui/tryon/frmpropertysetting.h"
+#include "ui/tryon/frmregionfabrics.h"
 #include "ui/tryon/frmsetallposition.h"
 #include "ui/widgets/commandicons.h"
 #include "ui/widgets/prompts.h"
@@ -211,12 +213,51 @@ void TFrmShiyi_main::buildCommands()
         TMakeModule::Smooth(smoothed);
         showResult(smoothed);
     });
-    // Pattern matching and per-region fabrics are not built yet: the commands say so.
-    for (const char *name : {"ToolButton6", "ToolButton11"}) {
-        QAction *action = m_actions.value(QLatin1String(name));
-        action->setEnabled(false);
-        action->setToolTip(action->toolTip() + QStringLiteral("（暂未提供）"));
+    // 对格: the offsets are computed, shown to be adjusted, and the garment dressed with them.
+    on("ToolButton6", [this] {
+        if (!MatchPattern())
+            return;
+        QImage texture = m_fabric;
+        try {
+            TMakeModule engine;
+            engine.Mask = m_garment.Mask;
+            engine.Scale = Stretch->text().trimmed().toFloat();
+            engine.TileAndScale(texture);
+        } catch (const std::exception &e) {
+            TPrompts::warning(this, LanguageTexts().MessageCaption, exceptionMessage(e));
+            return;
+        }
+        TFrmSetAllPosition dialog(*m_model, texture, this);
+        dialog.setWindowState(Qt::WindowMaximized);
+        dialog.exec();
+        StartRender(0);
+    });
+    on("ToolButton11", [this] {
+        QList<QPair<QString, QString>> swatches;
+        for (const TThumbEntry &fabric : std::as_const(m_fabrics))
+            swatches.append({fabric.Stored, fabric.File});
+        TFrmRegionFabrics dialog(*m_model, swatches, this);
+        if (dialog.exec() == QDialog::Accepted)
+            StartRender(0);
+    });
+}
+
+bool TFrmShiyi_main::MatchPattern()
+{
+    bool ok = false;
+    const float scale = Stretch->text().trimmed().toFloat(&ok);
+    if (!ok || !(scale > 0)) {
+        TPrompts::error(this, LanguageTexts().MessageCaption, QStringLiteral("放缩倍数输入有误！"));
+        Stretch->setFocus();
+        return false;
     }
+    if (m_garment.Mask.isNull()) {
+        TPrompts::warning(this, LanguageTexts().MessageCaption, QStringLiteral("请先选择模特"));
+        return false;
+    }
+    const auto seams = MatchChecks(*m_model, m_garment.Mask, TextureRepeat(m_fabric.size(), scale));
+    statusBar()->showMessage(QStringLiteral("已对格：%1 条接缝").arg(seams.size()), 10000);
+    return true;
 }
 
 void TFrmShiyi_main::buildPanels()
@@ -353,7 +394,8 @@ void TFrmShiyi_main::rebuildFabricList()
             if (!QFileInfo::exists(shown))
                 continue;
             const int index = int(m_fabrics.size());
-            m_fabrics.append({query.value(0).toInt(), resolveStoredPath(appPath(), query.value(1).toString())});
+            m_fabrics.append({query.value(0).toInt(), resolveStoredPath(appPath(), query.value(1).toString()),
+                              query.value(1).toString()});
             auto *thumb = new QLabel(m_fabricPanel);
             thumb->setObjectName(QStringLiteral("FabricThumb%1").arg(index));
             thumb->setProperty("index", index);
@@ -387,7 +429,7 @@ void TFrmShiyi_main::rebuildModelList()
                 continue;
             }
             const int index = int(m_models.size());
-            m_models.append({id, file});
+            m_models.append({id, file, file});
             auto *thumb = new QLabel(m_modelPanel);
             thumb->setObjectName(QStringLiteral("ModelThumb%1").arg(index));
             thumb->setProperty("index", index);

@@ -30,7 +30,8 @@ class TShowDesign;
 struct TThumbEntry
 {
     int Id = 0;
-    QString File;
+    QString File; // the picture file
+    QString Stored; // as the library stores it
 };
 
 // The garment try-on workbench: garment models on the left, the dressed picture in the middle,
@@ -62,6 +63,9 @@ public:
     void DeleteModel(int index);
     // The current fabric picture as a new swatch of the library, the list showing it.
     bool AddCurrentFabric();
+    // 对格: pattern offsets that continue the checks of the current fabric across the seams;
+    // false, with a message, when the reduction factor is no number or there is no model.
+    bool MatchPattern();
     void Relayout();
 
     QAction *command(const QString &name) const { return m_actions.value(name); }

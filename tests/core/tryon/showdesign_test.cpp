@@ -218,6 +218,19 @@ TEST(TShowDesign, RegionOffsetsFile)
     EXPECT_EQ(loaded.RegionOffset(24), QPoint(-7, 250));
     EXPECT_EQ(loaded.RegionOffset(25), QPoint());
 
+    // A region's own fabric goes after the 24 lines and comes back; loading a file without one
+    // leaves every region in the workbench's fabric.
+    model.RegionFabrics[4] = QStringLiteral("fabrics\\collar.bmp");
+    model.SaveRegionOffsets(file);
+    EXPECT_TRUE(readBytes(file).endsWith("24=-7,250\r\nFabric5=fabrics\\collar.bmp\r\n"));
+    loaded.LoadRegionOffsets(file);
+    EXPECT_EQ(loaded.RegionFabric(5), QStringLiteral("fabrics\\collar.bmp"));
+    EXPECT_EQ(loaded.RegionOffsets, model.RegionOffsets);
+    model.RegionFabrics[4].clear();
+    model.SaveRegionOffsets(file);
+    loaded.LoadRegionOffsets(file);
+    EXPECT_TRUE(loaded.RegionFabric(5).isEmpty());
+
     // A short file stops at its end; the lines before stay in force.
     writeBytes(file, "1=5,6\n2=7,8\n3=x,1\n");
     TShowDesign partial;

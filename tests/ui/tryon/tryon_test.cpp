@@ -2,11 +2,13 @@
 // the stored results, the settings, the region windows, the offsets file and the lists.
 #include "core/app/app.h"
 #include "core/tryon/garmentmodels.h"
+#include "core/tryon/patternmatch.h"
 #include "core/tryon/showdesign.h"
 #include "support/testlibrary.h"
 #include "ui/app/uiobj.h"
 #include "ui/design/frmdesignmain.h"
 #include "ui/tryon/frmpropertysetting.h"
+#include "ui/tryon/frmregionfabrics.h"
 #include "ui/tryon/frmsetallposition.h"
 #include "ui/tryon/frmshiyimain.h"
 #include "ui/tryon/tryonplugin.h"
@@ -29,6 +31,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 using namespace qarna;
 using namespace qarna::test;
@@ -323,4 +326,74 @@ TEST_F(TryOn, SwitchingAwayAndClosingIsClean)
     EXPECT_TRUE(window->isVisible());
     click(window->findChild<QLabel *>(QStringLiteral("ModelThumb1")));
     main.reset(); // a dressing may still be under way
+}
+
+// 对格 matches the checks at every seam, shows the offsets to be adjusted and dresses the garment
+// with them.
+TEST_F(TryOn, MatchingChecksShowsTheOffsetsAndDressesWithThem)
+{
+    TFrmShiyi_main *window = open();
+    ASSERT_NE(window, nullptr);
+    TShowDesign &model = window->Model();
+    const QImage before = window->Result();
+    QString label;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TFrmSetAllPosition *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->ListLayer->setCurrentIndex(0);
+        dialog->ListLayer->setCurrentIndex(1);
+        label = dialog->Label3->text();
+        dialog->accept();
+    });
+    window->command(QStringLiteral("ToolButton6"))->trigger();
+    waitFor(*window);
+    const QImage mask(GarmentModelFiles(ws.path(), 1).Mask);
+    const QSizeF repeat = TextureRepeat(window->FabricPicture().size(), 3.5f);
+    for (int region = 2; region <= model.RegionCount; ++region)
+        EXPECT_LE(SeamMismatch(model, mask, repeat, 1, region, 1), 1.5) << region;
+    const QPoint shown = model.FirstPoint(2) + model.RegionOffset(2);
+    EXPECT_EQ(label, QStringLiteral("x:%1, y:%2").arg(shown.x()).arg(shown.y()));
+    EXPECT_FALSE(window->LastFromStore());
+    EXPECT_NE(window->Result(), before);
+
+    window->Stretch->setText(QStringLiteral("abc"));
+    window->command(QStringLiteral("ToolButton6"))->trigger();
+    EXPECT_TRUE(prompts.contains(QStringLiteral("放缩倍数输入有误！")));
+}
+
+// 拼接设置: the collar in a fabric of its own, the rest as before; the choice is kept with the
+// offsets file; cancelling changes nothing.
+TEST_F(TryOn, ARegionWearsAFabricOfItsOwn)
+{
+    TFrmShiyi_main *window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_GE(window->Fabrics().size(), 2);
+    const QImage before = window->Result();
+    const auto chooseCollar = [](int item, bool ok) {
+        QTimer::singleShot(0, [item, ok] {
+            auto *dialog = qobject_cast<TFrmRegionFabrics *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto *collar = dialog->findChild<QComboBox *>(QStringLiteral("CmbFabric5"));
+            ASSERT_NE(collar, nullptr);
+            collar->setCurrentIndex(item);
+            dialog->findChild<QPushButton *>(ok ? QStringLiteral("BtnOk") : QStringLiteral("BtnCancel"))->click();
+        });
+    };
+    chooseCollar(2, true); // the second swatch
+    window->command(QStringLiteral("ToolButton11"))->trigger();
+    waitFor(*window);
+    TShowDesign &model = window->Model();
+    EXPECT_EQ(model.RegionFabric(5), window->Fabrics()[1].Stored);
+    EXPECT_NE(window->Result().pixel(425, 270), before.pixel(425, 270)); // the collar
+    EXPECT_EQ(window->Result().pixel(375, 420), before.pixel(375, 420)); // the body
+
+    const QString file = QDir(ws.path()).filePath(QStringLiteral("layout.txt"));
+    ASSERT_TRUE(window->SaveOffsets(file));
+    model.RegionFabrics.fill(QString());
+    window->LoadOffsets(file);
+    EXPECT_EQ(model.RegionFabric(5), window->Fabrics()[1].Stored);
+
+    chooseCollar(0, false);
+    window->command(QStringLiteral("ToolButton11"))->trigger();
+    EXPECT_EQ(model.RegionFabric(5), window->Fabrics()[1].Stored);
 }
