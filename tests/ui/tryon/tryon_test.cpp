@@ -5,6 +5,7 @@
 #include "core/tryon/patternmatch.h"
 #include "core/tryon/showdesign.h"
 #include "support/testlibrary.h"
+#include "ui/app/printing.h"
 #include "ui/app/uiobj.h"
 #include "ui/design/frmdesignmain.h"
 #include "ui/tryon/frmpropertysetting.h"
@@ -396,4 +397,39 @@ TEST_F(TryOn, ARegionWearsAFabricOfItsOwn)
     chooseCollar(0, false);
     window->command(QStringLiteral("ToolButton11"))->trigger();
     EXPECT_EQ(model.RegionFabric(5), window->Fabrics()[1].Stored);
+}
+
+// 存为图片 writes the dressed picture; 打印模特图 without a printer writes it to the PDF named.
+TEST_F(TryOn, SavesAndPrintsTheDressedPicture)
+{
+    TFrmShiyi_main *window = open();
+    ASSERT_NE(window, nullptr);
+    const QString png = QDir(ws.path()).filePath(QStringLiteral("dressed.png"));
+    ASSERT_TRUE(window->SaveResult(png));
+    EXPECT_EQ(QImage(png).convertToFormat(QImage::Format_RGB888), window->Result().convertToFormat(QImage::Format_RGB888));
+
+    const QString pdf = QDir(ws.path()).filePath(QStringLiteral("dressed"));
+    SetPdfPathAnswerer([pdf] { return pdf; });
+    window->command(QStringLiteral("ToolButton8"))->trigger();
+    SetPdfPathAnswerer({});
+    EXPECT_TRUE(readBytes(pdf + QStringLiteral(".pdf")).startsWith("%PDF"));
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
+}
+
+// A try-on installation (system type 4) starts in this workbench.
+TEST_F(TryOn, SystemTypeFourStartsInTheWorkbench)
+{
+    main.reset();
+    App->SystemType = 4;
+    main = std::make_unique<TFrmDeSignMain>();
+    installTryOn(*main);
+    main->show();
+    QApplication::processEvents();
+    auto *window = main->findChild<TFrmShiyi_main *>();
+    ASSERT_NE(window, nullptr);
+    waitFor(*window);
+    EXPECT_EQ(CurrentWorkbench(), wbTryOn);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(main->command(QStringLiteral("SysFabricDesign"))->isVisible());
+    App->SystemType = 0;
 }
