@@ -538,10 +538,9 @@ void TFrmYarnDesignMain::placeNavigator()
     Image1->setGeometry(0, 0, TYarnImage::kColumns, rows);
     Image1->update();
     const int frameWidth = std::min(YarnDesign->Col + 1, TYarnImage::kColumns);
-    SpNavgate->setGeometry(std::min(YarnDesign->FirstCol, TYarnImage::kColumns - frameWidth), 0,
-                           frameWidth, rows);
+    SpNavgate->setGeometry(YarnDesign->FirstCol, 0, frameWidth, rows);
     SpNavgate->raise();
-    ScrollW->setMaximum(std::max(0, TYarnImage::kColumns - YarnDesign->Col));
+    ScrollW->setMaximum(TYarnImage::kColumns);
     ScrollW->setPageStep(YarnDesign->Col);
 }
 

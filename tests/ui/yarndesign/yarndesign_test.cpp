@@ -472,3 +472,26 @@ TEST_F(YarnDesign, ClosingAndSwitchingInAnyOrderIsSafe)
     main->command(QStringLiteral("SysFabricDesign"))->trigger();
     EXPECT_FALSE(window.isNull());
 }
+
+TEST_F(YarnDesign, NavigatorFrameAndScrollBarMoveTheGrid)
+{
+    openThroughChooser(QStringLiteral("段染纱"));
+    EXPECT_EQ(w->SpNavgate->width(), w->YarnDesign->Col + 1);
+    EXPECT_EQ(w->SpNavgate->height(), 5);
+    EXPECT_EQ(w->ScrollW->maximum(), 512);
+    w->ScrollW->setValue(100);
+    EXPECT_EQ(w->YarnDesign->FirstCol, 100);
+    EXPECT_EQ(w->SpNavgate->x(), 100);
+    // View column 0 now shows column 100 of the yarn.
+    EXPECT_EQ(gridColour(0, 2),
+              colorFromRef(quint32(w->Yarn().Palette.at(w->Yarn().Data.Cell(100, 2)))));
+
+    // Dragging the frame 40 pixels to the right scrolls 40 columns; it stops at the strip's end.
+    QTest::mousePress(w->SpNavgate, Qt::LeftButton, Qt::NoModifier, {3, 2});
+    QTest::mouseMove(w->SpNavgate, {43, 2});
+    EXPECT_EQ(w->ScrollW->value(), 140);
+    EXPECT_EQ(w->YarnDesign->FirstCol, 140);
+    QTest::mouseMove(w->SpNavgate, {900, 2});
+    EXPECT_EQ(w->ScrollW->value(), 512 - w->SpNavgate->width());
+    QTest::mouseRelease(w->SpNavgate, Qt::LeftButton, Qt::NoModifier, {900, 2});
+}
