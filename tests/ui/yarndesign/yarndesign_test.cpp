@@ -426,6 +426,11 @@ TEST_F(YarnDesign, SavedYarnRedrawsTheFabricThatUsesIt)
     });
     trigger("actFileSave");
     EXPECT_EQ(w->Yarn().YarnRecord.YarnId, slubId);
+    // Reopened from the library, the yarn shows as the window showed it.
+    const QImage shown = w->YarnDesign->Picture();
+    trigger("actFileNew");
+    ASSERT_TRUE(w->OpenYarnById(slubId));
+    EXPECT_EQ(w->YarnDesign->Picture(), shown);
 
     main->command(QStringLiteral("SysFabricDesign"))->trigger();
     QApplication::processEvents();
@@ -495,4 +500,42 @@ TEST_F(YarnDesign, NavigatorFrameAndScrollBarMoveTheGrid)
     QTest::mouseMove(w->SpNavgate, {900, 2});
     EXPECT_EQ(w->ScrollW->value(), 512 - w->SpNavgate->width());
     QTest::mouseRelease(w->SpNavgate, Qt::LeftButton, Qt::NoModifier, {900, 2});
+}
+
+TEST_F(YarnDesign, SaveAsStoresANewYarnAndACancelledBoxNothing)
+{
+    openThroughChooser(QStringLiteral("段染纱"));
+    const int original = w->Yarn().YarnRecord.YarnId;
+    auto yarns = [this] {
+        QSqlQuery query(app->Connection1);
+        query.exec(QStringLiteral("select count(*) from YarnData"));
+        return query.next() ? query.value(0).toInt() : -1;
+    };
+    const int before = yarns();
+    TInputBox::setAnswerer([](const TInputBox::Request &) { return std::optional<QString>(); });
+    trigger("actFileSaveAs");
+    trigger("actFileSave");
+    EXPECT_EQ(yarns(), before);
+
+    TInputBox::setAnswerer([](const TInputBox::Request &r) -> std::optional<QString> {
+        EXPECT_EQ(r.caption, QStringLiteral("保存"));
+        EXPECT_EQ(r.prompt, QStringLiteral("输入新纱线名称:"));
+        EXPECT_EQ(r.defaultText, QStringLiteral("段染纱"));
+        return QStringLiteral("段染纱 二");
+    });
+    w->edtDyeSections->setText(QStringLiteral("5:16"));
+    w->cmbYarnKind->setCurrentIndex(2);
+    w->BitBtn1->click();
+    trigger("actFileSaveAs");
+    const int copy = w->Yarn().YarnRecord.YarnId;
+    EXPECT_GT(copy, original);
+    EXPECT_EQ(yarns(), before + 1);
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("段染纱 二")));
+
+    // The original keeps its sections; the copy has the new one.
+    ASSERT_TRUE(w->OpenYarnById(original));
+    EXPECT_EQ(w->Yarn().Data.Cell(0, 2), 1);
+    ASSERT_TRUE(w->OpenYarnById(copy));
+    EXPECT_EQ(w->Yarn().Data.Cell(0, 2), 5);
+    EXPECT_EQ(w->Yarn().YarnRecord.YarnName, QStringLiteral("段染纱 二"));
 }
