@@ -237,6 +237,17 @@ TEST_F(YarnDesign, PenFillAndEraserPaintTheGridAndTheStrip)
     EXPECT_EQ(w->Yarn().Data.Cell(4, 1), 2);
     trigger("ActRedo");
     EXPECT_EQ(w->Yarn().Data.Cell(0, 3), 5);
+
+    // Clearing a selection is an undo step too.
+    trigger("actDrawArea");
+    QTest::mousePress(w->YarnDesign, Qt::LeftButton, Qt::NoModifier, cellPoint(0, 0));
+    QTest::mouseRelease(w->YarnDesign, Qt::LeftButton, Qt::NoModifier, cellPoint(3, 3));
+    trigger("actClearArea");
+    EXPECT_EQ(w->Yarn().Data.Cell(0, 3), 0);
+    EXPECT_EQ(w->Yarn().Data.Cell(3, 0), 0);
+    EXPECT_EQ(w->Yarn().Data.Cell(4, 3), 5);
+    trigger("ActUndo");
+    EXPECT_EQ(w->Yarn().Data.Cell(0, 3), 5);
 }
 
 TEST_F(YarnDesign, CrossSectionTakesPliesByMouseAndKeysAndInstallingWidthsClearsThem)
