@@ -657,6 +657,9 @@ bool TFrmYarnDesignMain::Synthesize()
     }
     if (!done)
         return false;
+    // Slub and space-dyed yarns keep the palette; 清除合成+ then restores it as it is now.
+    if (cmbYarnKind->currentIndex() != 0)
+        YarnPos->Section().SavedColors = m_yarn.Palette.text();
     RefreshColorBoxes();
     YarnDesign->Repaint();
     placeNavigator();
