@@ -360,6 +360,16 @@ TEST_F(YarnDesign, SlubAndSpaceDyedComeFromTheSynthesisBox)
     w->BitBtn1->click();
     EXPECT_EQ(prompts.size(), 2);
     EXPECT_EQ(w->Yarn().Data.Cell(10, 5), 5);
+
+    // 清除合成+ after it clears the yarn and keeps the palette, whatever an earlier plied
+    // synthesis had noted.
+    const QString palette = w->Yarn().Palette.text();
+    w->YarnPos->Section().SavedColors = QStringLiteral("255p255");
+    w->edtDyeSections->setText(QStringLiteral("3:10"));
+    w->BitBtn1->click();
+    w->BitBtn2->click();
+    EXPECT_EQ(w->Yarn().Palette.text(), palette);
+    EXPECT_EQ(w->Yarn().Data.Cell(0, 1), 0);
 }
 
 TEST_F(YarnDesign, SavedFileReopensAsTheWindowShowedIt)
