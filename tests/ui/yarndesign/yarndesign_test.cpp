@@ -44,25 +44,13 @@ using namespace qarna::test;
 
 namespace {
 
-// One demo workspace for the whole suite: seeding it is slow, and each test copies nothing
-// from another because every test saves under new ids or reads only the demo rows.
 class YarnDesign : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_ws = new TempWorkspace;
-        initWorkspace(s_ws->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_ws;
-        s_ws = nullptr;
-    }
-
     void SetUp() override
     {
-        app = std::make_unique<TApp>(s_ws->path());
+        initWorkspace(ws.path());
+        app = std::make_unique<TApp>(ws.path());
         app->DataModuleCreate();
         ASSERT_TRUE(app->IsConnected());
         // Questions (the yarn chooser's) are answered yes; messages are kept.
@@ -130,14 +118,12 @@ protected:
         trigger("actFileOpen");
     }
 
-    static TempWorkspace *s_ws;
+    TempWorkspace ws;
     std::unique_ptr<TApp> app;
     std::unique_ptr<TFrmDeSignMain> main;
     TFrmYarnDesignMain *w = nullptr;
     QStringList prompts;
 };
-
-TempWorkspace *YarnDesign::s_ws = nullptr;
 
 } // namespace
 
