@@ -120,8 +120,8 @@ TEST_F(CliFabric, RendersTheWholeLibrary)
                              QStringLiteral("--out-dir"), out, QStringLiteral("--size"),
                              QStringLiteral("200x200")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString() << r.out.toStdString();
-    EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.png")}, QDir::Files).size(), 8);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("共 8 个布样: 8 个完成, 0 个失败")));
+    EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.png")}, QDir::Files).size(), 9);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("共 9 个布样: 9 个完成, 0 个失败")));
 }
 
 TEST_F(CliFabric, RefusesBadRequests)

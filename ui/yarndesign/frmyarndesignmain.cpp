@@ -538,10 +538,9 @@ void TFrmYarnDesignMain::placeNavigator()
     Image1->setGeometry(0, 0, TYarnImage::kColumns, rows);
     Image1->update();
     const int frameWidth = std::min(YarnDesign->Col + 1, TYarnImage::kColumns);
-    SpNavgate->setGeometry(std::min(YarnDesign->FirstCol, TYarnImage::kColumns - frameWidth), 0,
-                           frameWidth, rows);
+    SpNavgate->setGeometry(YarnDesign->FirstCol, 0, frameWidth, rows);
     SpNavgate->raise();
-    ScrollW->setMaximum(std::max(0, TYarnImage::kColumns - YarnDesign->Col));
+    ScrollW->setMaximum(TYarnImage::kColumns);
     ScrollW->setPageStep(YarnDesign->Col);
 }
 
@@ -658,6 +657,9 @@ bool TFrmYarnDesignMain::Synthesize()
     }
     if (!done)
         return false;
+    // Slub and space-dyed yarns keep the palette; 清除合成+ then restores it as it is now.
+    if (cmbYarnKind->currentIndex() != 0)
+        YarnPos->Section().SavedColors = m_yarn.Palette.text();
     RefreshColorBoxes();
     YarnDesign->Repaint();
     placeNavigator();

@@ -17,7 +17,6 @@ void TFrmYarnDesignMain::NewYarn()
 {
     YarnDesign->Clear();
     m_yarn.YarnRecord = TYarnData();
-    m_yarn.SetRows(seUpRow->value(), seYarnWidth->value(), seDownRow->value());
     YarnPos->Section().SavedColors.clear();
     Relayout();
     resetHistory();

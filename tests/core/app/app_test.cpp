@@ -577,7 +577,7 @@ TEST(TApp, LibraryOfAnEarlierVersionTakesTheNewColumnsKeepingItsRows)
         app.Q.finish();
         EXPECT_TRUE(app.Q.exec(QStringLiteral("select count(*) from textitle")));
         ASSERT_TRUE(app.Q.next());
-        EXPECT_EQ(app.Q.value(0).toInt(), 8);
+        EXPECT_EQ(app.Q.value(0).toInt(), 9);
         app.Q.finish();
         app.CloseDb();
     }

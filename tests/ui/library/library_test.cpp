@@ -116,19 +116,20 @@ void onDialog(const std::function<void(Dialog &)> &fill)
 
 TEST_F(LibraryWindows, BrowserLaysOutAChapterAndOpensAFabric)
 {
-    addFabrics(2); // chapter 2: seven fabrics, the last without a readable picture
+    addFabrics(2); // chapter 2: eight fabrics, the last without a readable picture
     TFrmSaveTuxing *browser = openBrowser(1);
     ASSERT_NE(browser, nullptr);
     TSampleGrid &grid = *browser->Samples;
-    ASSERT_EQ(grid.Count(), 7);
+    ASSERT_EQ(grid.Count(), 8);
     EXPECT_EQ(grid.PictureRect(0), QRect(50, 20, 100, 100));
     EXPECT_EQ(grid.PictureRect(4), QRect(650, 20, 100, 100));
     EXPECT_EQ(grid.PictureRect(5), QRect(50, 170, 100, 100));
     EXPECT_EQ(grid.PictureRect(6), QRect(200, 170, 100, 100));
+    EXPECT_EQ(grid.PictureRect(7), QRect(350, 170, 100, 100));
     grid.grab(); // paints every cell in view
     EXPECT_FALSE(grid.ShowsPlaceholder(0));
     EXPECT_TRUE(grid.HasPicture(5));
-    EXPECT_TRUE(grid.ShowsPlaceholder(6));
+    EXPECT_TRUE(grid.ShowsPlaceholder(7));
 
     browser->cmbOrder->setCurrentIndex(3); // 编号逆序
     browser->Button2->click();
@@ -187,7 +188,7 @@ TEST_F(LibraryWindows, BrowserReadsOnlyThePicturesInView)
     addFabrics(1000);
     TFrmSaveTuxing *browser = openBrowser(1);
     ASSERT_NE(browser, nullptr);
-    ASSERT_EQ(browser->Samples->Count(), 1005);
+    ASSERT_EQ(browser->Samples->Count(), 1006);
     browser->ScrollBox1->viewport()->repaint();
     const int loaded = browser->Samples->LoadedCount();
     EXPECT_GT(loaded, 0);
@@ -206,7 +207,7 @@ TEST_F(LibraryWindows, SearchByNumberOpensTheChosenRow)
         EXPECT_EQ(search.Edit1->text(), QStringLiteral("彩格"));
         search.Edit1->clear();
         search.Button1->click();
-        EXPECT_EQ(search.DBGrid1->rowCount(), 8); // blank: every fabric, by id
+        EXPECT_EQ(search.DBGrid1->rowCount(), 9); // blank: every fabric, by id
         EXPECT_EQ(search.DBGrid1->item(0, 1)->text(), QStringLiteral("1"));
         search.Edit1->setText(QStringLiteral("牛津"));
         search.Button1->click();
@@ -225,8 +226,8 @@ TEST_F(LibraryWindows, OrderDataQueryListsTheDemoFabricsAndOpensOne)
     QPointer<TFormToolQuery> query = main->findChild<TFormToolQuery *>();
     ASSERT_NE(query, nullptr);
     ASSERT_TRUE(query->isVisible());
-    EXPECT_EQ(query->advFabric->item(0, 2)->text(), QStringLiteral("SX-2108 花式纱格子"));
-    EXPECT_EQ(query->advFabric->item(7, 9)->text(), QStringLiteral("1"));
+    EXPECT_EQ(query->advFabric->item(0, 2)->text(), QStringLiteral("SX-2109 竹节段染格"));
+    EXPECT_EQ(query->advFabric->item(8, 9)->text(), QStringLiteral("1"));
 
     QTest::keyClicks(query->edtCustomNo, QStringLiteral("kh-2605"));
     EXPECT_EQ(query->edtCustomNo->text(), QStringLiteral("KH-2605"));

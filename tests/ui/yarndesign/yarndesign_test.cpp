@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -43,25 +44,13 @@ using namespace qarna::test;
 
 namespace {
 
-// One demo workspace for the whole suite: seeding it is slow, and each test copies nothing
-// from another because every test saves under new ids or reads only the demo rows.
 class YarnDesign : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_ws = new TempWorkspace;
-        initWorkspace(s_ws->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_ws;
-        s_ws = nullptr;
-    }
-
     void SetUp() override
     {
-        app = std::make_unique<TApp>(s_ws->path());
+        initWorkspace(ws.path());
+        app = std::make_unique<TApp>(ws.path());
         app->DataModuleCreate();
         ASSERT_TRUE(app->IsConnected());
         // Questions (the yarn chooser's) are answered yes; messages are kept.
@@ -129,14 +118,12 @@ protected:
         trigger("actFileOpen");
     }
 
-    static TempWorkspace *s_ws;
+    TempWorkspace ws;
     std::unique_ptr<TApp> app;
     std::unique_ptr<TFrmDeSignMain> main;
     TFrmYarnDesignMain *w = nullptr;
     QStringList prompts;
 };
-
-TempWorkspace *YarnDesign::s_ws = nullptr;
 
 } // namespace
 
@@ -235,6 +222,17 @@ TEST_F(YarnDesign, PenFillAndEraserPaintTheGridAndTheStrip)
     EXPECT_EQ(w->Yarn().Data.Cell(20, 2), 0);
     EXPECT_EQ(w->Yarn().Data.Cell(4, 1), 2);
     trigger("ActRedo");
+    EXPECT_EQ(w->Yarn().Data.Cell(0, 3), 5);
+
+    // Clearing a selection is an undo step too.
+    trigger("actDrawArea");
+    QTest::mousePress(w->YarnDesign, Qt::LeftButton, Qt::NoModifier, cellPoint(0, 0));
+    QTest::mouseRelease(w->YarnDesign, Qt::LeftButton, Qt::NoModifier, cellPoint(3, 3));
+    trigger("actClearArea");
+    EXPECT_EQ(w->Yarn().Data.Cell(0, 3), 0);
+    EXPECT_EQ(w->Yarn().Data.Cell(3, 0), 0);
+    EXPECT_EQ(w->Yarn().Data.Cell(4, 3), 5);
+    trigger("ActUndo");
     EXPECT_EQ(w->Yarn().Data.Cell(0, 3), 5);
 }
 
@@ -348,6 +346,16 @@ TEST_F(YarnDesign, SlubAndSpaceDyedComeFromTheSynthesisBox)
     w->BitBtn1->click();
     EXPECT_EQ(prompts.size(), 2);
     EXPECT_EQ(w->Yarn().Data.Cell(10, 5), 5);
+
+    // 清除合成+ after it clears the yarn and keeps the palette, whatever an earlier plied
+    // synthesis had noted.
+    const QString palette = w->Yarn().Palette.text();
+    w->YarnPos->Section().SavedColors = QStringLiteral("255p255");
+    w->edtDyeSections->setText(QStringLiteral("3:10"));
+    w->BitBtn1->click();
+    w->BitBtn2->click();
+    EXPECT_EQ(w->Yarn().Palette.text(), palette);
+    EXPECT_EQ(w->Yarn().Data.Cell(0, 1), 0);
 }
 
 TEST_F(YarnDesign, SavedFileReopensAsTheWindowShowedIt)
@@ -425,6 +433,11 @@ TEST_F(YarnDesign, SavedYarnRedrawsTheFabricThatUsesIt)
     });
     trigger("actFileSave");
     EXPECT_EQ(w->Yarn().YarnRecord.YarnId, slubId);
+    // Reopened from the library, the yarn shows as the window showed it.
+    const QImage shown = w->YarnDesign->Picture();
+    trigger("actFileNew");
+    ASSERT_TRUE(w->OpenYarnById(slubId));
+    EXPECT_EQ(w->YarnDesign->Picture(), shown);
 
     main->command(QStringLiteral("SysFabricDesign"))->trigger();
     QApplication::processEvents();
@@ -471,4 +484,65 @@ TEST_F(YarnDesign, ClosingAndSwitchingInAnyOrderIsSafe)
     main->command(QStringLiteral("SysWeaveDesign"))->trigger();
     main->command(QStringLiteral("SysFabricDesign"))->trigger();
     EXPECT_FALSE(window.isNull());
+}
+
+TEST_F(YarnDesign, NavigatorFrameAndScrollBarMoveTheGrid)
+{
+    openThroughChooser(QStringLiteral("段染纱"));
+    EXPECT_EQ(w->SpNavgate->width(), w->YarnDesign->Col + 1);
+    EXPECT_EQ(w->SpNavgate->height(), 5);
+    EXPECT_EQ(w->ScrollW->maximum(), 512);
+    w->ScrollW->setValue(100);
+    EXPECT_EQ(w->YarnDesign->FirstCol, 100);
+    EXPECT_EQ(w->SpNavgate->x(), 100);
+    // View column 0 now shows column 100 of the yarn.
+    EXPECT_EQ(gridColour(0, 2),
+              colorFromRef(quint32(w->Yarn().Palette.at(w->Yarn().Data.Cell(100, 2)))));
+
+    // Dragging the frame 40 pixels to the right scrolls 40 columns; it stops at the strip's end.
+    QTest::mousePress(w->SpNavgate, Qt::LeftButton, Qt::NoModifier, {3, 2});
+    QTest::mouseMove(w->SpNavgate, {43, 2});
+    EXPECT_EQ(w->ScrollW->value(), 140);
+    EXPECT_EQ(w->YarnDesign->FirstCol, 140);
+    QTest::mouseMove(w->SpNavgate, {900, 2});
+    EXPECT_EQ(w->ScrollW->value(), 512 - w->SpNavgate->width());
+    QTest::mouseRelease(w->SpNavgate, Qt::LeftButton, Qt::NoModifier, {900, 2});
+}
+
+TEST_F(YarnDesign, SaveAsStoresANewYarnAndACancelledBoxNothing)
+{
+    openThroughChooser(QStringLiteral("段染纱"));
+    const int original = w->Yarn().YarnRecord.YarnId;
+    auto yarns = [this] {
+        QSqlQuery query(app->Connection1);
+        query.exec(QStringLiteral("select count(*) from YarnData"));
+        return query.next() ? query.value(0).toInt() : -1;
+    };
+    const int before = yarns();
+    TInputBox::setAnswerer([](const TInputBox::Request &) { return std::optional<QString>(); });
+    trigger("actFileSaveAs");
+    trigger("actFileSave");
+    EXPECT_EQ(yarns(), before);
+
+    TInputBox::setAnswerer([](const TInputBox::Request &r) -> std::optional<QString> {
+        EXPECT_EQ(r.caption, QStringLiteral("保存"));
+        EXPECT_EQ(r.prompt, QStringLiteral("输入新纱线名称:"));
+        EXPECT_EQ(r.defaultText, QStringLiteral("段染纱"));
+        return QStringLiteral("段染纱 二");
+    });
+    w->edtDyeSections->setText(QStringLiteral("5:16"));
+    w->cmbYarnKind->setCurrentIndex(2);
+    w->BitBtn1->click();
+    trigger("actFileSaveAs");
+    const int copy = w->Yarn().YarnRecord.YarnId;
+    EXPECT_GT(copy, original);
+    EXPECT_EQ(yarns(), before + 1);
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("段染纱 二")));
+
+    // The original keeps its sections; the copy has the new one.
+    ASSERT_TRUE(w->OpenYarnById(original));
+    EXPECT_EQ(w->Yarn().Data.Cell(0, 2), 1);
+    ASSERT_TRUE(w->OpenYarnById(copy));
+    EXPECT_EQ(w->Yarn().Data.Cell(0, 2), 5);
+    EXPECT_EQ(w->Yarn().YarnRecord.YarnName, QStringLiteral("段染纱 二"));
 }
