@@ -1,5 +1,6 @@
 #include "core/tryon/garmentmodels.h"
 
+#include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/localtext.h"
 #include "core/fabric/imagelab.h"
@@ -60,6 +61,47 @@ void SaveGarmentModel(const QString &appPath, int id, const QImage &photo, const
         || regions.write(encodeText(regionText, TTextEncoding::Gbk)) < 0)
         throw Exception(QStringLiteral("EFCreateError"),
                         QStringLiteral("无法写入部位文件 %1").arg(QDir::toNativeSeparators(files.Regions)));
+}
+
+int AddGarmentModel(QSqlDatabase &db, const QString &appPath, const QString &name,
+                    const QString &photoFile, const QString &maskFile, const QString &regionsFile)
+{
+    const QImage photo = TImageLab::ReadPicture(photoFile, QStringLiteral("模特照片"));
+    const QImage mask = TImageLab::ReadPicture(maskFile, QStringLiteral("模特蒙版"));
+    if (photo.size() != mask.size())
+        throw Exception(QStringLiteral("EInvalidGraphic"),
+                        QStringLiteral("照片 (%1×%2) 和蒙版 (%3×%4) 大小不同")
+                            .arg(photo.width()).arg(photo.height()).arg(mask.width()).arg(mask.height()));
+    TShowDesign check;
+    check.ConfigPath = regionsFile;
+    check.LoadRegions();
+    QFile regions(regionsFile);
+    if (!regions.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("EFOpenError"),
+                        QStringLiteral("无法读取部位文件 %1").arg(QDir::toNativeSeparators(regionsFile)));
+    const QByteArray regionBytes = regions.readAll();
+    int id = 0;
+    try {
+        inTransaction(db, [&] {
+            id = AddModel(db, appPath, name, photo);
+            const TGarmentModelFiles files = GarmentModelFiles(appPath, id);
+            saveImage(photo.convertToFormat(QImage::Format_RGB888), files.Photo, "BMP");
+            saveImage(mask.convertToFormat(QImage::Format_RGB888), files.Mask, "BMP");
+            // The region file is kept byte for byte, in the encoding it came in.
+            QFile copy(files.Regions);
+            if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(regionBytes) != regionBytes.size())
+                throw Exception(QStringLiteral("EFCreateError"),
+                                QStringLiteral("无法写入部位文件 %1").arg(QDir::toNativeSeparators(files.Regions)));
+        });
+    } catch (...) {
+        // The record is gone with the transaction; its files go too.
+        if (id > 0) {
+            QDir(QFileInfo(GarmentModelFiles(appPath, id).Photo).absolutePath()).removeRecursively();
+            QFile::remove(GarmentModelFiles(appPath, id).Thumbnail);
+        }
+        throw;
+    }
+    return id;
 }
 
 TGarmentModel LoadGarmentModel(const QString &appPath, int id, TShowDesign &design)

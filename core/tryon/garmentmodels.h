@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+class QSqlDatabase;
+
 namespace qarna {
 
 class TShowDesign;
@@ -27,6 +29,13 @@ TGarmentModelFiles GarmentModelFiles(const QString &appPath, int id);
 // written.
 void SaveGarmentModel(const QString &appPath, int id, const QImage &photo, const QImage &mask,
                       const QString &regionText);
+
+// Adds a model from a photograph, its mask and its region file: all three are checked first (the
+// pictures readable and of one size, the region file loading), then the ModelEx record with its
+// thumbnail and the model's folder are made. Returns the new id; throws Exception naming what is
+// wrong, and then nothing is added.
+int AddGarmentModel(QSqlDatabase &db, const QString &appPath, const QString &name,
+                    const QString &photoFile, const QString &maskFile, const QString &regionsFile);
 
 // A model ready to dress: its pictures and a fingerprint of its files, so that a stored result
 // made from other files is never taken for one of these.

@@ -18,6 +18,7 @@
 #include "ui/tryon/frmregionfabrics.h"
 #include "ui/tryon/frmsetallposition.h"
 #include "ui/widgets/commandicons.h"
+#include "ui/widgets/inputbox.h"
 #include "ui/widgets/prompts.h"
 
 #include <QAction>
@@ -136,6 +137,7 @@ void TFrmShiyi_main::buildCommands()
     addCommand(file, QStringLiteral("ToolButton1"), QStringLiteral("打开面料图片"), true)
         ->setShortcut(QKeySequence::Open);
     addCommand(file, QStringLiteral("ToolButton2"), QStringLiteral("保存到面料库"), true);
+    addCommand(file, QStringLiteral("AddModel"), QStringLiteral("添加模特..."), false);
     file->addSeparator();
     addCommand(file, QStringLiteral("ToolButton7"), QStringLiteral("存为图片"), true)
         ->setShortcut(QKeySequence::Save);
@@ -170,6 +172,25 @@ void TFrmShiyi_main::buildCommands()
             OpenFabricPicture(path);
     });
     on("ToolButton2", [this] { AddCurrentFabric(); });
+    on("AddModel", [this] {
+        const QString filter = QStringLiteral("图片 (*.bmp *.jpg *.jpeg *.png);;全部文件 (*)");
+        const QString photo = QFileDialog::getOpenFileName(this, QStringLiteral("模特照片"), appPath(), filter);
+        if (photo.isEmpty())
+            return;
+        const QString mask = QFileDialog::getOpenFileName(this, QStringLiteral("模特蒙版（与照片同样大小）"),
+                                                          QFileInfo(photo).absolutePath(), filter);
+        if (mask.isEmpty())
+            return;
+        const QString regions = QFileDialog::getOpenFileName(this, QStringLiteral("部位文件"),
+                                                             QFileInfo(photo).absolutePath(),
+                                                             QStringLiteral("全部文件 (*)"));
+        if (regions.isEmpty())
+            return;
+        const std::optional<QString> name = TInputBox::ask(this, QStringLiteral("添加模特"), QStringLiteral("模特名称"),
+                                                           QFileInfo(photo).baseName());
+        if (name)
+            AddModelFromFiles(*name, photo, mask, regions);
+    });
     on("ToolButton7", [this] {
         QString selected;
         QString path = QFileDialog::getSaveFileName(
@@ -240,6 +261,23 @@ void TFrmShiyi_main::buildCommands()
         if (dialog.exec() == QDialog::Accepted)
             StartRender(0);
     });
+}
+
+bool TFrmShiyi_main::AddModelFromFiles(const QString &name, const QString &photo, const QString &mask,
+                                       const QString &regions)
+{
+    if (!App || !App->IsConnected()) {
+        TPrompts::warning(this, LanguageTexts().MessageCaption, QStringLiteral("数据库没有打开，无法添加模特。"));
+        return false;
+    }
+    try {
+        AddGarmentModel(App->Connection1, appPath(), name.trimmed(), photo, mask, regions);
+    } catch (const std::exception &e) {
+        TPrompts::error(this, LanguageTexts().MessageCaption, exceptionMessage(e));
+        return false;
+    }
+    rebuildModelList();
+    return true;
 }
 
 bool TFrmShiyi_main::MatchPattern()

@@ -63,6 +63,10 @@ public:
     void DeleteModel(int index);
     // The current fabric picture as a new swatch of the library, the list showing it.
     bool AddCurrentFabric();
+    // A new model from its photograph, mask and region file, listed at once; false with a
+    // message when they do not fit together.
+    bool AddModelFromFiles(const QString &name, const QString &photo, const QString &mask,
+                           const QString &regions);
     // 对格: pattern offsets that continue the checks of the current fabric across the seams;
     // false, with a message, when the reduction factor is no number or there is no model.
     bool MatchPattern();

@@ -1,3 +1,5 @@
+#include "core/app/app.h"
+#include "core/app/exception.h"
 #include "core/demo/demoworkspace.h"
 #include "core/tryon/garmentmodels.h"
 #include "core/tryon/showdesign.h"
@@ -9,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 
 using namespace qarna;
 using namespace qarna::test;
@@ -119,4 +122,44 @@ TEST_F(GarmentModels, StoredResultsNeverGoStale)
         EXPECT_TRUE(results.Find(name, inputs).isNull());
     }
     EXPECT_EQ(TryOnInputsHash(model.Fingerprint, fabric, design), hash);
+}
+
+// A model added from its three files gets the next id and a folder of its own; files that do not
+// fit together are refused and nothing is added.
+TEST(GarmentModelLibrary, AddsAModelFromItsFilesOrNothing)
+{
+    TempWorkspace ws;
+    initWorkspace(ws.path());
+    TApp app(ws.path());
+    app.DataModuleCreate();
+    ASSERT_TRUE(app.IsConnected());
+    const TGarmentModelFiles shirt = GarmentModelFiles(ws.path(), 2);
+    const auto models = [&] {
+        QSqlQuery q(app.Connection1);
+        q.exec(QStringLiteral("select count(*) from ModelEx"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    const int id = AddGarmentModel(app.Connection1, app.AppPath, QStringLiteral("样衣"), shirt.Photo,
+                                   shirt.Mask, shirt.Regions);
+    EXPECT_EQ(id, 3);
+    EXPECT_EQ(models(), 3);
+    TShowDesign design;
+    EXPECT_EQ(LoadGarmentModel(ws.path(), id, design).Photo, QImage(shirt.Photo));
+    EXPECT_EQ(design.RegionCount, 4);
+    EXPECT_TRUE(QFile::exists(GarmentModelFiles(ws.path(), id).Thumbnail));
+
+    QImage small(100, 100, QImage::Format_RGB888);
+    small.fill(Qt::black);
+    const QString smallMask = ws.file(QStringLiteral("small.bmp"));
+    small.save(smallMask);
+    writeBytes(ws.file(QStringLiteral("bad.scc")), "AllLayer=x\r\n");
+    const QString cases[][2] = {{smallMask, shirt.Regions}, {shirt.Mask, ws.file(QStringLiteral("bad.scc"))},
+                                {shirt.Mask, ws.file(QStringLiteral("missing"))}};
+    for (const auto &[mask, regions] : cases) {
+        EXPECT_THROW(AddGarmentModel(app.Connection1, app.AppPath, QStringLiteral("坏"), shirt.Photo, mask, regions),
+                     Exception)
+            << mask.toStdString() << ' ' << regions.toStdString();
+        EXPECT_EQ(models(), 3);
+        EXPECT_FALSE(QFile::exists(GarmentModelFiles(ws.path(), 4).Photo));
+    }
 }

@@ -433,3 +433,22 @@ TEST_F(TryOn, SystemTypeFourStartsInTheWorkbench)
     EXPECT_FALSE(main->command(QStringLiteral("SysFabricDesign"))->isVisible());
     App->SystemType = 0;
 }
+
+// 添加模特 lists the new model at once; a mask of another size is refused and nothing is added.
+TEST_F(TryOn, AddsAModel)
+{
+    TFrmShiyi_main *window = open();
+    ASSERT_NE(window, nullptr);
+    const TGarmentModelFiles shirt = GarmentModelFiles(ws.path(), 2);
+    EXPECT_FALSE(window->AddModelFromFiles(QStringLiteral("坏"), shirt.Photo,
+                                           savePlain(QStringLiteral("mask.bmp"), Qt::black), shirt.Regions));
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts.first().contains(QStringLiteral("大小不同"))) << prompts.first().toStdString();
+    EXPECT_EQ(window->Models().size(), 2);
+    ASSERT_TRUE(window->AddModelFromFiles(QStringLiteral("样衣"), shirt.Photo, shirt.Mask, shirt.Regions));
+    ASSERT_EQ(window->Models().size(), 3);
+    click(window->findChild<QLabel *>(QStringLiteral("ModelThumb2")));
+    waitFor(*window);
+    EXPECT_EQ(window->CurrentModelId(), window->Models()[2].Id);
+    EXPECT_EQ(window->Model().RegionCount, 4);
+}
