@@ -68,6 +68,9 @@ constexpr TShownWindow kShownWindows[] = {
     {"TFrmZZDoubleSet", "SysWeaveDesign", "N62"},
     {"TShowJOrder", "SysWeaveDesign", "N56"},
     {"TFrmOpenYarn", "SysYarnDesign", "actFileOpen"},
+    {"TFrmPropertySetting", "SysModule", "ToolButton12"},
+    {"TFrmSetAllPosition", "SysModule", "ToolButton6"},
+    {"TFrmRegionFabrics", "SysModule", "ToolButton11"},
 };
 
 const TShownWindow *findShownWindow(const QString &name)

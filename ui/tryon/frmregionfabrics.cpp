@@ -36,9 +36,10 @@ TFrmRegionFabrics::TFrmRegionFabrics(TShowDesign &model, const QList<QPair<QStri
         choice->setObjectName(QStringLiteral("CmbFabric%1").arg(n));
         choice->setIconSize(QSize(24, 36));
         choice->addItem(QStringLiteral("（当前面料）"), QString());
-        for (const auto &[stored, picture] : swatches) {
-            const QImage thumb = QImage(picture).scaled(24, 36, Qt::KeepAspectRatioByExpanding);
-            choice->addItem(QIcon(QPixmap::fromImage(thumb)), stored, stored);
+        for (qsizetype i = 0; i < swatches.size(); ++i) {
+            const auto &[stored, picture] = swatches[i];
+            const QImage thumb = QImage(picture).copy(0, 0, 24, 36);
+            choice->addItem(QIcon(QPixmap::fromImage(thumb)), QStringLiteral("布样 %1").arg(i + 1), stored);
         }
         const QString own = model.RegionFabric(n);
         if (!own.isEmpty()) {

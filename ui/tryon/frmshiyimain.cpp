@@ -224,7 +224,8 @@ void TFrmShiyi_main::buildCommands()
     });
     on("ToolButton14", [this] {
         TFrmSetAllPosition dialog(*m_model, m_model->BaseTexture, this);
-        dialog.showMaximized();
+        dialog.setGeometry(window()->geometry());
+        dialog.setWindowState(Qt::WindowMaximized);
         dialog.exec();
     });
     on("ToolButton10", [this] {
@@ -249,6 +250,7 @@ void TFrmShiyi_main::buildCommands()
             return;
         }
         TFrmSetAllPosition dialog(*m_model, texture, this);
+        dialog.setGeometry(window()->geometry());
         dialog.setWindowState(Qt::WindowMaximized);
         dialog.exec();
         StartRender(0);
