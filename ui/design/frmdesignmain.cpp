@@ -1456,7 +1456,8 @@ void TFrmDeSignMain::applySystemType(int systemType)
         m_actions.value(QStringLiteral("SysModule"))->trigger();
         break;
     case 4:
-        for (const char16_t *name : {u"SysWeaveDesign", u"SysFabricDesign", u"HelpSysSet", u"HelpDbBack"})
+        for (const char16_t *name : {u"SysWeaveDesign", u"SysFabricDesign", u"SysYarnDesign",
+                                     u"HelpSysSet", u"HelpDbBack"})
             m_actions.value(QString::fromUtf16(name))->setVisible(false);
         m_actions.value(QStringLiteral("SysModule"))->trigger();
         break;

@@ -768,7 +768,9 @@ bool TFrmYarnDesignMain::eventFilter(QObject *watched, QEvent *event)
         Image1->update();
     } else if (watched == m_gridArea && event->type() == QEvent::Resize) {
         Relayout();
-    } else if (watched == SpNavgate) {
+    } else if (watched == SpNavgate
+               && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+                   || event->type() == QEvent::MouseButtonRelease)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             m_dragFrom = int(mouse->globalPosition().x());

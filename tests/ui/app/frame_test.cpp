@@ -4,6 +4,7 @@
 #include "ui/app/qarnaapplication.h"
 #include "ui/app/uiobj.h"
 #include "ui/design/frmdesignmain.h"
+#include "ui/yarndesign/yarndesignplugin.h"
 #include "ui/widgets/prompts.h"
 #include "core/app/localtext.h"
 #include "support/testsupport.h"
@@ -146,6 +147,7 @@ TEST(MainWindow, SystemTypeFourHidesDesignCommands)
     TApp app(ws.path());
     app.LoadSettings();
     TFrmDeSignMain main;
+    installYarnDesign(main);
     main.show();
     for (const char *name : {"SysWeaveDesign", "SysFabricDesign", "HelpSysSet", "HelpDbBack",
                              "SysYarnDesign"})
