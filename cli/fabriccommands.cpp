@@ -7,10 +7,13 @@
 #include "core/fabric/fabricfile.h"
 #include "core/fabric/fabricprint.h"
 #include "core/fabric/processsheet.h"
+#include "core/fabric/realisticfabric.h"
+#include "core/fabric/technic.h"
 #include "core/weave/draftprint.h"
 #include "core/weave/loomdraft.h"
 #include "core/weave/weavedatas.h"
 
+#include <QColor>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -102,6 +105,52 @@ TRenderOptions renderOptions(const QCommandLineParser &p)
     return o;
 }
 
+// The realistic picture's options from the command line; the yarn counts come from the fabric.
+TRealisticOptions realisticOptions(const QCommandLineParser &p, int side)
+{
+    TRealisticOptions o;
+    o.Side = side;
+    bool ok = false;
+    const double zoom = p.value(QStringLiteral("zoom")).toDouble(&ok);
+    if (!ok || zoom < 0.05 || zoom > 50)
+        throw Exception(QStringLiteral("--zoom 应为 0.05 到 50 之间的数"));
+    o.PixelsPerCm = 120 * zoom;
+    if (p.isSet(QStringLiteral("background"))) {
+        const QString text = p.value(QStringLiteral("background"));
+        const QColor colour(QLatin1Char('#') + text);
+        if (text.size() != 6 || !colour.isValid())
+            throw Exception(QStringLiteral("--background 应为 RRGGBB 六位十六进制颜色,例如 F6F4EE"));
+        o.Background = colour.rgb();
+    }
+    if (p.isSet(QStringLiteral("twist"))) {
+        for (const QString &item : p.value(QStringLiteral("twist")).split(u',', Qt::SkipEmptyParts)) {
+            const QString t = item.trimmed().toUpper();
+            if (t.size() != 3 || t[1] != u'=' || t[0] < u'A' || t[0].unicode() >= u'A' + kYarnCount
+                || (t[2] != u'S' && t[2] != u'Z'))
+                throw Exception(QStringLiteral("--twist 应为 纱线=捻向 的列表,例如 A=S,B=Z: %1").arg(item));
+            o.Twist[size_t(t[0].unicode() - u'A')] = char(t[2].unicode());
+        }
+    }
+    return o;
+}
+
+QImage realisticPicture(TFabricDesign &design, const TRealisticOptions &options, const TRenderOptions &render,
+                        TApp *app)
+{
+    TRealisticOptions o = options;
+    if (app && app->IsConnected() && design.View.Tex.TechnicId > 0) {
+        TTechnicRecord order;
+        if (order.Load(app->Q, design.View.Tex.TechnicId))
+            TakeYarnCounts(o, order);
+    }
+    QString problem;
+    const QImage picture = render.RepeatOnly ? TRealisticFabric::RenderTile(design, o, &problem)
+                                             : TRealisticFabric::Render(design, o, render.Size, &problem);
+    if (picture.isNull())
+        throw Exception(problem);
+    return picture;
+}
+
 // Settings first, then the command's options over them.
 void applyPpiOption(const QCommandLineParser &p)
 {
@@ -126,6 +175,12 @@ void addRenderOptions(QCommandLineParser &p)
                    QStringLiteral("1024x768")},
                   {QStringLiteral("weft-cover"), QStringLiteral("纬纱显色度"), QStringLiteral("N")},
                   {QStringLiteral("repeat-only"), QStringLiteral("只输出一个循环")},
+                  {QStringLiteral("realistic"), QStringLiteral("真实感效果")},
+                  {QStringLiteral("zoom"), QStringLiteral("真实感效果的放大倍数 (1 为每厘米 120 像素)"),
+                   QStringLiteral("Z"), QStringLiteral("1")},
+                  {QStringLiteral("background"), QStringLiteral("真实感效果的底色"), QStringLiteral("RRGGBB")},
+                  {QStringLiteral("twist"), QStringLiteral("纱线捻向, 例如 A=S,B=Z (默认 Z)"),
+                   QStringLiteral("LIST")},
                   {QStringLiteral("o"), QStringLiteral("输出文件"), QStringLiteral("OUT")}});
 }
 
@@ -240,7 +295,9 @@ int renderCommand(TCliContext &ctx, const QStringList &args)
             design.View.Reporter = [&](const QString &m) { ctx.err << m << '\n'; };
             design.LoadDocument(LoadFabricDocument(p.value(QStringLiteral("file"))));
         }
-        const QImage picture = design.Render(options);
+        const QImage picture = p.isSet(QStringLiteral("realistic"))
+            ? realisticPicture(design, realisticOptions(p, options.Side), options, app.get())
+            : design.Render(options);
         savePicture(picture, out);
         ctx.out << QStringLiteral("%1 (%2×%3)\n").arg(out).arg(picture.width()).arg(picture.height());
         return kExitOk;
@@ -399,7 +456,8 @@ QList<TCliCommand> fabricCommands()
     return {{QStringLiteral("render"),
              QStringLiteral("render (--fabric ID | --file F.fab | --all --out-dir D) [选项] -o OUT"),
              QStringLiteral("渲染织物模拟图 (--side face|back --single-repeat --true-size --ppi X,Y "
-                            "--size WxH --weft-cover N --repeat-only)"),
+                            "--size WxH --weft-cover N --repeat-only; --realistic --zoom Z "
+                            "--background RRGGBB --twist A=S,...)"),
              renderCommand},
             {QStringLiteral("fab"), QStringLiteral("fab (export --fabric ID -o F.fab | import F.fab)"),
              QStringLiteral("布样文件导出、导入"), fabCommand},
