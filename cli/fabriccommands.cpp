@@ -22,6 +22,7 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -131,6 +132,23 @@ TRealisticOptions realisticOptions(const QCommandLineParser &p, int side)
             o.Twist[size_t(t[0].unicode() - u'A')] = char(t[2].unicode());
         }
     }
+    if (p.isSet(QStringLiteral("tex"))) {
+        const QString text = p.value(QStringLiteral("tex"));
+        bool ok = false;
+        const double all = text.toDouble(&ok);
+        if (ok && all > 0 && all < 10000) {
+            o.YarnTex.fill(all);
+        } else {
+            for (const QString &item : text.split(u',', Qt::SkipEmptyParts)) {
+                const QStringList parts = item.trimmed().toUpper().split(u'=');
+                const double tex = parts.value(1).toDouble(&ok);
+                if (parts.size() != 2 || parts[0].size() != 1 || parts[0][0] < u'A'
+                    || parts[0][0].unicode() >= u'A' + kYarnCount || !ok || tex <= 0 || tex >= 10000)
+                    throw Exception(QStringLiteral("--tex 应为一个数或 纱线=特克斯 的列表,例如 A=14.8,B=20: %1").arg(item));
+                o.YarnTex[size_t(parts[0][0].unicode() - u'A')] = tex;
+            }
+        }
+    }
     return o;
 }
 
@@ -138,7 +156,8 @@ QImage realisticPicture(TFabricDesign &design, const TRealisticOptions &options,
                         TApp *app)
 {
     TRealisticOptions o = options;
-    if (app && app->IsConnected() && design.View.Tex.TechnicId > 0) {
+    const bool given = std::any_of(o.YarnTex.begin(), o.YarnTex.end(), [](double t) { return t > 0; });
+    if (!given && app && app->IsConnected() && design.View.Tex.TechnicId > 0) {
         TTechnicRecord order;
         if (order.Load(app->Q, design.View.Tex.TechnicId))
             TakeYarnCounts(o, order);
@@ -180,6 +199,8 @@ void addRenderOptions(QCommandLineParser &p)
                    QStringLiteral("Z"), QStringLiteral("1")},
                   {QStringLiteral("background"), QStringLiteral("真实感效果的底色"), QStringLiteral("RRGGBB")},
                   {QStringLiteral("twist"), QStringLiteral("纱线捻向, 例如 A=S,B=Z (默认 Z)"),
+                   QStringLiteral("LIST")},
+                  {QStringLiteral("tex"), QStringLiteral("纱线线密度 (特克斯), 例如 14.8 或 A=14.8,B=20 (默认取布样的纱支)"),
                    QStringLiteral("LIST")},
                   {QStringLiteral("o"), QStringLiteral("输出文件"), QStringLiteral("OUT")}});
 }
@@ -457,7 +478,7 @@ QList<TCliCommand> fabricCommands()
              QStringLiteral("render (--fabric ID | --file F.fab | --all --out-dir D) [选项] -o OUT"),
              QStringLiteral("渲染织物模拟图 (--side face|back --single-repeat --true-size --ppi X,Y "
                             "--size WxH --weft-cover N --repeat-only; --realistic --zoom Z "
-                            "--background RRGGBB --twist A=S,...)"),
+                            "--background RRGGBB --twist A=S,... --tex A=14.8,...)"),
              renderCommand},
             {QStringLiteral("fab"), QStringLiteral("fab (export --fabric ID -o F.fab | import F.fab)"),
              QStringLiteral("布样文件导出、导入"), fabCommand},

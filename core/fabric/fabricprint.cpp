@@ -2,6 +2,7 @@
 
 #include "core/app/exception.h"
 #include "core/fabric/fabricdesign.h"
+#include "core/fabric/realisticfabric.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -90,6 +91,13 @@ QImage FabricPrintRepeat(TFabricDesign &design, const TPageSettings &settings, d
     if (settings.Scale <= 0)
         return fail(QStringLiteral("打印尺寸和比例尺应大于 0"));
     TViewStateGuard keep(design.View);
+    if (settings.Realistic) {
+        // Threads at their real pitch at the print's resolution, already at the print's scale.
+        TRealisticOptions realistic;
+        realistic.PixelsPerCm = dpi / 2.54 * 100.0 / settings.Scale;
+        const QImage tile = TRealisticFabric::RenderTile(design, realistic, problem);
+        return tile.isNull() ? QImage() : tile.convertToFormat(QImage::Format_RGB32);
+    }
     TRenderOptions options;
     options.RepeatOnly = true;
     options.Size = QSize(1, 1);

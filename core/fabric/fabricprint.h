@@ -21,6 +21,8 @@ struct TPageSettings
     float Height = 26;
     bool Centred = false;
     float Scale = 100;
+    // The cloth as woven (threads with volume) instead of the flat picture.
+    bool Realistic = false;
 };
 
 // The rectangle of the paper (mm) the fabric is printed in; centred settings centre it on the

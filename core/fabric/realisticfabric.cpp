@@ -33,12 +33,6 @@ struct TLight
     }
 };
 
-double smoothStep(double e0, double e1, double x)
-{
-    const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
-
 quint32 hash(quint32 x, quint32 y)
 {
     quint32 h = x * 374761393u + y * 668265263u;
@@ -187,6 +181,21 @@ TFloats floats(const std::vector<quint8> &up, int ends, int picks, bool warp)
     return f;
 }
 
+// A strip picture's bytes, read without going through QImage for every pixel.
+struct TStripBits
+{
+    const uchar *Bits = nullptr;
+    qsizetype Line = 0;
+    int Width = 1;
+    int Height = 1;
+    const uchar *at(int x, int y) const { return Bits + qsizetype(y) * Line + 3 * qsizetype(x); }
+};
+
+TStripBits stripBits(const QImage &strip)
+{
+    return {strip.constBits(), strip.bytesPerLine(), strip.width(), strip.height()};
+}
+
 struct TTileJob
 {
     int Width = 0;
@@ -202,6 +211,8 @@ struct TTileJob
     std::vector<quint8> PickYarn;
     std::array<QImage, kYarnCount> WarpStrip;
     std::array<QImage, kYarnCount> WeftStrip;
+    std::array<TStripBits, kYarnCount> WarpBits {};
+    std::array<TStripBits, kYarnCount> WeftBits {};
     std::array<int, kYarnCount> Thickness {};
     std::array<float, kYarnCount> TwistSign {};
     std::array<float, kYarnCount> WarpPeriod {};
@@ -238,8 +249,8 @@ float streak(float along, float across, float sign, float period)
 float dive(int index, int length, float along)
 {
     const float a = float(index) + 0.5f + along;
-    const float toEnd = std::min(a, float(length) - a);
-    return 0.58f + 0.42f * float(smoothStep(0.0, 0.5, toEnd));
+    const float t = std::clamp(2 * std::min(a, float(length) - a), 0.0f, 1.0f);
+    return 0.58f + 0.42f * t * t * (3 - 2 * t);
 }
 
 // The sheen of a float: nothing on a plain weave's single crossings, growing with the float.
@@ -255,11 +266,11 @@ void drawRow(const TTileJob &job, int y)
     const float v = job.Rows.Across[size_t(y)];
     const bool onWeft = std::abs(v) <= 1;
     const quint8 pickYarn = job.PickYarn[size_t(pick)];
-    const QImage &weftStrip = job.WeftStrip[pickYarn];
+    const TStripBits &weftStrip = job.WeftBits[pickYarn];
     const int weftThick = job.Thickness[pickYarn];
-    const int weftRow = std::clamp(int((v + 1) / 2 * weftThick), 0, weftStrip.height() - 1);
-    const uchar *weftBits = weftStrip.constScanLine(weftRow);
-    const int weftWidth = weftStrip.width();
+    const int weftRow = std::clamp(int((v + 1) / 2 * weftThick), 0, weftStrip.Height - 1);
+    const uchar *weftBits = weftStrip.at(0, weftRow);
+    const int weftWidth = weftStrip.Width;
     const float rowShade = job.Rows.Shade[size_t(y)];
     const float rowGloss = job.Rows.Gloss[size_t(y)];
     const float rowAlong = job.Rows.Along[size_t(y)];
@@ -277,9 +288,9 @@ void drawRow(const TTileJob &job, int y)
         float r, g, b;
         if (onWarp && (warpUp || !onWeft)) {
             const quint8 yarn = job.EndYarn[size_t(end)];
-            const QImage &strip = job.WarpStrip[yarn];
-            const int column = std::clamp(int((u + 1) / 2 * job.Thickness[yarn]), 0, strip.width() - 1);
-            const uchar *c = strip.constScanLine(y % strip.height()) + 3 * column;
+            const TStripBits &strip = job.WarpBits[yarn];
+            const int column = std::clamp(int((u + 1) / 2 * job.Thickness[yarn]), 0, strip.Width - 1);
+            const uchar *c = strip.at(column, y % strip.Height);
             const int length = warpUp ? job.WarpFloats.Length[cell] : 0;
             // Picks count upwards; rows downwards.
             const float d = warpUp ? dive(job.WarpFloats.Index[cell], length, -rowAlong) : 0.58f;
@@ -308,8 +319,8 @@ void drawRow(const TTileJob &job, int y)
             const float edge = std::min(std::abs(u), std::abs(v));
             if (edge < 1.3f && (h >> 8 & 0xff) < 40) {
                 const quint8 yarn = std::abs(u) < std::abs(v) ? job.EndYarn[size_t(end)] : pickYarn;
-                const QImage &strip = std::abs(u) < std::abs(v) ? job.WarpStrip[yarn] : job.WeftStrip[yarn];
-                const uchar *c = strip.constScanLine(0);
+                const TStripBits &strip = std::abs(u) < std::abs(v) ? job.WarpBits[yarn] : job.WeftBits[yarn];
+                const uchar *c = strip.at(0, 0);
                 r = 0.6f * r + 0.4f * c[0];
                 g = 0.6f * g + 0.4f * c[1];
                 b = 0.6f * b + 0.4f * c[2];
@@ -417,6 +428,8 @@ QImage TRealisticFabric::RenderTile(TFabricDesign &design, const TRealisticOptio
         job.WeftStrip[size_t(y)] = view.WeftStrip[size_t(y)].convertToFormat(QImage::Format_RGB888);
         if (job.WarpStrip[size_t(y)].isNull() || job.WeftStrip[size_t(y)].isNull())
             return fail(problem, QStringLiteral("纱线 %1 没有颜色").arg(QChar(u'A' + y)));
+        job.WarpBits[size_t(y)] = stripBits(job.WarpStrip[size_t(y)]);
+        job.WeftBits[size_t(y)] = stripBits(job.WeftStrip[size_t(y)]);
         // A fancy yarn's picture is as thick as the yarn; a plain one is one colour across.
         job.Thickness[size_t(y)] = std::max(1, int(view.YarnWidth[size_t(y)]));
         job.TwistSign[size_t(y)] = o.Twist[size_t(y)] == 'S' ? -1.0f : 1.0f;

@@ -19,7 +19,7 @@ class TSpanMarker;
 
 // How the picture shown was made: yarn editing maps its pixels to threads only on the normal
 // face picture.
-enum TPictureKind { pkFace, pkBack, pkTrueSize, pkZoomed };
+enum TPictureKind { pkFace, pkBack, pkTrueSize, pkZoomed, pkRealistic };
 
 // A design instance: one fabric being designed, with its picture, rulers and yarn swatches.
 // It owns the fabric view and the weave with its loom draft; the main window drives it.

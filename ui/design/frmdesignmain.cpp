@@ -32,6 +32,8 @@
 #include "ui/app/frmdbback.h"
 #include "ui/design/frmorvelleprsetdlgex.h"
 #include "ui/app/frmsysset.h"
+#include "core/fabric/realisticfabric.h"
+#include "core/fabric/technic.h"
 #include "ui/app/printing.h"
 #include "ui/app/virtualprinter.h"
 #include "ui/colour/frmcolorcardex.h"
@@ -229,6 +231,9 @@ void TFrmDeSignMain::buildMenus()
     QMenu *effect = addMenu(QStringLiteral("MenuEffect"), QStringLiteral("效果"));
     addCommand(effect, QStringLiteral("ViewFabric"), QStringLiteral("模拟效果"), {}, true);
     addCommand(effect, QStringLiteral("ViewTrueFabrice"), QStringLiteral("1:1效果"), {}, true);
+    addCommand(effect, QStringLiteral("EffectRealistic"), QStringLiteral("真实感效果"), QKeySequence(Qt::Key_F7));
+    addCommand(effect, QStringLiteral("EffectRealisticBack"), QStringLiteral("真实感效果(反面)"),
+               QKeySequence(Qt::SHIFT | Qt::Key_F7));
     for (int i = 1; i <= 3; ++i)
         addCommand(effect, QStringLiteral("EffectFuzz%1").arg(i), QStringLiteral("起毛%1").arg(i),
                    {}, true);
@@ -380,7 +385,17 @@ void TFrmDeSignMain::connectCommands()
     });
     for (int mode = 0; mode < 3; ++mode)
         on(QStringLiteral("EffectFuzz%1").arg(mode + 1), [this, mode] { ApplyEffect(mode); });
-    on(QStringLiteral("BtnZoom"), [this] { ZoomQuarter(); });
+    on(QStringLiteral("EffectRealistic"), [this] { ShowRealistic(0); });
+    on(QStringLiteral("EffectRealisticBack"), [this] { ShowRealistic(1); });
+    // The realistic cloth is drawn anew at twice the zoom, back to the start after eight times.
+    on(QStringLiteral("BtnZoom"), [this] {
+        if (m_active && m_active->PictureKind == pkRealistic) {
+            m_realisticZoom = m_realisticZoom >= 8 ? 1 : m_realisticZoom * 2;
+            ShowRealistic(m_realisticSide);
+        } else {
+            ZoomQuarter();
+        }
+    });
     on(QStringLiteral("BtnUndo"), [this] {
         m_undo->setEnabled(m_history->Undo());
         m_redo->setEnabled(true);
@@ -531,7 +546,8 @@ void TFrmDeSignMain::updateCommandStates()
           u"EffectFuzz3", u"ViewFabricdensity", u"ViewWYarnColor", u"viewYarnWidth",
           u"ViewYarnChange", u"ViewChangeColor", u"ViewChangeGexing", u"SysTechnicDesign",
           u"ViewFabricFanyang", u"FilePrintTechnic", u"ViewColorSet", u"FilePrint",
-          u"FilePrintPreview", u"FilePrintArea", u"FileSavePrintImage", u"FilePrintWeave"})
+          u"FilePrintPreview", u"FilePrintArea", u"FileSavePrintImage", u"FilePrintWeave",
+          u"EffectRealistic", u"EffectRealisticBack"})
         m_actions.value(QString::fromUtf16(name))->setEnabled(open);
     // The history belongs to the designs; with none open there is nothing to step through.
     if (!open) {
@@ -643,6 +659,38 @@ void TFrmDeSignMain::ShowTrueSize(int face)
     if (!picture.isNull())
         m_active->ShowPicture(picture, pkTrueSize);
     NotifyInstance(QStringLiteral("truesize"));
+}
+
+void TFrmDeSignMain::ShowRealistic(int side)
+{
+    EnsureInstance();
+    TFrmAFabric *instance = m_active;
+    TRealisticOptions options;
+    options.Side = side;
+    options.PixelsPerCm = 120.0 * m_realisticZoom;
+    // The yarn counts of the fabric's order data give the threads their widths.
+    const TBasicTex &tex = instance->FabricView().Tex;
+    if (App && App->IsConnected() && tex.TechnicId > 0) {
+        TTechnicRecord order;
+        if (order.Load(App->Q, tex.TechnicId))
+            TakeYarnCounts(options, order);
+    }
+    QSize size = m_mdiArea->viewport()->size();
+    if (!instance->Picture.isNull())
+        size = size.expandedTo(instance->Picture.size());
+    QString why;
+    const QImage picture = TRealisticFabric::Render(instance->Design(), options, size, &why);
+    if (picture.isNull()) {
+        reportError(QStringLiteral("无法画出真实感效果: %1").arg(why));
+        return;
+    }
+    m_realisticSide = side;
+    instance->ShowPicture(picture, pkRealistic);
+    statusBar()->showMessage(QStringLiteral("真实感效果%1  放大 ×%2（放大按钮：再放大一倍）")
+                                 .arg(side == 1 ? QStringLiteral("（反面）") : QString())
+                                 .arg(m_realisticZoom),
+                             10000);
+    NotifyInstance(QStringLiteral("realistic"));
 }
 
 void TFrmDeSignMain::ReloadFabricImg()

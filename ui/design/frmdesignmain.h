@@ -66,6 +66,10 @@ public:
     void EnsureInstance();
     void GetFabricImg(int face);
     void ShowTrueSize(int face);
+    // The cloth as woven (真实感效果), side 0 face or 1 back, at the realistic zoom (1, 2, 4, 8
+    // times 120 pixels a centimetre).
+    void ShowRealistic(int side);
+    int RealisticZoom() const { return m_realisticZoom; }
     void ReloadFabricImg();
     void SetViewYarnColor();
     void RefreshStatusbar();
@@ -167,6 +171,8 @@ private:
     void showFabricStore();
     TFrmProcessSheet *showProcessSheet();
     QPrinter &printer();
+    int m_realisticZoom = 1;
+    int m_realisticSide = 0;
     static QString weaveName(TFrmAFabric &instance);
     void printFabric(bool preview);
     void storeShownWeave(TFabricDesign &design, TBasicTex &tex);

@@ -60,6 +60,10 @@ TfrmOrvellePrSetDlgEx::TfrmOrvellePrSetDlgEx(QWidget *parent) : QDialog(parent)
     spBlc->setValue(100);
     auto *scaleForm = new QFormLayout(scale);
     scaleForm->addRow(QStringLiteral("100："), spBlc);
+    CBRealistic = new QCheckBox(QStringLiteral("真实感效果"), scale);
+    CBRealistic->setObjectName(QStringLiteral("CBRealistic"));
+    CBRealistic->setToolTip(QStringLiteral("按纱线粗细和密度逐根画出织物，而不是平面模拟图"));
+    scaleForm->addRow(CBRealistic);
     bPrinterSetupDialog = new QPushButton(QStringLiteral("打印机(&P)"), this);
     bPrinterSetupDialog->setObjectName(QStringLiteral("bPrinterSetupDialog"));
     Button1 = new QPushButton(QStringLiteral("确定(&O)"), this);
@@ -115,6 +119,7 @@ void TfrmOrvellePrSetDlgEx::Load(const TPageSettings &s)
     SpHight->setValue(int(std::lround(s.Height * 10)));
     Left1->setValue(int(std::lround(s.Left * 10)));
     SpWidth->setValue(int(std::lround(s.Width * 10)));
+    CBRealistic->setChecked(s.Realistic);
 }
 
 TPageSettings TfrmOrvellePrSetDlgEx::Settings() const
@@ -126,6 +131,7 @@ TPageSettings TfrmOrvellePrSetDlgEx::Settings() const
     s.Height = float(SpHight->value() / 10.0);
     s.Centred = CBCenter->isChecked();
     s.Scale = float(spBlc->value());
+    s.Realistic = CBRealistic->isChecked();
     return s;
 }
 

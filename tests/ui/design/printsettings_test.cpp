@@ -143,3 +143,49 @@ TEST_F(PrintSettings, PrintsTheDesignsWeaveDraft)
     EXPECT_TRUE(content.startsWith(weave.WeaveCaption)) << content.toStdString();
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
 }
+
+// 真实感效果 draws the cloth as woven in the design window, face or back; the zoom button draws it
+// again at twice the zoom; 模拟效果 brings the flat picture back.
+TEST_F(PrintSettings, RealisticViewFaceBackAndZoom)
+{
+    TFrmAFabric *instance = main->ActiveInstance();
+    const QImage flat = instance->Picture;
+    main->command(QStringLiteral("EffectRealistic"))->trigger();
+    EXPECT_EQ(instance->PictureKind, pkRealistic);
+    const QImage face = instance->Picture;
+    EXPECT_NE(face, flat);
+    EXPECT_GE(face.width(), flat.width());
+    main->command(QStringLiteral("BtnZoom"))->trigger();
+    EXPECT_EQ(main->RealisticZoom(), 2);
+    EXPECT_EQ(instance->PictureKind, pkRealistic);
+    EXPECT_NE(instance->Picture, face);
+    main->command(QStringLiteral("EffectRealisticBack"))->trigger();
+    EXPECT_NE(instance->Picture, face);
+    main->command(QStringLiteral("ViewFabric"))->trigger();
+    EXPECT_EQ(instance->PictureKind, pkFace);
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
+}
+
+// Chosen in the print settings, the print is the cloth as woven, at the print's scale.
+TEST_F(PrintSettings, PrintsTheRealisticClothWhenChosen)
+{
+    editArea([](TfrmOrvellePrSetDlgEx &d) {
+        EXPECT_FALSE(d.CBRealistic->isChecked());
+        d.CBRealistic->click();
+        d.Button1->click();
+    });
+    ASSERT_TRUE(settings().Realistic);
+    TempWorkspace out;
+    const QString realistic = out.file(QStringLiteral("realistic.png"));
+    ASSERT_TRUE(main->SavePicture(realistic, 3));
+    settings().Realistic = false;
+    const QString flat = out.file(QStringLiteral("flat.png"));
+    ASSERT_TRUE(main->SavePicture(flat, 3));
+    const QImage a(realistic);
+    const QImage b(flat);
+    // One repeat at 300 dpi either way, within a pixel of rounding; drawn differently.
+    EXPECT_NEAR(a.width(), b.width(), 1);
+    EXPECT_NEAR(a.height(), b.height(), 1);
+    EXPECT_NE(a.convertToFormat(QImage::Format_RGB888).copy(0, 0, 20, 20),
+              b.convertToFormat(QImage::Format_RGB888).copy(0, 0, 20, 20));
+}
