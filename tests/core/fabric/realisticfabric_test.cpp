@@ -1,8 +1,13 @@
 #include "core/fabric/fabricdesign.h"
 #include "core/fabric/fabricfile.h"
 #include "core/fabric/realisticfabric.h"
+#include "support/testlibrary.h"
 
 #include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -203,4 +208,48 @@ TEST(RealisticFabric, RefusesWhatCannotBeDrawnAndTilesWithoutSeams)
     const QImage view = TRealisticFabric::Render(design, {}, QSize(tile.width() * 2 + 7, tile.height() + 3));
     EXPECT_EQ(view.copy(QRect(QPoint(tile.width(), 0), tile.size())), tile);
     EXPECT_EQ(view.copy(QRect(0, tile.height(), tile.width(), 3)), tile.copy(0, 0, tile.width(), 3));
+}
+
+namespace {
+
+class FlatPicture : public qarna::test::LibraryTest
+{
+};
+
+} // namespace
+
+// The flat simulation stays exactly as it was beside the realistic one: every demo fabric's
+// picture hashes as recorded.
+TEST_F(FlatPicture, EveryDemoFabricIsUnchanged)
+{
+    const QString recorded = QStringLiteral(QARNA_TEST_DATA "/fabric/flat_pictures.sha1");
+    QStringList lines;
+    QSqlQuery fabrics(app->Connection1);
+    ASSERT_TRUE(fabrics.exec(QStringLiteral("select texid from textitle order by texid")));
+    QList<int> ids;
+    while (fabrics.next())
+        ids << fabrics.value(0).toInt();
+    ASSERT_FALSE(ids.isEmpty());
+    for (int id : ids) {
+        TFabricDesign design;
+        ASSERT_TRUE(design.LoadFromLibrary(app->Q, id));
+        const QImage picture = design.Render({}).convertToFormat(QImage::Format_RGB888);
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        for (int y = 0; y < picture.height(); ++y)
+            hash.addData(QByteArrayView(reinterpret_cast<const char *>(picture.constScanLine(y)), picture.width() * 3));
+        lines << QStringLiteral("%1 %2x%3 %4")
+                     .arg(id)
+                     .arg(picture.width())
+                     .arg(picture.height())
+                     .arg(QString::fromLatin1(hash.result().toHex()));
+    }
+    if (qEnvironmentVariableIsSet("QARNA_UPDATE_GOLDEN")) {
+        QFile out(recorded);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write((lines.join(u'\n') + u'\n').toLatin1());
+    }
+    QFile in(recorded);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "missing " << recorded.toStdString();
+    const QStringList expected = QString::fromLatin1(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, expected);
 }
