@@ -17,6 +17,7 @@
 #include "ui/app/uiobj.h"
 #include "ui/app/uiresources.h"
 #include "ui/design/frmafabric.h"
+#include "ui/design/frmrealisticset.h"
 #include "ui/design/frmauto.h"
 #include "ui/design/frmautogezi.h"
 #include "ui/design/frmfabricdensity.h"
@@ -234,6 +235,7 @@ void TFrmDeSignMain::buildMenus()
     addCommand(effect, QStringLiteral("EffectRealistic"), QStringLiteral("真实感效果"), QKeySequence(Qt::Key_F7));
     addCommand(effect, QStringLiteral("EffectRealisticBack"), QStringLiteral("真实感效果(反面)"),
                QKeySequence(Qt::SHIFT | Qt::Key_F7));
+    addCommand(effect, QStringLiteral("EffectRealisticSet"), QStringLiteral("真实感设置..."));
     for (int i = 1; i <= 3; ++i)
         addCommand(effect, QStringLiteral("EffectFuzz%1").arg(i), QStringLiteral("起毛%1").arg(i),
                    {}, true);
@@ -387,6 +389,17 @@ void TFrmDeSignMain::connectCommands()
         on(QStringLiteral("EffectFuzz%1").arg(mode + 1), [this, mode] { ApplyEffect(mode); });
     on(QStringLiteral("EffectRealistic"), [this] { ShowRealistic(0); });
     on(QStringLiteral("EffectRealisticBack"), [this] { ShowRealistic(1); });
+    on(QStringLiteral("EffectRealisticSet"), [this] {
+        TYarnNames names;
+        if (m_active)
+            names = m_active->FabricView().YarnName;
+        TFrmRealisticSet dialog(m_realistic, names, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        m_realistic = dialog.Options();
+        if (m_active && m_active->PictureKind == pkRealistic)
+            ShowRealistic(m_realisticSide);
+    });
     // The realistic cloth is drawn anew at twice the zoom, back to the start after eight times.
     on(QStringLiteral("BtnZoom"), [this] {
         if (m_active && m_active->PictureKind == pkRealistic) {
@@ -547,7 +560,7 @@ void TFrmDeSignMain::updateCommandStates()
           u"ViewYarnChange", u"ViewChangeColor", u"ViewChangeGexing", u"SysTechnicDesign",
           u"ViewFabricFanyang", u"FilePrintTechnic", u"ViewColorSet", u"FilePrint",
           u"FilePrintPreview", u"FilePrintArea", u"FileSavePrintImage", u"FilePrintWeave",
-          u"EffectRealistic", u"EffectRealisticBack"})
+          u"EffectRealistic", u"EffectRealisticBack", u"EffectRealisticSet"})
         m_actions.value(QString::fromUtf16(name))->setEnabled(open);
     // The history belongs to the designs; with none open there is nothing to step through.
     if (!open) {
@@ -665,7 +678,7 @@ void TFrmDeSignMain::ShowRealistic(int side)
 {
     EnsureInstance();
     TFrmAFabric *instance = m_active;
-    TRealisticOptions options;
+    TRealisticOptions options = m_realistic;
     options.Side = side;
     options.PixelsPerCm = 120.0 * m_realisticZoom;
     // The yarn counts of the fabric's order data give the threads their widths.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/fabric/realisticfabric.h"
 #include "core/fabric/basictex.h"
 #include "ui/app/jqmainform.h"
 #include "ui/design/designcallbacks.h"
@@ -173,6 +174,8 @@ private:
     QPrinter &printer();
     int m_realisticZoom = 1;
     int m_realisticSide = 0;
+    // Background and twists the realistic cloth is drawn with (真实感设置).
+    TRealisticOptions m_realistic;
     static QString weaveName(TFrmAFabric &instance);
     void printFabric(bool preview);
     void storeShownWeave(TFabricDesign &design, TBasicTex &tex);

@@ -4,6 +4,7 @@
 #include "ui/design/frmafabric.h"
 #include "ui/design/frmdesignmain.h"
 #include "ui/design/frmorvelleprsetdlgex.h"
+#include "ui/design/frmrealisticset.h"
 #include "ui/widgets/prompts.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
@@ -188,4 +190,29 @@ TEST_F(PrintSettings, PrintsTheRealisticClothWhenChosen)
     EXPECT_NEAR(a.height(), b.height(), 1);
     EXPECT_NE(a.convertToFormat(QImage::Format_RGB888).copy(0, 0, 20, 20),
               b.convertToFormat(QImage::Format_RGB888).copy(0, 0, 20, 20));
+}
+
+// 真实感设置: a yarn's twist chosen redraws the realistic cloth; cancelling changes nothing.
+TEST_F(PrintSettings, RealisticSettingsRedrawTheCloth)
+{
+    TFrmAFabric *instance = main->ActiveInstance();
+    main->command(QStringLiteral("EffectRealistic"))->trigger();
+    const QImage z = instance->Picture;
+    const auto settle = [](int twist, bool ok) {
+        QTimer::singleShot(0, [twist, ok] {
+            auto *dialog = qobject_cast<TFrmRealisticSet *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            for (QComboBox *choice : dialog->CmbTwist)
+                choice->setCurrentIndex(twist);
+            dialog->findChild<QPushButton *>(ok ? QStringLiteral("BtnOk") : QStringLiteral("BtnCancel"))->click();
+        });
+    };
+    settle(1, false);
+    main->command(QStringLiteral("EffectRealisticSet"))->trigger();
+    EXPECT_EQ(instance->Picture, z);
+    settle(1, true);
+    main->command(QStringLiteral("EffectRealisticSet"))->trigger();
+    EXPECT_EQ(instance->PictureKind, pkRealistic);
+    EXPECT_NE(instance->Picture, z);
+    EXPECT_EQ(instance->Picture.size(), z.size());
 }
