@@ -56,6 +56,7 @@ constexpr TShownWindow kShownWindows[] = {
     {"TFrmColorCardEx", "", "ViewColorCard"},
     {"TFrmSysSet", "", "HelpSysSet"},
     {"TFrmDbBack", "", "HelpDbBack"},
+    {"TFrmRealisticSet", "", "EffectRealisticSet"},
     {"TFrmInPutChuanZongOrder", "SysWeaveDesign", "ActNumChuan"},
     {"TFrmZZInputChuanKou", "SysWeaveDesign", "ActChuanKou"},
     {"TFrmNoWenBan", "SysWeaveDesign", "ActNumWenBan"},

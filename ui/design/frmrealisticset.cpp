@@ -44,7 +44,9 @@ TFrmRealisticSet::TFrmRealisticSet(const TRealisticOptions &options, const TYarn
         connect(choice, &QComboBox::currentIndexChanged, this,
                 [this, y](int index) { m_options.Twist[size_t(y)] = index == 1 ? 'S' : 'Z'; });
         CmbTwist[size_t(y)] = choice;
-        const QString label = QStringLiteral("%1 %2").arg(QChar(u'A' + y)).arg(names[size_t(y)]);
+        const QString letter(QChar(u'A' + y));
+        const QString name = names[size_t(y)].trimmed();
+        const QString label = name.isEmpty() || name == letter ? letter : letter + u' ' + name;
         grid->addWidget(new QLabel(label, twist), y % 8, (y / 8) * 2);
         grid->addWidget(choice, y % 8, (y / 8) * 2 + 1);
     }
