@@ -117,10 +117,12 @@ void TFrmSetAllPosition::dropMarker(QPoint delta)
 
 bool TFrmSetAllPosition::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != Marker)
+    const QEvent::Type type = event->type();
+    if (watched != Marker
+        || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
         return QDialog::eventFilter(watched, event);
     const auto *mouse = static_cast<QMouseEvent *>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton)
             break;
