@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
 #ifdef QT_WIDGETS_LIB
 #include "ui/app/qarnaapplication.h"
 using TestApplication = qarna::TQarnaApplication;
@@ -33,5 +35,9 @@ int main(int argc, char **argv)
     TestApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FailTestsOfBrokenSuites);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The pool's threads (the raster engine and the realistic renderer start them) are joined
+    // before the program ends: the leak checker cannot walk threads still alive at exit.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }
