@@ -1,6 +1,7 @@
 #include "core/app/app.h"
 #include "core/app/exception.h"
 #include "core/app/workspace.h"
+#include "core/demo/demoworkspace.h"
 #include "ui/app/frmloading.h"
 #include "ui/app/language.h"
 #include "ui/app/qarnaapplication.h"
@@ -13,6 +14,7 @@
 #include "ui/yarndesign/yarndesignplugin.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -44,8 +46,27 @@ int main(int argc, char *argv[])
         at >= 0 && at + 1 < arguments.size())
         LanguageTexts().Language = arguments[at + 1];
 
-    const QString workspace =
+    QString workspace =
         resolveWorkspace(QApplication::arguments().mid(1), QApplication::applicationDirPath());
+    // An installed program started without a workspace works in the user's own, made with the
+    // demo library the first time.
+    if (workspace == QApplication::applicationDirPath() && IsInstalledProgram(workspace)) {
+        workspace = UserWorkspace();
+        if (!QFileInfo::exists(QDir(workspace).filePath(QStringLiteral("Config/Config.inf")))) {
+            try {
+                QDir().mkpath(workspace);
+                initWorkspace(workspace, [](const QString &step) {
+                    QTextStream(stderr) << step << '\n';
+                });
+            } catch (const std::exception &e) {
+                const QString message = QStringLiteral("无法建立工作区 %1: %2").arg(workspace, exceptionMessage(e));
+                QTextStream(stderr) << message << '\n';
+                if (!arguments.contains(QStringLiteral("--screenshot")))
+                    QMessageBox::critical(nullptr, QApplication::applicationName(), message);
+                return 2;
+            }
+        }
+    }
     // A mistyped workspace is refused before anything (the error log, say) is written there.
     if (!QFileInfo(workspace).isDir()) {
         const QString message = QStringLiteral("工作区不存在: %1").arg(workspace);

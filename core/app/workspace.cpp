@@ -153,6 +153,22 @@ QString resolveWorkspace(const QStringList &arguments, const QString &programFol
     return programFolder;
 }
 
+bool IsInstalledProgram(const QString &programFolder)
+{
+    const QDir folder(programFolder);
+    return folder.dirName() == QLatin1String("bin")
+        && QFileInfo::exists(folder.filePath(QStringLiteral("../share/qarna/English.ini")))
+        && !QFileInfo::exists(folder.filePath(QStringLiteral("Config/Config.inf")));
+}
+
+QString UserWorkspace()
+{
+    QString data = QProcessEnvironment::systemEnvironment().value(QStringLiteral("XDG_DATA_HOME"));
+    if (data.isEmpty() || QDir::isRelativePath(data))
+        data = QDir::home().filePath(QStringLiteral(".local/share"));
+    return QDir(data).filePath(QStringLiteral("qarna"));
+}
+
 QStringList withoutWorkspaceOption(const QStringList &arguments)
 {
     QStringList rest;

@@ -10,6 +10,12 @@ namespace qarna {
 // The workspace folder of a run: "--workspace DIR" (or "--workspace=DIR") on the command line,
 // else the environment variable QARNA_HOME, else the program's own folder.
 QString resolveWorkspace(const QStringList &arguments, const QString &programFolder);
+// Whether the program in programFolder is an installed one: <prefix>/bin with its files in
+// <prefix>/share/qarna, and no workspace of its own there.
+bool IsInstalledProgram(const QString &programFolder);
+// The user's own workspace of an installed program: qarna in the user's data folder
+// ($XDG_DATA_HOME, by default ~/.local/share).
+QString UserWorkspace();
 // The arguments without "--workspace DIR", for the command parsers that follow.
 QStringList withoutWorkspaceOption(const QStringList &arguments);
 

@@ -62,6 +62,8 @@ QString LanguageFile(const QString &language)
     if (App)
         folders << App->AppPath;
     folders << QCoreApplication::applicationDirPath();
+    // An installed program keeps its language files in share/qarna beside bin/.
+    folders << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/qarna"));
     for (const QString &folder : folders) {
         const QString path = QDir(folder).filePath(fileName);
         if (QFileInfo::exists(path))

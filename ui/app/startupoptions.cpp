@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPainter>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -18,6 +19,26 @@ QString optionValue(const QStringList &arguments, const QString &name)
 {
     const qsizetype at = arguments.indexOf(name);
     return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : QString();
+}
+
+// The files named on the command line: every argument that is not an option or an option's value.
+QStringList positionalFiles(const QStringList &arguments)
+{
+    static const QStringList withValue{
+        QStringLiteral("--workspace"), QStringLiteral("--open-fabric"), QStringLiteral("--workbench"),
+        QStringLiteral("--screenshot"), QStringLiteral("--show"),       QStringLiteral("--language"),
+        QStringLiteral("--open-yarn"),  QStringLiteral("--grab"),       QStringLiteral("--grab-delay")};
+    QStringList files;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        if (withValue.contains(arg)) {
+            ++i;
+            continue;
+        }
+        if (!arg.startsWith(u'-'))
+            files << arg;
+    }
+    return files;
 }
 
 void fail(const QString &text)
@@ -166,10 +187,18 @@ bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &argument
                  .arg(shown, ShowableWindowNames().join(QStringLiteral(", "))));
         return false;
     }
+    const QStringList files = positionalFiles(arguments);
     QTimer::singleShot(0, &mainWindow, [&mainWindow, fabricId, workbench, screenshot, shown,
-                                         yarnId] {
+                                         yarnId, files] {
         if (fabricId > 0)
             mainWindow.SetFabricById(fabricId, 0);
+        // Fabric and weave files given to the program (as the desktop does on a double click),
+        // each in a design of its own.
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            if (i > 0 || fabricId > 0)
+                mainWindow.NewInstance();
+            mainWindow.OpenFabricFile(QFileInfo(files[i]).absoluteFilePath());
+        }
         if (!workbench.isEmpty()) {
             QAction *action = mainWindow.command(switches.value(workbench));
             if (action && action->isEnabled())

@@ -7,10 +7,36 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace qarna;
 using namespace qarna::test;
+
+// An installed program (prefix/bin with prefix/share/qarna) works in the user's data folder;
+// a program in a checkout or a workspace of its own does not.
+TEST(Workspace, InstalledProgramUsesTheUsersDataFolder)
+{
+    TempWorkspace prefix;
+    QDir().mkpath(prefix.file(QStringLiteral("bin")));
+    const QString bin = prefix.file(QStringLiteral("bin"));
+    EXPECT_FALSE(IsInstalledProgram(bin));
+    QDir().mkpath(prefix.file(QStringLiteral("share/qarna")));
+    writeBytes(prefix.file(QStringLiteral("share/qarna/English.ini")), "[TFrmDeSignMain]\n");
+    EXPECT_TRUE(IsInstalledProgram(bin));
+    QDir().mkpath(prefix.file(QStringLiteral("bin/Config")));
+    writeBytes(prefix.file(QStringLiteral("bin/Config/Config.inf")), "");
+    EXPECT_FALSE(IsInstalledProgram(bin)); // a workspace beside the program is its own
+    EXPECT_FALSE(IsInstalledProgram(prefix.path()));
+
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", "/data/of/user");
+    EXPECT_EQ(UserWorkspace(), QStringLiteral("/data/of/user/qarna"));
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(UserWorkspace(), QDir::home().filePath(QStringLiteral(".local/share/qarna")));
+    if (!saved.isEmpty())
+        qputenv("XDG_DATA_HOME", saved);
+}
 
 TEST(Workspace, ResolvesFromOptionEnvironmentOrProgramFolder)
 {

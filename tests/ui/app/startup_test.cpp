@@ -132,3 +132,26 @@ TEST(StartupOptions, ScriptedRunsNeverWaitForAnAnswer)
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("数据库没有打开"))) << run.err.toStdString();
 }
+
+// A fabric file given on the command line (as the desktop passes it on a double click) opens:
+// the screenshot shows its cloth.
+TEST(StartupOptions, OpensAFabricFileGivenOnTheCommandLine)
+{
+    qarna::test::TempWorkspace ws;
+    initWorkspace(ws.path());
+    const QString fab = ws.file(QStringLiteral("red.fab"));
+    qarna::test::writeBytes(fab, R"({"format": "qarna-fabric", "version": 1,
+        "record": {"TexName": "红布", "WarpOrder": "1A", "WeftOrder": "1A", "DensityX": 300,
+                   "DensityY": 300, "YarnColors": "255p0p0p0p0p0p0p0p0p0p0p0p0p0p0"},
+        "weave": {"WeaveX": 2, "WeaveY": 2, "WeaveString": "1001"}})");
+    const QString shot = ws.file(QStringLiteral("shot.png"));
+    const ProgramRun run
+        = runProgram({QStringLiteral("--workspace"), ws.path(), fab, QStringLiteral("--screenshot"), shot});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage picture(shot);
+    ASSERT_FALSE(picture.isNull());
+    const QRgb cloth = picture.pixel(200, 300);
+    EXPECT_GT(qRed(cloth), 200);
+    EXPECT_LT(qGreen(cloth), 60);
+    EXPECT_LT(qBlue(cloth), 60);
+}
