@@ -19,6 +19,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 
@@ -115,5 +116,8 @@ int main(int argc, char *argv[])
     if (!applyStartupOptions(mainWindow, arguments))
         return 2;
     scheduleScreenGrab(arguments);
-    return application.exec();
+    const int result = application.exec();
+    // The pool's threads (picture work) end with the program rather than after it.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }
