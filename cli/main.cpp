@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QThreadPool>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,9 +75,14 @@ int main(int argc, char *argv[])
         err << "错误: 工作区不存在: " << ctx.workspace << '\n';
         return kExitFailure;
     }
-    for (const TCliCommand &command : commands)
-        if (command.name == args[0])
-            return command.run(ctx, args.mid(1));
+    for (const TCliCommand &command : commands) {
+        if (command.name != args[0])
+            continue;
+        const int result = command.run(ctx, args.mid(1));
+        // Threads of Qt's pool (picture work) end with the command, not after it.
+        QThreadPool::globalInstance()->waitForDone();
+        return result;
+    }
     err << "未知命令: " << args[0] << "\n\n";
     printUsage(err, commands);
     return kExitUsage;
