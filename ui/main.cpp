@@ -6,6 +6,7 @@
 #include "ui/app/language.h"
 #include "ui/app/qarnaapplication.h"
 #include "ui/app/screengrab.h"
+#include "ui/app/singleinstance.h"
 #include "ui/app/startupoptions.h"
 #include "ui/design/frmdesignmain.h"
 #include "ui/tryon/tryonplugin.h"
@@ -76,6 +77,17 @@ int main(int argc, char *argv[])
             QMessageBox::critical(nullptr, QApplication::applicationName(), message);
         return 2;
     }
+    // A second start with files hands them to the program already running on this workspace.
+    const bool scripted = arguments.contains(QStringLiteral("--screenshot"))
+        || arguments.contains(QStringLiteral("--grab"));
+    const QString instanceName = TSingleInstance::ServerName(workspace);
+    if (const QStringList files = PositionalFiles(arguments); !files.isEmpty() && !scripted) {
+        QStringList absolute;
+        for (const QString &file : files)
+            absolute << QFileInfo(file).absoluteFilePath();
+        if (TSingleInstance::HandOver(instanceName, absolute))
+            return 0;
+    }
     TApp app(workspace);
     try {
         app.DataModuleCreate();
@@ -97,6 +109,16 @@ int main(int argc, char *argv[])
     installWeaveEditor(mainWindow);
     installYarnDesign(mainWindow);
     installTryOn(mainWindow);
+    TSingleInstance instance;
+    if (!scripted)
+        instance.Listen(instanceName, [&mainWindow](const QStringList &files) {
+            for (const QString &file : files) {
+                mainWindow.NewInstance();
+                mainWindow.OpenFabricFile(file);
+            }
+            mainWindow.raise();
+            mainWindow.activateWindow();
+        });
     mainWindow.show();
     splash.reset();
 

@@ -21,26 +21,6 @@ QString optionValue(const QStringList &arguments, const QString &name)
     return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : QString();
 }
 
-// The files named on the command line: every argument that is not an option or an option's value.
-QStringList positionalFiles(const QStringList &arguments)
-{
-    static const QStringList withValue{
-        QStringLiteral("--workspace"), QStringLiteral("--open-fabric"), QStringLiteral("--workbench"),
-        QStringLiteral("--screenshot"), QStringLiteral("--show"),       QStringLiteral("--language"),
-        QStringLiteral("--open-yarn"),  QStringLiteral("--grab"),       QStringLiteral("--grab-delay")};
-    QStringList files;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &arg = arguments[i];
-        if (withValue.contains(arg)) {
-            ++i;
-            continue;
-        }
-        if (!arg.startsWith(u'-'))
-            files << arg;
-    }
-    return files;
-}
-
 void fail(const QString &text)
 {
     std::fprintf(stderr, "%s\n", qPrintable(text));
@@ -147,6 +127,25 @@ void saveAndQuit(TFrmDeSignMain &mainWindow, const QString &shown, const QString
 
 } // namespace
 
+QStringList PositionalFiles(const QStringList &arguments)
+{
+    static const QStringList withValue{
+        QStringLiteral("--workspace"), QStringLiteral("--open-fabric"), QStringLiteral("--workbench"),
+        QStringLiteral("--screenshot"), QStringLiteral("--show"),       QStringLiteral("--language"),
+        QStringLiteral("--open-yarn"),  QStringLiteral("--grab"),       QStringLiteral("--grab-delay")};
+    QStringList files;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        if (withValue.contains(arg)) {
+            ++i;
+            continue;
+        }
+        if (!arg.startsWith(u'-'))
+            files << arg;
+    }
+    return files;
+}
+
 QStringList ShowableWindowNames()
 {
     QStringList names;
@@ -187,7 +186,7 @@ bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &argument
                  .arg(shown, ShowableWindowNames().join(QStringLiteral(", "))));
         return false;
     }
-    const QStringList files = positionalFiles(arguments);
+    const QStringList files = PositionalFiles(arguments);
     QTimer::singleShot(0, &mainWindow, [&mainWindow, fabricId, workbench, screenshot, shown,
                                          yarnId, files] {
         if (fabricId > 0)

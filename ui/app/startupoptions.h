@@ -17,4 +17,8 @@ bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &argument
 // The class names "--show" accepts.
 QStringList ShowableWindowNames();
 
+// The files named on the command line (arguments[0] is the program): every argument that is
+// not an option or an option's value.
+QStringList PositionalFiles(const QStringList &arguments);
+
 } // namespace qarna

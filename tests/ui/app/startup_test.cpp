@@ -2,15 +2,18 @@
 #include "core/demo/demoworkspace.h"
 #include "support/testsupport.h"
 #include "ui/app/frmloading.h"
+#include "ui/app/singleinstance.h"
 #include "ui/design/frmdesignmain.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QScreen>
+#include <QSignalSpy>
 
 using namespace qarna;
 
@@ -154,4 +157,29 @@ TEST(StartupOptions, OpensAFabricFileGivenOnTheCommandLine)
     EXPECT_GT(qRed(cloth), 200);
     EXPECT_LT(qGreen(cloth), 60);
     EXPECT_LT(qBlue(cloth), 60);
+}
+
+// A second start with a file hands the file to the program already running on the workspace
+// and ends; with none running, nothing takes it.
+TEST(StartupOptions, ASecondStartHandsItsFilesToTheRunningProgram)
+{
+    qarna::test::TempWorkspace ws;
+    const QString name = TSingleInstance::ServerName(ws.path());
+    EXPECT_FALSE(TSingleInstance::HandOver(name, {QStringLiteral("/x.fab")}));
+    TSingleInstance running;
+    QStringList handed;
+    ASSERT_TRUE(running.Listen(name, [&handed](const QStringList &files) { handed = files; }));
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(ws.path());
+    second.start(QStringLiteral(QARNA_BIN_DIR "/qarna"),
+                 {QStringLiteral("--workspace"), ws.path(), QStringLiteral("a.fab"), QStringLiteral("b.wea")});
+    QSignalSpy finished(&second, &QProcess::finished);
+    ASSERT_TRUE(finished.wait(30000)) << "the second start did not end";
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(handed, QStringList({QDir(ws.path()).filePath(QStringLiteral("a.fab")),
+                                   QDir(ws.path()).filePath(QStringLiteral("b.wea"))}));
 }
