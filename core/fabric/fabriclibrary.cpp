@@ -128,7 +128,7 @@ QList<TTechnicRow> QueryTechnic(QSqlQuery &query, const TTechnicFilter &filter)
         row.TexName = query.value(0).toString();
         row.CustomerNo = query.value(1).toString();
         row.Product = query.value(2).toString();
-        row.Spec = query.value(3).toString();
+        row.FinishedDensities = query.value(3).toString();
         row.Contract = query.value(4).toString();
         row.Production = query.value(5).toString();
         row.CreateDate = query.value(6).toString();

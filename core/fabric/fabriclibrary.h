@@ -58,7 +58,7 @@ struct TTechnicRow
     QString TexName;
     QString CustomerNo;
     QString Product;
-    QString Spec; // finished densities per inch, warp*weft
+    QString FinishedDensities; // per inch, warp*weft
     QString Contract;
     QString Production;
     QString CreateDate;

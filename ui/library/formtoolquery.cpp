@@ -161,7 +161,7 @@ void TFormToolQuery::Query()
     advFabric->setRowCount(std::max(1, int(rows.size())));
     for (int n = 1; n <= rows.size(); ++n) {
         const TTechnicRow &r = rows[n - 1];
-        const QStringList texts {QString::number(n), r.TexName, r.CustomerNo, r.Product, r.Spec,
+        const QStringList texts {QString::number(n), r.TexName, r.CustomerNo, r.Product, r.FinishedDensities,
                                  r.Contract, r.Production, r.CreateDate, QString::number(r.TexId)};
         for (int c = 0; c < texts.size(); ++c) {
             auto *item = new QTableWidgetItem(texts[c]);

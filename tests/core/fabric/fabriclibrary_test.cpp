@@ -141,6 +141,6 @@ TEST_F(FabricFinders, TechnicQueryFiltersAndDateRange)
     for (const Case &c : cases)
         EXPECT_EQ(ids(QueryTechnic(app->Q, c.filter)), c.expected);
     const TTechnicRow row = QueryTechnic(app->Q, customer).value(0);
-    EXPECT_EQ(row.Spec, QStringLiteral("122*102"));
+    EXPECT_EQ(row.FinishedDensities, QStringLiteral("122*102"));
     EXPECT_EQ(row.Product, QStringLiteral("色织衬衫布"));
 }
