@@ -473,6 +473,26 @@ void drawDressForm(QPainter &p, double poleTop = 990, bool stand = true)
     p.drawPolygon(neckOpening());
 }
 
+// The button placket from the collar down to bottom, with a button at each height.
+void drawPlacket(QPainter &p, double bottom, std::initializer_list<int> buttons)
+{
+    p.setPen(QPen(QColor(0, 0, 0, 45), 1.2));
+    p.drawLine(QPointF(368.5, 293), QPointF(368.5, bottom));
+    p.drawLine(QPointF(381.5, 293), QPointF(381.5, bottom));
+    for (int y : buttons) {
+        QRadialGradient button(QPointF(373, y - 2), 7);
+        button.setColorAt(0, QColor(252, 251, 248));
+        button.setColorAt(1, QColor(200, 198, 192));
+        p.setBrush(button);
+        p.setPen(QPen(QColor(0, 0, 0, 80), 1));
+        p.drawEllipse(QPointF(375, y), 5.5, 5.5);
+        p.setBrush(QColor(0, 0, 0, 90));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(373.5, y - 1), 0.9, 0.9);
+        p.drawEllipse(QPointF(376.5, y + 1), 0.9, 0.9);
+    }
+}
+
 void drawStitching(QPainter &p, const std::vector<TPiece> &pieces)
 {
     p.setRenderHint(QPainter::Antialiasing);
@@ -499,22 +519,7 @@ void drawStitching(QPainter &p, const std::vector<TPiece> &pieces)
     for (double side : {-1.0, 1.0}) {
         p.drawLine(bodice.at(0.45 * side, 0.98), bodice.at(0.42 * side, 0.62));
     }
-    // The button placket and its buttons.
-    p.setPen(QPen(QColor(0, 0, 0, 45), 1.2));
-    p.drawLine(QPointF(368.5, 293), QPointF(368.5, 576));
-    p.drawLine(QPointF(381.5, 293), QPointF(381.5, 576));
-    for (int y : {318, 380, 442, 504}) {
-        QRadialGradient button(QPointF(373, y - 2), 7);
-        button.setColorAt(0, QColor(252, 251, 248));
-        button.setColorAt(1, QColor(200, 198, 192));
-        p.setBrush(button);
-        p.setPen(QPen(QColor(0, 0, 0, 80), 1));
-        p.drawEllipse(QPointF(375, y), 5.5, 5.5);
-        p.setBrush(QColor(0, 0, 0, 90));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(373.5, y - 1), 0.9, 0.9);
-        p.drawEllipse(QPointF(376.5, y + 1), 0.9, 0.9);
-    }
+    drawPlacket(p, 576, {318, 380, 442, 504});
 }
 
 double collarShade(const TPiece &collar, QPointF p)
@@ -617,23 +622,8 @@ void drawShirtStitching(QPainter &p, const std::vector<TPiece> &pieces)
     p.drawRect(QRectF(425, 372, 62, 70));
     p.setPen(QPen(QColor(0, 0, 0, 55), 1.2));
     p.drawLine(QPointF(425, 384), QPointF(487, 384));
-    // The button placket down to the hem, and its buttons.
-    const double hem = body.at(0, 1).y();
-    p.setPen(QPen(QColor(0, 0, 0, 45), 1.2));
-    p.drawLine(QPointF(368.5, 293), QPointF(368.5, hem));
-    p.drawLine(QPointF(381.5, 293), QPointF(381.5, hem));
-    for (int y : {318, 384, 450, 516, 582, 648}) {
-        QRadialGradient button(QPointF(373, y - 2), 7);
-        button.setColorAt(0, QColor(252, 251, 248));
-        button.setColorAt(1, QColor(200, 198, 192));
-        p.setBrush(button);
-        p.setPen(QPen(QColor(0, 0, 0, 80), 1));
-        p.drawEllipse(QPointF(375, y), 5.5, 5.5);
-        p.setBrush(QColor(0, 0, 0, 90));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(373.5, y - 1), 0.9, 0.9);
-        p.drawEllipse(QPointF(376.5, y + 1), 0.9, 0.9);
-    }
+    // The button placket down to the hem.
+    drawPlacket(p, body.at(0, 1).y(), {318, 384, 450, 516, 582, 648});
 }
 
 // A garment on the dress form: its pieces (the collar last), where the form's pole shows below
