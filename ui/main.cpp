@@ -1,5 +1,6 @@
 #include "core/app/app.h"
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/workspace.h"
 #include "core/demo/demoworkspace.h"
 #include "ui/app/frmloading.h"
@@ -33,20 +34,16 @@ int main(int argc, char *argv[])
 {
     TQarnaApplication application(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(QARNA_VERSION));
-    // Chinese texts for Qt's own buttons and dialogs (确定, 取消, ...).
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
     auto splash = std::make_unique<TFrmLoading>();
     splash->showNow();
     QApplication::setApplicationName(QStringLiteral("QarnaOrvelle--织物设计系统"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/qarna.png")));
 
     const QStringList arguments = QApplication::arguments();
+    QString chosenLanguage;
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--language"));
         at >= 0 && at + 1 < arguments.size())
-        LanguageTexts().Language = arguments[at + 1];
+        chosenLanguage = arguments[at + 1].trimmed();
 
     QString workspace =
         resolveWorkspace(QApplication::arguments().mid(1), QApplication::applicationDirPath());
@@ -96,6 +93,27 @@ int main(int argc, char *argv[])
         app.DbError = exceptionMessage(e);
     }
 
+    // The interface language: the one given on the command line, which is remembered for the
+    // next starts, else the remembered one.
+    if (!chosenLanguage.isEmpty()) {
+        const QString remembered = chosenLanguage == QLatin1String("English")
+            ? QStringLiteral("English") : QStringLiteral("Chinese");
+        try {
+            if (app.Language != remembered)
+                app.SaveLanguage(remembered);
+        } catch (const std::exception &e) {
+            QTextStream(stderr) << exceptionMessage(e) << '\n';
+        }
+    }
+    SetInterfaceLanguage(chosenLanguage.isEmpty() ? app.Language : chosenLanguage);
+    // Chinese texts for Qt's own buttons and dialogs (确定, 取消, ...); English ones are built in.
+    QTranslator qtTranslator;
+    if (!IsEnglishInterface()
+        && qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                             QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
     // A scripted run (a picture taken and the program quits) never waits for a message box:
     // each message goes to the error output and the box is answered with its safe default.
     if (arguments.contains(QStringLiteral("--screenshot"))
@@ -125,8 +143,8 @@ int main(int argc, char *argv[])
     if (!app.IsConnected() && !arguments.contains(QStringLiteral("--screenshot"))) {
         QTimer::singleShot(0, &mainWindow, [&] {
             QMessageBox::warning(&mainWindow, QApplication::applicationName(),
-                                 QStringLiteral("无法打开数据库,库中的组织、布样和纱线暂不可用。\n%1\n"
-                                                "详情见工作区 log 文件夹中的错误日志。")
+                                 Tx(QStringLiteral("无法打开数据库,库中的组织、布样和纱线暂不可用。\n%1\n"
+                                                   "详情见工作区 log 文件夹中的错误日志。"))
                                      .arg(app.DbError));
         });
     }

@@ -225,6 +225,7 @@ void TApp::LoadSettings()
         CompanyName = ini.ReadString(kUser, QStringLiteral("CompanyName"), CompanyName);
         UseNewOpenMethod = ini.ReadInteger(kUser, QStringLiteral("UseNewOpenMethod"), 1);
         Shoucount = ini.ReadInteger(kUser, QStringLiteral("Shoucount"), Shoucount);
+        Language = ini.ReadString(kUser, QStringLiteral("Language"), Language).trimmed();
 
         AddSideYarn = ini.ReadBool(kGyd, QStringLiteral("AddSideYarn"), false);
         replaceUnsaneSettings();
@@ -546,6 +547,12 @@ void TApp::SaveCompanyName(const QString &name)
 {
     CompanyName = name;
     TIniFile(ConfigFile()).WriteString(kUser, QStringLiteral("CompanyName"), name);
+}
+
+void TApp::SaveLanguage(const QString &language)
+{
+    Language = language.trimmed();
+    TIniFile(ConfigFile()).WriteString(kUser, QStringLiteral("Language"), Language);
 }
 
 void TApp::SaveDefaultTemplate(int index)

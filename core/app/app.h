@@ -50,6 +50,8 @@ public:
     void SaveDefaultUnitKind(int kind);
     void SavePixelsPerInch(int x, int y);
     void SaveDbFile(const QString &fileName);
+    // The interface language of the next starts: "Chinese" (built in) or "English".
+    void SaveLanguage(const QString &language);
 
     void LoadKuSet();
     QList<TNamedId> ListKindOneWeaves();
@@ -112,6 +114,7 @@ public:
     QString CompanyName;
     int UseNewOpenMethod = 1;
     int Shoucount = 100;
+    QString Language = QStringLiteral("Chinese");
     // gyd
     bool AddSideYarn = false;
     // printRange of the current template (the others are process-wide, see TGlobalSettings)

@@ -115,6 +115,16 @@ bool TIniFile::ValueExists(const QString &section, const QString &key) const
     return s >= 0 && findKey(s, key) >= 0;
 }
 
+QList<std::pair<QString, QString>> TIniFile::ReadSectionValues(const QString &section) const
+{
+    QList<std::pair<QString, QString>> values;
+    const int s = findSection(section);
+    for (int i = s + 1; s >= 0 && i < m_lines.size() && !m_lines[i].isSection; ++i)
+        if (m_lines[i].isKey)
+            values.append({m_lines[i].key, m_lines[i].value});
+    return values;
+}
+
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
     const int s = findSection(section);

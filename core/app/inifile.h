@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 namespace qarna {
 
 // INI file with the rules the settings files were written under on Windows: section and key
@@ -33,6 +35,8 @@ public:
     // An integer, 0 false and anything else true; text that is no integer gives the default.
     bool ReadBool(const QString &section, const QString &key, bool def) const;
     double ReadFloat(const QString &section, const QString &key, double def) const;
+    // Every key of a section with its value, in file order.
+    QList<std::pair<QString, QString>> ReadSectionValues(const QString &section) const;
 
     // Each write goes to the file at once. Throws Exception when the file cannot be written.
     void WriteString(const QString &section, const QString &key, const QString &value);

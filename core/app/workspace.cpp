@@ -85,6 +85,7 @@ void writeDefaultSettings(TApp &app)
     ini.WriteString(user, QStringLiteral("CompanyName"), app.CompanyName);
     ini.WriteInteger(user, QStringLiteral("UseNewOpenMethod"), app.UseNewOpenMethod);
     ini.WriteInteger(user, QStringLiteral("Shoucount"), app.Shoucount);
+    ini.WriteString(user, QStringLiteral("Language"), app.Language);
 
     ini.WriteBool(QStringLiteral("gyd"), QStringLiteral("AddSideYarn"), app.AddSideYarn);
     ini.EndUpdate();

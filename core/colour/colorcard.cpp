@@ -1,5 +1,7 @@
 #include "core/colour/colorcard.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/fabric/basiccalculate.h"
 
 #include <QFile>
@@ -220,7 +222,7 @@ bool WriteColorCardPdf(const QString &fileName, int firstPage, int lastPage, int
 QString ColorCardCaption(int page)
 {
     page = std::clamp(page, 0, TColorCard::kPages - 1);
-    return QStringLiteral("Qarna织物设计系统--色卡选色 第 %1 页  共 20 页 R =%2")
+    return Tx(QStringLiteral("Qarna织物设计系统--色卡选色 第 %1 页  共 20 页 R =%2"))
         .arg(page + 1)
         .arg(TColorCard::Levels()[size_t(page)]);
 }

@@ -1,4 +1,5 @@
 #include "ui/app/frmdbback.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/exception.h"
@@ -17,7 +18,7 @@ namespace qarna {
 TFrmDbBack::TFrmDbBack(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmDbBack"));
-    setWindowTitle(QStringLiteral("数据备份与恢复"));
+    setWindowTitle(Tx(QStringLiteral("数据备份与恢复")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     Button1 = new QPushButton(QStringLiteral("手工备份"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -75,7 +76,7 @@ void TFrmDbBack::Restore()
         return;
     App->SaveDbFile(name);
     TPrompts::information(this, windowTitle(),
-                          QStringLiteral("已选择 %1 作为数据库，程序下次启动时生效。").arg(name));
+                          Tx(QStringLiteral("已选择 %1 作为数据库，程序下次启动时生效。")).arg(name));
 }
 
 } // namespace qarna

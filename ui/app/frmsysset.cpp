@@ -1,4 +1,5 @@
 #include "ui/app/frmsysset.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/globals.h"
@@ -54,7 +55,7 @@ int PixelsPerInchFromMillimetres(double millimetres)
 TFrmSysSet::TFrmSysSet(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmSysSet"));
-    setWindowTitle(QStringLiteral("参数设置"));
+    setWindowTitle(Tx(QStringLiteral("参数设置")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

@@ -2,9 +2,17 @@
 
 #include "core/app/app.h"
 #include "core/app/inifile.h"
+#include "core/app/interfacetexts.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +48,126 @@ QList<QObject *> namedParts(QObject *component)
     return parts;
 }
 
+void translateAction(QAction *action)
+{
+    const TInterfaceTexts &texts = CurrentInterfaceTexts();
+    // An action without a tool tip of its own shows its text as the tip; that follows the text.
+    if (texts.Contains(action->toolTip()))
+        action->setToolTip(texts.Text(action->toolTip()));
+    // The icon text follows the text unless it was set apart (short texts under tool buttons).
+    const QString iconText = action->iconText();
+    if (texts.Contains(action->text()))
+        action->setText(texts.Text(action->text()));
+    if (texts.Contains(iconText))
+        action->setIconText(texts.Text(iconText));
+    if (texts.Contains(action->statusTip()))
+        action->setStatusTip(texts.Text(action->statusTip()));
+    if (QMenu *menu = action->menu(); menu && texts.Contains(menu->title()))
+        menu->setTitle(texts.Text(menu->title()));
+}
+
+void translateHeaders(QAbstractItemModel *model)
+{
+    if (!model)
+        return;
+    const TInterfaceTexts &texts = CurrentInterfaceTexts();
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        const int count = orientation == Qt::Horizontal ? model->columnCount() : model->rowCount();
+        for (int i = 0; i < count && i < 200; ++i) {
+            const QString text = model->headerData(i, orientation).toString();
+            if (texts.Contains(text))
+                model->setHeaderData(i, orientation, texts.Text(text));
+        }
+    }
+}
+
+void translateWidget(QWidget *widget)
+{
+    const TInterfaceTexts &texts = CurrentInterfaceTexts();
+    auto apply = [&texts](const QString &text, auto set) {
+        if (texts.Contains(text))
+            set(texts.Text(text));
+    };
+    apply(widget->windowTitle(), [widget](const QString &t) { widget->setWindowTitle(t); });
+    apply(widget->toolTip(), [widget](const QString &t) { widget->setToolTip(t); });
+    apply(widget->statusTip(), [widget](const QString &t) { widget->setStatusTip(t); });
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        apply(label->text(), [label](const QString &t) { label->setText(t); });
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        apply(button->text(), [button](const QString &t) { button->setText(t); });
+    else if (auto *group = qobject_cast<QGroupBox *>(widget))
+        apply(group->title(), [group](const QString &t) { group->setTitle(t); });
+    else if (auto *menu = qobject_cast<QMenu *>(widget))
+        apply(menu->title(), [menu](const QString &t) { menu->setTitle(t); });
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        apply(edit->placeholderText(), [edit](const QString &t) { edit->setPlaceholderText(t); });
+    else if (auto *combo = qobject_cast<QComboBox *>(widget); combo && !combo->isEditable())
+        // Only fixed choices: an editable box holds what the user typed.
+        for (int i = 0; i < combo->count(); ++i)
+            apply(combo->itemText(i), [combo, i](const QString &t) { combo->setItemText(i, t); });
+    else if (auto *tabs = qobject_cast<QTabBar *>(widget))
+        for (int i = 0; i < tabs->count(); ++i) {
+            apply(tabs->tabText(i), [tabs, i](const QString &t) { tabs->setTabText(i, t); });
+            apply(tabs->tabToolTip(i), [tabs, i](const QString &t) { tabs->setTabToolTip(i, t); });
+        }
+    else if (auto *header = qobject_cast<QHeaderView *>(widget))
+        translateHeaders(header->model());
+    for (QAction *action : widget->actions())
+        translateAction(action);
+}
+
+// Translates each window as it is shown, and each workbench as it comes into the main window.
+class TWindowTranslator : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() || widget->inherits("qarna::TJqMainForm"))
+                TranslateTexts(widget);
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void SetInterfaceLanguage(const QString &language)
+{
+    LanguageTexts() = TLanguageTexts();
+    LanguageTexts().Language = language;
+    CurrentInterfaceTexts() = TInterfaceTexts();
+    static TWindowTranslator *translator = nullptr;
+    if (!IsEnglishInterface())
+        return;
+    if (const QString path = LanguageFile(language); !path.isEmpty())
+        CurrentInterfaceTexts() = TInterfaceTexts::FromLanguageFile(path);
+    LanguageTexts().QuitQuestion = QStringLiteral("Are your sure Quit?");
+    LanguageTexts().MessageCaption = QStringLiteral("Qarna Fabiric Design System");
+    if (!translator && qApp) {
+        translator = new TWindowTranslator(qApp);
+        qApp->installEventFilter(translator);
+    }
+}
+
+bool IsEnglishInterface()
+{
+    return LanguageTexts().Language.trimmed() == QLatin1String("English");
+}
+
+void TranslateTexts(QWidget *widget)
+{
+    if (!widget || CurrentInterfaceTexts().IsEmpty())
+        return;
+    translateWidget(widget);
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        translateWidget(child);
+    for (QAction *action : widget->findChildren<QAction *>())
+        translateAction(action);
+}
 
 TLanguageTexts &LanguageTexts()
 {

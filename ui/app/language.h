@@ -28,6 +28,17 @@ void TranslateComponent(const TIniFile &file, QObject *component, const QString 
 // Appends the translatable texts of component as "Name.Caption=text" / "Name.Hint=text" lines.
 void DumpCaptions(QStringList &list, QObject *component);
 
+// Chooses the interface language of this run. "English" loads the language file's texts (its
+// section "Texts", looked up by the built-in text) and translates every window as it is shown,
+// also windows that have no section of their own, message boxes and menus; any other name keeps
+// the built-in Chinese.
+void SetInterfaceLanguage(const QString &language);
+bool IsEnglishInterface();
+// Replaces the built-in texts of widget and everything it holds (captions, labels, buttons,
+// menus, actions, tool tips, tabs, headers, choices, place-holder texts) that the current
+// language has. Cells of tables and lists are data and stay as they are.
+void TranslateTexts(QWidget *widget);
+
 // The language file path for a language name, or empty when there is none.
 QString LanguageFile(const QString &language);
 // Class name of a window without our namespace, the section and caption key of its texts.

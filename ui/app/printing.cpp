@@ -1,4 +1,5 @@
 #include "ui/app/printing.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/exception.h"
@@ -34,7 +35,7 @@ QString AskPdfPath(QWidget *parent, const QString &suggestedName)
     } else {
         const QString folder = App ? App->DocPath : QString();
         const QString start = suggestedName.isEmpty() ? folder : folder + QLatin1Char('/') + suggestedName;
-        path = QFileDialog::getSaveFileName(parent, QStringLiteral("打印到PDF文件"), start,
+        path = QFileDialog::getSaveFileName(parent, Tx(QStringLiteral("打印到PDF文件")), start,
                                             QStringLiteral("PDF (*.pdf)"));
     }
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())

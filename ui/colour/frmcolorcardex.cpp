@@ -1,4 +1,5 @@
 #include "ui/colour/frmcolorcardex.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/colour/colorcard.h"
@@ -155,8 +156,8 @@ void TFrmColorCardEx::PrintPages(int first, int last)
         // Without a printer the pages go to a PDF file.
         QString path = PdfPath;
         if (path.isEmpty())
-            path = QFileDialog::getSaveFileName(this, QStringLiteral("打印到PDF文件"),
-                                                App ? App->DocPath + QStringLiteral("色卡.pdf") : QString(),
+            path = QFileDialog::getSaveFileName(this, Tx(QStringLiteral("打印到PDF文件")),
+                                                App ? App->DocPath + Tx(QStringLiteral("色卡.pdf")) : QString(),
                                                 QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             return;
@@ -180,7 +181,7 @@ void TFrmColorCardEx::PrintPages(int first, int last)
 void TFrmColorCardEx::showHelp()
 {
     QDialog help(this);
-    help.setWindowTitle(QStringLiteral("色卡帮助"));
+    help.setWindowTitle(Tx(QStringLiteral("色卡帮助")));
     auto *text = new QTextBrowser(&help);
     text->setObjectName(QStringLiteral("HelpText"));
     text->setHtml(QStringLiteral(

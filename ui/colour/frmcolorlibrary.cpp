@@ -1,4 +1,5 @@
 #include "ui/colour/frmcolorlibrary.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/exception.h"
@@ -42,7 +43,7 @@ QTableWidget *colourGrid(QWidget *parent, const char *name, const QString &extra
 TFrmColorLibrary::TFrmColorLibrary(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmColorLibrary"));
-    setWindowTitle(QStringLiteral("颜色库"));
+    setWindowTitle(Tx(QStringLiteral("颜色库")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     EdtSearch = new QLineEdit(this);
     EdtSearch->setObjectName(QStringLiteral("EdtSearch"));
@@ -91,13 +92,13 @@ TFrmColorLibrary::TFrmColorLibrary(QWidget *parent) : QDialog(parent)
     connect(GridColours, &QTableWidget::cellDoubleClicked, this, &TFrmColorLibrary::Confirm);
     connect(GridNearest, &QTableWidget::cellDoubleClicked, this, &TFrmColorLibrary::Confirm);
     connect(BtnImport, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("导入颜色"), QString(),
+        const QString path = QFileDialog::getOpenFileName(this, Tx(QStringLiteral("导入颜色")), QString(),
                                                           QStringLiteral("CSV (*.csv *.txt)"));
         if (!path.isEmpty())
             ImportFile(path);
     });
     connect(BtnExport, &QPushButton::clicked, this, [this] {
-        QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出颜色"), QString(),
+        QString path = QFileDialog::getSaveFileName(this, Tx(QStringLiteral("导出颜色")), QString(),
                                                     QStringLiteral("CSV (*.csv)"));
         if (path.isEmpty() || !App || !App->IsConnected())
             return;
@@ -106,7 +107,7 @@ TFrmColorLibrary::TFrmColorLibrary(QWidget *parent) : QDialog(parent)
         QSaveFile file(path);
         const QByteArray csv = ExportColoursCsv(App->Q);
         if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
-            TPrompts::warning(this, windowTitle(), QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString()));
+            TPrompts::warning(this, windowTitle(), Tx(QStringLiteral("无法写入文件 %1：%2")).arg(path, file.errorString()));
     });
     connect(BtnOk, &QPushButton::clicked, this, &TFrmColorLibrary::Confirm);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -137,7 +138,7 @@ void TFrmColorLibrary::Search()
 void TFrmColorLibrary::SetReference(const QColor &color)
 {
     m_reference = color;
-    LblReference->setText(QStringLiteral("与当前颜色 %1 最接近的颜色：").arg(color.name(QColor::HexRgb).toUpper()));
+    LblReference->setText(Tx(QStringLiteral("与当前颜色 %1 最接近的颜色：")).arg(color.name(QColor::HexRgb).toUpper()));
     m_nearest.clear();
     if (App && App->IsConnected())
         m_nearest = NearestColours(App->Q, color, 5);
@@ -152,12 +153,12 @@ bool TFrmColorLibrary::ImportFile(const QString &path)
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        TPrompts::warning(this, windowTitle(), QStringLiteral("无法读取文件 %1：%2").arg(path, file.errorString()));
+        TPrompts::warning(this, windowTitle(), Tx(QStringLiteral("无法读取文件 %1：%2")).arg(path, file.errorString()));
         return false;
     }
     try {
         const int added = ImportColoursCsv(App->Connection1, file.readAll(), QFileInfo(path).fileName());
-        TPrompts::information(this, windowTitle(), QStringLiteral("导入 %1 种颜色。").arg(added));
+        TPrompts::information(this, windowTitle(), Tx(QStringLiteral("导入 %1 种颜色。")).arg(added));
     } catch (const std::exception &e) {
         TPrompts::warning(this, windowTitle(), exceptionMessage(e));
         return false;

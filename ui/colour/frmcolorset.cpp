@@ -1,4 +1,5 @@
 #include "ui/colour/frmcolorset.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/colorref.h"
 #include "ui/app/language.h"
@@ -39,7 +40,7 @@ void paintBox(QLabel *label, const QColor &color)
 TFrmColorSet::TFrmColorSet(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmColorSet"));
-    setWindowTitle(QStringLiteral("QarnaOrvelle（颜色调节）"));
+    setWindowTitle(Tx(QStringLiteral("QarnaOrvelle（颜色调节）")));
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
     setModal(false);
 
@@ -89,7 +90,7 @@ TFrmColorSet::TFrmColorSet(QWidget *parent) : QDialog(parent)
     Label4->setAutoFillBackground(true);
     Label4->setFrameShape(QFrame::Box);
     Label4->setWordWrap(true);
-    Label4->setToolTip(QStringLiteral("单击：调色板；右键：颜色库、色卡选色、图片取色"));
+    Label4->setToolTip(Tx(QStringLiteral("单击：调色板；右键：颜色库、色卡选色、图片取色")));
     Label4->installEventFilter(this);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

@@ -1,4 +1,5 @@
 #include "ui/colour/frmgetimagecolor.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "ui/app/language.h"
@@ -41,7 +42,7 @@ void paintSwatch(QLabel *label, const QColor &color)
 TFrmGetImageColor::TFrmGetImageColor(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmGetImageColor"));
-    setWindowTitle(QStringLiteral("图片取色"));
+    setWindowTitle(Tx(QStringLiteral("图片取色")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     const auto swatch = [this](const char *name, const QString &caption) {
         auto *label = new QLabel(caption, this);
@@ -89,8 +90,8 @@ TFrmGetImageColor::TFrmGetImageColor(QWidget *parent) : QDialog(parent)
     showPicture();
     connect(BtnOpen, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(
-            this, QStringLiteral("打开图片"), App ? App->DocPath : QString(),
-            QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.tif *.tiff)"));
+            this, Tx(QStringLiteral("打开图片")), App ? App->DocPath : QString(),
+            Tx(QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.tif *.tiff)")));
         if (!path.isEmpty())
             OpenPicture(path);
     });
@@ -106,7 +107,7 @@ bool TFrmGetImageColor::OpenPicture(const QString &path)
     const QImage picture = reader.read();
     if (picture.isNull()) {
         TPrompts::warning(this, windowTitle(),
-                          QStringLiteral("无法打开图片 %1：%2").arg(path, reader.errorString()));
+                          Tx(QStringLiteral("无法打开图片 %1：%2")).arg(path, reader.errorString()));
         return false;
     }
     m_picture = picture.convertToFormat(QImage::Format_RGB32);

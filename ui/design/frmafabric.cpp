@@ -1,4 +1,5 @@
 #include "ui/design/frmafabric.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/colorref.h"
@@ -78,7 +79,7 @@ TFrmAFabric::TFrmAFabric(QWidget *parent)
       m_spanMarker(new TSpanMarker(m_image1)), m_sumZoom(new TOBZoom(m_image1))
 {
     setObjectName(QStringLiteral("FrmAFabric"));
-    setWindowTitle(QStringLiteral("设计实例"));
+    setWindowTitle(Tx(QStringLiteral("设计实例")));
     setAttribute(Qt::WA_DeleteOnClose);
     FormCreate();
 }
@@ -163,7 +164,7 @@ void TFrmAFabric::FormCreate()
         swatch->setAutoFillBackground(true);
         swatch->setGeometry(kSwatchSize * i, 0, kSwatchSize, kSwatchSize);
         swatch->setCursor(Qt::PointingHandCursor);
-        swatch->setToolTip(QStringLiteral("纱线 %1：点击调节颜色").arg(QChar(u'A' + i)));
+        swatch->setToolTip(Tx(QStringLiteral("纱线 %1：点击调节颜色")).arg(QChar(u'A' + i)));
         swatch->installEventFilter(this);
         m_swatches[size_t(i)] = swatch;
     }

@@ -1,4 +1,5 @@
 #include "ui/design/frmauto.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/colorref.h"
 #include "ui/app/language.h"
@@ -30,7 +31,7 @@ quint32 clockSeed()
 TFrmAuto::TFrmAuto(QWidget *parent) : TTickWindow(parent), Seed(clockSeed)
 {
     setObjectName(QStringLiteral("FrmAuto"));
-    setWindowTitle(QStringLiteral("自动配色"));
+    setWindowTitle(Tx(QStringLiteral("自动配色")));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
 

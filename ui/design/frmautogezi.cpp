@@ -1,4 +1,5 @@
 #include "ui/design/frmautogezi.h"
+#include "core/app/interfacetexts.h"
 
 #include "ui/app/language.h"
 
@@ -20,7 +21,7 @@ TFrmAutogezi::TFrmAutogezi(QWidget *parent)
     : TTickWindow(parent), Seed([] { return quint32(QDateTime::currentMSecsSinceEpoch()); })
 {
     setObjectName(QStringLiteral("FrmAutogezi"));
-    setWindowTitle(QStringLiteral("自动变格"));
+    setWindowTitle(Tx(QStringLiteral("自动变格")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     auto *label1 = new QLabel(QStringLiteral("选  择  时  间  间  隔："), this);

@@ -1,4 +1,5 @@
 #include "ui/design/frmdesignmain.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/database.h"
@@ -31,6 +32,7 @@
 #include "ui/library/frmsavetuxing.h"
 #include "ui/technic/frmprocesssheet.h"
 #include "ui/app/frmdbback.h"
+#include "ui/app/frmhelp.h"
 #include "ui/design/frmorvelleprsetdlgex.h"
 #include "ui/app/frmsysset.h"
 #include "core/fabric/realisticfabric.h"
@@ -47,6 +49,7 @@
 #include "ui/widgets/prompts.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QPainter>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
@@ -84,7 +87,7 @@ TFrmDeSignMain::TFrmDeSignMain(QWidget *parent)
 {
     initUiResources();
     setObjectName(QStringLiteral("FrmDeSignMain"));
-    setWindowTitle(QStringLiteral("QarnaOrvelle--织物设计系统"));
+    setWindowTitle(Tx(QStringLiteral("QarnaOrvelle--织物设计系统")));
     setWindowIcon(QIcon(QStringLiteral(":/images/qarna.png")));
     resize(1280, 720);
 
@@ -139,7 +142,7 @@ void TFrmDeSignMain::FormCreate()
     }
     auto *library = new QLabel(this);
     library->setText(App && App->IsConnected()
-                         ? QStringLiteral("数据库: %1").arg(App->DatabaseFile())
+                         ? Tx(QStringLiteral("数据库: %1")).arg(App->DatabaseFile())
                          : QStringLiteral("数据库未连接"));
     m_statusBar1->addPermanentWidget(library);
 }
@@ -195,7 +198,7 @@ void TFrmDeSignMain::buildMenus()
     addCommand(file, QStringLiteral("FilePageSetup"), QStringLiteral("页面设置"));
     addCommand(file, QStringLiteral("FilePrintArea"), QStringLiteral("打印范围"), {}, true);
     addCommand(file, QStringLiteral("FilePrintPreview"), QStringLiteral("打印预览"), {}, true)
-        ->setToolTip(QStringLiteral("打印豫览"));
+        ->setToolTip(Tx(QStringLiteral("打印豫览")));
     addCommand(file, QStringLiteral("FilePrint"), QStringLiteral("打印..."), QKeySequence::Print, true);
     addCommand(file, QStringLiteral("FilePrintTechnic"), QStringLiteral("打印上机工艺"));
     addCommand(file, QStringLiteral("FilePrintWeave"), QStringLiteral("打印组织图"));
@@ -237,7 +240,7 @@ void TFrmDeSignMain::buildMenus()
                QKeySequence(Qt::SHIFT | Qt::Key_F7));
     addCommand(effect, QStringLiteral("EffectRealisticSet"), QStringLiteral("真实感设置..."));
     for (int i = 1; i <= 3; ++i)
-        addCommand(effect, QStringLiteral("EffectFuzz%1").arg(i), QStringLiteral("起毛%1").arg(i),
+        addCommand(effect, QStringLiteral("EffectFuzz%1").arg(i), Tx(QStringLiteral("起毛%1")).arg(i),
                    {}, true);
     addCommand(effect, QStringLiteral("EffectWeftFuzz"), QStringLiteral("纬向起毛"))->setVisible(false);
     addCommand(effect, QStringLiteral("EffectTowel1"), QStringLiteral("毛巾效果1"))->setVisible(false);
@@ -266,9 +269,19 @@ void TFrmDeSignMain::buildMenus()
     addCommand(window, QStringLiteral("WindowArrangeAll"), QStringLiteral("排列图标"))->setVisible(false);
 
     QMenu *help = addMenu(QStringLiteral("MenuHelp"), QStringLiteral("帮助"));
-    addCommand(help, QStringLiteral("HelpContents"), QStringLiteral("帮助主题(&F1)"))->setVisible(false);
+    addCommand(help, QStringLiteral("HelpContents"), QStringLiteral("帮助主题(&F1)"),
+               QKeySequence::HelpContents);
     addCommand(help, QStringLiteral("HelpSysSet"), QStringLiteral("系统设置"));
     addCommand(help, QStringLiteral("HelpDbBack"), QStringLiteral("数据备份"));
+    QMenu *language = help->addMenu(QStringLiteral("语言"));
+    language->setObjectName(QStringLiteral("MenuLanguage"));
+    auto *languages = new QActionGroup(this);
+    for (const auto &[name, caption] : {std::pair{"HelpLanguageChinese", "中文"},
+                                        std::pair{"HelpLanguageEnglish", "English"}}) {
+        QAction *choice = addCommand(language, QLatin1String(name), QString::fromUtf8(caption));
+        choice->setCheckable(true);
+        languages->addAction(choice);
+    }
     addCommand(help, QStringLiteral("HelpAbout"), QStringLiteral("关于软件"));
 }
 
@@ -429,6 +442,13 @@ void TFrmDeSignMain::connectCommands()
             child->showMinimized();
     });
     on(QStringLiteral("HelpAbout"), [this] { showAbout(); });
+    on(QStringLiteral("HelpContents"), [this] { showHelp(); });
+    on(QStringLiteral("HelpLanguageChinese"), [this] { chooseLanguage(QStringLiteral("Chinese")); });
+    on(QStringLiteral("HelpLanguageEnglish"), [this] { chooseLanguage(QStringLiteral("English")); });
+    const bool english = App && App->Language == QLatin1String("English");
+    m_actions.value(english ? QStringLiteral("HelpLanguageEnglish")
+                            : QStringLiteral("HelpLanguageChinese"))
+        ->setChecked(true);
     for (const char *menu : {"MenuFile", "MenuView", "MenuEffect"})
         m_workbenches->UIObj().FabricMenus.append(
             findChild<QMenu *>(QLatin1String(menu))->menuAction());
@@ -597,7 +617,7 @@ void TFrmDeSignMain::GetFabricImg(int face)
                              QString(), QStringLiteral("GetFabricImg"));
         recountThreads();
         RefreshStatusbar();
-        reportError(QStringLiteral("无法模拟织物: %1").arg(exceptionMessage(e)));
+        reportError(Tx(QStringLiteral("无法模拟织物: %1")).arg(exceptionMessage(e)));
     }
 }
 
@@ -694,12 +714,12 @@ void TFrmDeSignMain::ShowRealistic(int side)
     QString why;
     const QImage picture = TRealisticFabric::Render(instance->Design(), options, size, &why);
     if (picture.isNull()) {
-        reportError(QStringLiteral("无法画出真实感效果: %1").arg(why));
+        reportError(Tx(QStringLiteral("无法画出真实感效果: %1")).arg(why));
         return;
     }
     m_realisticSide = side;
     instance->ShowPicture(picture, pkRealistic);
-    statusBar()->showMessage(QStringLiteral("真实感效果%1  放大 ×%2（放大按钮：再放大一倍）")
+    statusBar()->showMessage(Tx(QStringLiteral("真实感效果%1  放大 ×%2（放大按钮：再放大一倍）"))
                                  .arg(side == 1 ? QStringLiteral("（反面）") : QString())
                                  .arg(m_realisticZoom),
                              10000);
@@ -742,8 +762,8 @@ void TFrmDeSignMain::SetViewYarnColor()
 void TFrmDeSignMain::RefreshStatusbar()
 {
     const TScChangeFabricShow *view = FabricView();
-    m_statusPanels[1]->setText(QStringLiteral("经纱排列根数：%1").arg(view ? view->Tex.WarpCount : 0));
-    m_statusPanels[2]->setText(QStringLiteral("纬纱排列根数：%1").arg(view ? view->Tex.WeftCount : 0));
+    m_statusPanels[1]->setText(Tx(QStringLiteral("经纱排列根数：%1")).arg(view ? view->Tex.WarpCount : 0));
+    m_statusPanels[2]->setText(Tx(QStringLiteral("纬纱排列根数：%1")).arg(view ? view->Tex.WeftCount : 0));
 }
 
 void TFrmDeSignMain::NotifyInstance(const QString &text)
@@ -803,7 +823,7 @@ void TFrmDeSignMain::SetFabricById(int fabricId, int flag)
         TScChangeFabricShow &view = m_active->FabricView();
         if (!App || !App->IsConnected()) {
             TPrompts::warning(this, LanguageTexts().MessageCaption,
-                              QStringLiteral("数据库没有打开，无法打开布样 %1。").arg(fabricId));
+                              Tx(QStringLiteral("数据库没有打开，无法打开布样 %1。")).arg(fabricId));
             return;
         }
         // The same loader as the batch renderer, so both show the same cloth.
@@ -819,7 +839,7 @@ void TFrmDeSignMain::SetFabricById(int fabricId, int flag)
         }
         if (!found) {
             TPrompts::warning(this, LanguageTexts().MessageCaption,
-                              QStringLiteral("库中没有编号为 %1 的布样。").arg(fabricId));
+                              Tx(QStringLiteral("库中没有编号为 %1 的布样。")).arg(fabricId));
             return;
         }
         m_active->parentWidget()->setWindowTitle(view.Tex.TexName);
@@ -1332,14 +1352,14 @@ bool TFrmDeSignMain::SaveFabric(bool asNew, const QString &name, const QString &
                                QStringLiteral("保存记录出错:") + exceptionMessage(e),
                                QStringLiteral("SaveFabric"));
         TPrompts::error(this, LanguageTexts().MessageCaption,
-                        QStringLiteral("保存记录出错\n%1").arg(exceptionMessage(e)));
+                        Tx(QStringLiteral("保存记录出错\n%1")).arg(exceptionMessage(e)));
         return false;
     }
     design.Weaves.Weave.Id = weaves.Weave.Id;
     design.View.Tex = tex;
     design.AdoptLibraryYarns(yarns);
     m_active->parentWidget()->setWindowTitle(tex.TexName);
-    statusBar()->showMessage(QStringLiteral("已保存: %1 (编号 %2)").arg(tex.TexName).arg(tex.TexId), 5000);
+    statusBar()->showMessage(Tx(QStringLiteral("已保存: %1 (编号 %2)")).arg(tex.TexName).arg(tex.TexId), 5000);
     return true;
 }
 
@@ -1373,7 +1393,7 @@ bool TFrmDeSignMain::OpenFabricFile(const QString &path)
         return true;
     } catch (const std::exception &e) {
         TPrompts::error(this, LanguageTexts().MessageCaption,
-                        QStringLiteral("无法打开文件:\n%1").arg(exceptionMessage(e)));
+                        Tx(QStringLiteral("无法打开文件:\n%1")).arg(exceptionMessage(e)));
         return false;
     }
 }
@@ -1394,7 +1414,7 @@ bool TFrmDeSignMain::SaveFabricFile(const QString &path)
         return true;
     } catch (const std::exception &e) {
         TPrompts::error(this, LanguageTexts().MessageCaption,
-                        QStringLiteral("无法保存文件:\n%1").arg(exceptionMessage(e)));
+                        Tx(QStringLiteral("无法保存文件:\n%1")).arg(exceptionMessage(e)));
         return false;
     }
 }
@@ -1418,7 +1438,7 @@ bool TFrmDeSignMain::SavePicture(const QString &path, int kind)
     }
     if (picture.isNull() || !picture.save(path)) {
         TPrompts::error(this, LanguageTexts().MessageCaption,
-                        QStringLiteral("无法保存图片 %1").arg(path));
+                        Tx(QStringLiteral("无法保存图片 %1")).arg(path));
         return false;
     }
     return true;
@@ -1427,17 +1447,17 @@ bool TFrmDeSignMain::SavePicture(const QString &path, int kind)
 void TFrmDeSignMain::openFabricFileCommand()
 {
     const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("打开文件"), App ? App->AppPath : QString(),
-        QStringLiteral("花型文件(.fab) (*.fab);;组织文件(.wea) (*.wea)"));
+        this, Tx(QStringLiteral("打开文件")), App ? App->AppPath : QString(),
+        Tx(QStringLiteral("花型文件(.fab) (*.fab);;组织文件(.wea) (*.wea)")));
     if (!path.isEmpty())
         OpenFabricFile(path);
 }
 
 void TFrmDeSignMain::saveFabricFileCommand()
 {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("存为文件"),
+    QString path = QFileDialog::getSaveFileName(this, Tx(QStringLiteral("存为文件")),
                                                 App ? App->AppPath : QString(),
-                                                QStringLiteral("花型文件(.fab) (*.fab)"));
+                                                Tx(QStringLiteral("花型文件(.fab) (*.fab)")));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".fab"), Qt::CaseInsensitive))
@@ -1449,8 +1469,8 @@ void TFrmDeSignMain::savePictureCommand(int kind)
 {
     QString selected;
     QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("存为图片"), App ? App->AppPath : QString(),
-        QStringLiteral("保存为bmp (*.bmp);;保存为jpeg (*.jpg);;保存为png (*.png)"), &selected);
+        this, Tx(QStringLiteral("存为图片")), App ? App->AppPath : QString(),
+        Tx(QStringLiteral("保存为bmp (*.bmp);;保存为jpeg (*.jpg);;保存为png (*.png)")), &selected);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -1540,16 +1560,42 @@ void TFrmDeSignMain::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
+void TFrmDeSignMain::showHelp()
+{
+    if (!m_help)
+        m_help = new TFrmHelp(this);
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+}
+
+void TFrmDeSignMain::chooseLanguage(const QString &language)
+{
+    if (!App || App->Language == language)
+        return;
+    try {
+        App->SaveLanguage(language);
+    } catch (const std::exception &e) {
+        TPrompts::error(this, LanguageTexts().MessageCaption, exceptionMessage(e));
+        return;
+    }
+    // Windows take their texts when they are made, so the change shows from the next start.
+    TPrompts::information(this, LanguageTexts().MessageCaption,
+                          language == QLatin1String("English")
+                              ? QStringLiteral("The interface will be English from the next start.")
+                              : QStringLiteral("下次启动时界面将使用中文。"));
+}
+
 void TFrmDeSignMain::showAbout()
 {
     QApplication::restoreOverrideCursor();
     QMessageBox box(this);
     box.setObjectName(QStringLiteral("AboutBox"));
-    box.setWindowTitle(QStringLiteral("关于软件"));
+    box.setWindowTitle(Tx(QStringLiteral("关于软件")));
     box.setIconPixmap(windowIcon().pixmap(64, 64));
-    box.setText(QStringLiteral("<b>Qarna 色织物设计系统</b><br>版本 %1")
+    box.setText(Tx(QStringLiteral("<b>Qarna 色织物设计系统</b><br>版本 %1"))
                     .arg(QCoreApplication::applicationVersion()));
-    box.setInformativeText(QStringLiteral("组织与上机图、纱线排列、织物模拟、花式纱线、色卡与模特试衣。"));
+    box.setInformativeText(Tx(QStringLiteral("组织与上机图、纱线排列、织物模拟、花式纱线、色卡与模特试衣。")));
     box.exec();
 }
 

@@ -35,6 +35,7 @@ class TFrmYarnsOrderDouble;
 class TFrmYarnsOrderPro;
 class TFrmSaveTuxing;
 class TFrmProcessSheet;
+class TFrmHelp;
 class TFrmColorSet;
 class TFrmColorCardEx;
 class TInterface;
@@ -145,6 +146,8 @@ private:
     void connectCommands();
     void applySystemType(int systemType);
     void showAbout();
+    void showHelp();
+    void chooseLanguage(const QString &language);
     void tileSubWindows(Qt::Orientation orientation);
     void buildToolBarExtras();
     void FormActivate(QMdiSubWindow *window);
@@ -209,6 +212,7 @@ private:
     QPointer<TFrmYarnsOrderPro> m_yarnsOrderPro;
     QPointer<TFrmSaveTuxing> m_fabricBrowser;
     QPointer<TFrmProcessSheet> m_processSheet;
+    QPointer<TFrmHelp> m_help;
     QPointer<TFrmColorSet> m_colorSet;
     QPointer<TFrmColorCardEx> m_colorCard;
     std::array<QLabel *, 4> m_statusPanels{};

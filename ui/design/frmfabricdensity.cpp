@@ -1,4 +1,5 @@
 #include "ui/design/frmfabricdensity.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "ui/app/language.h"
@@ -36,7 +37,7 @@ int toPer10CmRounded(int perInch)
 TFrmFabricdensity::TFrmFabricdensity(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmFabricdensity"));
-    setWindowTitle(QStringLiteral("设置经纬密度"));
+    setWindowTitle(Tx(QStringLiteral("设置经纬密度")));
     setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint) & ~Qt::WindowContextHelpButtonHint);
 
     RadioButton1 = new QRadioButton(QStringLiteral("根数/10CM"), this);
@@ -151,8 +152,8 @@ void TFrmFabricdensity::showPer10Cm()
 
 void TFrmFabricdensity::showPerInch()
 {
-    Label1->setText(QStringLiteral("/英寸"));
-    Label3->setText(QStringLiteral("/英寸"));
+    Label1->setText(Tx(QStringLiteral("/英寸")));
+    Label3->setText(Tx(QStringLiteral("/英寸")));
     if (UnitFlag == 0)
         for (int i = 0; i < 2; ++i)
             setShown(i, toPerInch(m_edited[size_t(i)] ? m_fields[size_t(i)]->value()

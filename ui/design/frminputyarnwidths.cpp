@@ -1,4 +1,5 @@
 #include "ui/design/frminputyarnwidths.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/fabric/scchangefabricshow.h"
 #include "ui/app/language.h"
@@ -43,7 +44,7 @@ TFrmInputYarnWidths::TFrmInputYarnWidths(TScChangeFabricShow &view, QWidget *par
     : QDialog(parent), m_view(view)
 {
     setObjectName(QStringLiteral("FrmInputYarnWidths"));
-    setWindowTitle(QStringLiteral("纱线宽度编辑"));
+    setWindowTitle(Tx(QStringLiteral("纱线宽度编辑")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     GroupBox1 = new QGroupBox(QStringLiteral("设置纱线宽度"), this);

@@ -1,4 +1,5 @@
 #include "ui/design/frmopenyarn.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/database.h"
@@ -22,7 +23,7 @@ namespace qarna {
 TFrmOpenYarn::TFrmOpenYarn(QWidget *parent) : QDialog(parent), m_model(new QSqlQueryModel(this))
 {
     setObjectName(QStringLiteral("FrmOpenYarn"));
-    setWindowTitle(QStringLiteral("选择纱线"));
+    setWindowTitle(Tx(QStringLiteral("选择纱线")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     auto *label = new QLabel(QStringLiteral("输入纱线名称："), this);
@@ -33,7 +34,7 @@ TFrmOpenYarn::TFrmOpenYarn(QWidget *parent) : QDialog(parent), m_model(new QSqlQ
     Button1->setDefault(true);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setToolTip(QStringLiteral("双击添加"));
+    DBGrid1->setToolTip(Tx(QStringLiteral("双击添加")));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -101,7 +102,7 @@ void TFrmOpenYarn::PickRow(int row)
     const QString name = m_model->data(m_model->index(row, 0)).toString();
     const QString id = m_model->data(m_model->index(row, 1)).toString();
     if (!TPrompts::question(this, QStringLiteral("确认加载..."),
-                            QStringLiteral("真的要加载\"%1\"吗？").arg(name)))
+                            Tx(QStringLiteral("真的要加载\"%1\"吗？")).arg(name)))
         return;
     if (Callback)
         Callback({id, name}, 1);

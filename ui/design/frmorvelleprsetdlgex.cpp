@@ -1,4 +1,5 @@
 #include "ui/design/frmorvelleprsetdlgex.h"
+#include "core/app/interfacetexts.h"
 
 #include "ui/app/language.h"
 #include "ui/widgets/prompts.h"
@@ -36,7 +37,7 @@ QSpinBox *millimetres(QWidget *parent, const char *name, int value)
 TfrmOrvellePrSetDlgEx::TfrmOrvellePrSetDlgEx(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmOrvellePrSetDlgEx"));
-    setWindowTitle(QStringLiteral("打印设置"));
+    setWindowTitle(Tx(QStringLiteral("打印设置")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto *position = new QGroupBox(QStringLiteral("位置"), this);
     Top1 = millimetres(position, "Top1", 10);
@@ -62,7 +63,7 @@ TfrmOrvellePrSetDlgEx::TfrmOrvellePrSetDlgEx(QWidget *parent) : QDialog(parent)
     scaleForm->addRow(QStringLiteral("100："), spBlc);
     CBRealistic = new QCheckBox(QStringLiteral("真实感效果"), scale);
     CBRealistic->setObjectName(QStringLiteral("CBRealistic"));
-    CBRealistic->setToolTip(QStringLiteral("按纱线粗细和密度逐根画出织物，而不是平面模拟图"));
+    CBRealistic->setToolTip(Tx(QStringLiteral("按纱线粗细和密度逐根画出织物，而不是平面模拟图")));
     scaleForm->addRow(CBRealistic);
     bPrinterSetupDialog = new QPushButton(QStringLiteral("打印机(&P)"), this);
     bPrinterSetupDialog->setObjectName(QStringLiteral("bPrinterSetupDialog"));

@@ -1,4 +1,5 @@
 #include "ui/design/frmrealisticset.h"
+#include "core/app/interfacetexts.h"
 
 #include "ui/app/language.h"
 
@@ -18,7 +19,7 @@ TFrmRealisticSet::TFrmRealisticSet(const TRealisticOptions &options, const TYarn
     : QDialog(parent), m_options(options)
 {
     setObjectName(QStringLiteral("FrmRealisticSet"));
-    setWindowTitle(QStringLiteral("真实感设置"));
+    setWindowTitle(Tx(QStringLiteral("真实感设置")));
     BtnBackground = new QPushButton(this);
     BtnBackground->setObjectName(QStringLiteral("BtnBackground"));
     BtnBackground->setMinimumWidth(120);
@@ -51,9 +52,9 @@ TFrmRealisticSet::TFrmRealisticSet(const TRealisticOptions &options, const TYarn
         grid->addWidget(choice, y % 8, (y / 8) * 2 + 1);
     }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Ok)->setText(Tx(QStringLiteral("确定")));
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("BtnOk"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(Tx(QStringLiteral("取消")));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("BtnCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

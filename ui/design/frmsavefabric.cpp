@@ -1,4 +1,5 @@
 #include "ui/design/frmsavefabric.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "ui/widgets/prompts.h"
@@ -14,7 +15,7 @@ TFrmSaveFabric::TFrmSaveFabric(QWidget *parent)
     : QDialog(parent), m_name(new QLineEdit(this)), m_chapter(new QComboBox(this))
 {
     setObjectName(QStringLiteral("FrmSaveFabric"));
-    setWindowTitle(QStringLiteral("保存布样"));
+    setWindowTitle(Tx(QStringLiteral("保存布样")));
     m_name->setObjectName(QStringLiteral("EdtTexName"));
     m_name->setMaxLength(100);
     m_name->setMinimumWidth(260);

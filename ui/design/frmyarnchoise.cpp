@@ -1,4 +1,5 @@
 #include "ui/design/frmyarnchoise.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/fabric/scchangefabricshow.h"
@@ -26,7 +27,7 @@ TFrmYarnChoise::TFrmYarnChoise(TScChangeFabricShow &view, QWidget *parent)
     : QDialog(parent), m_view(view)
 {
     setObjectName(QStringLiteral("FrmYarnChoise"));
-    setWindowTitle(QStringLiteral("纱线选择"));
+    setWindowTitle(Tx(QStringLiteral("纱线选择")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     lvYarnInfo = new QTreeWidget(this);

@@ -1,4 +1,5 @@
 #include "ui/design/frmyarncolorpercent.h"
+#include "core/app/interfacetexts.h"
 
 #include "ui/app/language.h"
 
@@ -13,7 +14,7 @@ namespace qarna {
 TfrmYarnColorPercent::TfrmYarnColorPercent(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmYarnColorPercent"));
-    setWindowTitle(QStringLiteral("纬纱显色度"));
+    setWindowTitle(Tx(QStringLiteral("纬纱显色度")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     ScrollBar1 = new QScrollBar(Qt::Horizontal, this);

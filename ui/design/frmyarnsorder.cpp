@@ -1,4 +1,5 @@
 #include "ui/design/frmyarnsorder.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/colorref.h"
 
@@ -32,7 +33,7 @@ TFrmYarnsOrder::TFrmYarnsOrder(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("FrmYarnsOrder"));
-    setWindowTitle(QStringLiteral("纱线排列"));
+    setWindowTitle(Tx(QStringLiteral("纱线排列")));
     setModal(false);
 
     auto *label1 = new QLabel(QStringLiteral("经纱排列(1-4096)"), this);

@@ -1,4 +1,5 @@
 #include "ui/design/frmyarnsorderdouble.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/weave/weavedata.h"
 #include "core/weave/weaveoperator.h"
@@ -35,7 +36,7 @@ QPlainTextEdit *textEdit(QWidget *parent, const char *name)
 TFrmYarnsOrderDouble::TFrmYarnsOrderDouble(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmYarnsOrderDouble"));
-    setWindowTitle(QStringLiteral("纱线排列-双层"));
+    setWindowTitle(Tx(QStringLiteral("纱线排列-双层")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     RadioWarp = new QRadioButton(QStringLiteral("经纱"), this);

@@ -1,4 +1,5 @@
 #include "ui/design/frmyarnsorderpro.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/colorref.h"
 #include "ui/app/language.h"
@@ -41,7 +42,7 @@ QIcon swatchIcon(const QColor &color)
 QString sizeText(qint64 threads, int density)
 {
     if (density <= 0)
-        return QStringLiteral("密度为 0，无法计算");
+        return Tx(QStringLiteral("密度为 0，无法计算"));
     return QStringLiteral("%1 cm").arg(double(threads) * 10.0 / density, 0, 'f', 2);
 }
 
@@ -84,7 +85,7 @@ void TYarnOrderStrip::paintEvent(QPaintEvent *)
 TFrmYarnsOrderPro::TFrmYarnsOrderPro(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmYarnsOrderPro"));
-    setWindowTitle(QStringLiteral("纱线排列-专业"));
+    setWindowTitle(Tx(QStringLiteral("纱线排列-专业")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(false);
 
@@ -110,7 +111,7 @@ TFrmYarnsOrderPro::TFrmYarnsOrderPro(QWidget *parent) : QDialog(parent)
     BtnAddRow->setObjectName(QStringLiteral("BtnAddRow"));
     BtnAddRepeat = new QPushButton(QStringLiteral("重复组(&R)"), this);
     BtnAddRepeat->setObjectName(QStringLiteral("BtnAddRepeat"));
-    BtnAddRepeat->setToolTip(QStringLiteral("把选中的行放进一个重复组"));
+    BtnAddRepeat->setToolTip(Tx(QStringLiteral("把选中的行放进一个重复组")));
     BtnDeleteRow = new QPushButton(QStringLiteral("删除行(&D)"), this);
     BtnDeleteRow->setObjectName(QStringLiteral("BtnDeleteRow"));
     BtnApply = new QPushButton(QStringLiteral("应用(&A)"), this);
@@ -236,7 +237,7 @@ void TFrmYarnsOrderPro::addRowWidgets(int row)
     if (data.RowKind == TYarnOrderRow::Raw) {
         auto *edit = new QLineEdit(data.Text);
         edit->setObjectName(QStringLiteral("EdtRaw"));
-        edit->setToolTip(QStringLiteral("改正后按回车，排列按行显示"));
+        edit->setToolTip(Tx(QStringLiteral("改正后按回车，排列按行显示")));
         GridRows->setSpan(row, 0, 1, 3);
         GridRows->setCellWidget(row, ColCount, edit);
         connect(edit, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -371,15 +372,15 @@ void TFrmYarnsOrderPro::refreshTotals()
     const auto counts = table.ThreadsPerYarn();
     for (int i = 0; i < kYarnCount; ++i)
         if (counts[size_t(i)] > 0 && !letters.isEmpty())
-            perYarn << QStringLiteral("%1 %2 根").arg(QChar(u'A' + i)).arg(counts[size_t(i)]);
+            perYarn << Tx(QStringLiteral("%1 %2 根")).arg(QChar(u'A' + i)).arg(counts[size_t(i)]);
     const bool weft = WeftShown();
     LblTotals->setText(
-        QStringLiteral("每循环 %1 根　%2\n循环%3 %4（%5 %6 根/10cm）")
+        Tx(QStringLiteral("每循环 %1 根　%2\n循环%3 %4（%5 %6 根/10cm）"))
             .arg(threads)
             .arg(perYarn.join(QStringLiteral(" · ")))
-            .arg(weft ? QStringLiteral("高度") : QStringLiteral("宽度"))
+            .arg(weft ? Tx(QStringLiteral("高度")) : Tx(QStringLiteral("宽度")))
             .arg(sizeText(threads, m_densities[d]))
-            .arg(weft ? QStringLiteral("纬密") : QStringLiteral("经密"))
+            .arg(weft ? Tx(QStringLiteral("纬密")) : Tx(QStringLiteral("经密")))
             .arg(m_densities[d]));
     Strip->SetSequence(letters, YarnColor);
 }
@@ -454,7 +455,7 @@ void TFrmYarnsOrderPro::apply()
     const QString invalid = table.Validate();
     if (!invalid.isEmpty()) {
         TPrompts::warning(this, windowTitle(),
-                          QStringLiteral("%1排列不能应用：%2").arg(direction(), invalid));
+                          Tx(QStringLiteral("%1排列不能应用：%2")).arg(direction(), invalid));
         return;
     }
     if (!Callback)

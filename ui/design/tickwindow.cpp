@@ -1,4 +1,5 @@
 #include "ui/design/tickwindow.h"
+#include "core/app/interfacetexts.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -34,14 +35,14 @@ void TTickWindow::toggle()
         stop();
         return;
     }
-    Button2->setText(QStringLiteral("停止"));
+    Button2->setText(Tx(QStringLiteral("停止")));
     Timer1->start();
 }
 
 void TTickWindow::stop()
 {
     Timer1->stop();
-    Button2->setText(QStringLiteral("开始"));
+    Button2->setText(Tx(QStringLiteral("开始")));
 }
 
 void TTickWindow::closeEvent(QCloseEvent *event)

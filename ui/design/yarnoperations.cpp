@@ -1,6 +1,7 @@
 // The fabric design window's yarn editing on the picture: the operation list and follow weave
 // on the tool bar, the two clicks of a span, the marker and lens, and the edit itself.
 #include "core/app/app.h"
+#include "core/app/interfacetexts.h"
 #include "core/fabric/yarnediting.h"
 #include "ui/app/language.h"
 #include "ui/design/frmdesignmain.h"
@@ -63,10 +64,10 @@ void TFrmDeSignMain::buildYarnEditing()
                           QStringLiteral("纬向插入"), QStringLiteral("经向替换"),
                           QStringLiteral("纬向替换"), QStringLiteral("经向删除"),
                           QStringLiteral("纬向删除")});
-    m_cmbYarns->setToolTip(QStringLiteral("在织物上点两下：第一下定起点，第二下定终点；右键放弃"));
+    m_cmbYarns->setToolTip(Tx(QStringLiteral("在织物上点两下：第一下定起点，第二下定终点；右键放弃")));
     m_cmbWeave = new QComboBox(tools);
     m_cmbWeave->setObjectName(QStringLiteral("CmbWeave"));
-    m_cmbWeave->setToolTip(QStringLiteral("跟随组织：修改纱线时组织也随之插入、替换或删除"));
+    m_cmbWeave->setToolTip(Tx(QStringLiteral("跟随组织：修改纱线时组织也随之插入、替换或删除")));
     for (QComboBox *box : {m_cmbYarns, m_cmbWeave}) {
         box->setFixedWidth(136);
         box->view()->setMinimumWidth(200);
@@ -225,7 +226,7 @@ void TFrmDeSignMain::DrawSpan(QPoint at)
     const bool warp = IsWarpOperation(YarnOperation);
     const int threads = warp ? std::abs(end.x() - start.x()) : std::abs(end.y() - start.y());
     m_active->ShowSpan(YarnOperation, true, SpanStart, at);
-    m_statusPanels[3]->setText(QStringLiteral("影响根数：%1 右键放弃").arg(threads));
+    m_statusPanels[3]->setText(Tx(QStringLiteral("影响根数：%1 右键放弃")).arg(threads));
 }
 
 void TFrmDeSignMain::ClearSpan(int code)

@@ -1,4 +1,5 @@
 #include "ui/library/formtoolquery.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/exception.h"
@@ -46,7 +47,7 @@ QLineEdit *upperEdit(QWidget *parent, const char *name, int maxLength)
 TFormToolQuery::TFormToolQuery(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormToolQuery"));
-    setWindowTitle(QStringLiteral("工艺查询"));
+    setWindowTitle(Tx(QStringLiteral("工艺查询")));
     setAttribute(Qt::WA_DeleteOnClose);
 
     cmbKind = new QComboBox(this);
@@ -179,7 +180,7 @@ void TFormToolQuery::OpenRow(int row)
         return;
     const QString number = advFabric->item(row, 2) ? advFabric->item(row, 2)->text() : QString();
     if (!TPrompts::question(this, QStringLiteral("打开工艺"),
-                            QStringLiteral("确定加载\"%1\"吗？").arg(number)))
+                            Tx(QStringLiteral("确定加载\"%1\"吗？")).arg(number)))
         return;
     if (Callback)
         Callback(id->text().toInt(), 0);

@@ -1,4 +1,5 @@
 #include "ui/library/frmfabricstore.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "ui/app/language.h"
@@ -19,7 +20,7 @@ namespace qarna {
 TfrmFabricStore::TfrmFabricStore(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmFabricStore"));
-    setWindowTitle(QStringLiteral("基础信息维护-面料库设置"));
+    setWindowTitle(Tx(QStringLiteral("基础信息维护-面料库设置")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto button = [this](const char *name, const QString &caption) {
         auto *b = new QPushButton(caption, this);
@@ -34,7 +35,7 @@ TfrmFabricStore::TfrmFabricStore(QWidget *parent) : QDialog(parent)
     btnClose = button("btnClose", QStringLiteral("返回"));
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("DBGrid1"));
-    Grid->setToolTip(QStringLiteral("双击添加，右击删除"));
+    Grid->setToolTip(Tx(QStringLiteral("双击添加，右击删除")));
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -111,7 +112,7 @@ void TfrmFabricStore::report(bool done, const QString &what)
         App->LoadKuSet();
     if (!done)
         TPrompts::warning(this, windowTitle(),
-                          QStringLiteral("%1失败：%2").arg(what, Operator.LastError));
+                          Tx(QStringLiteral("%1失败：%2")).arg(what, Operator.LastError));
 }
 
 void TfrmFabricStore::save()

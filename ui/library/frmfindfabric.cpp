@@ -1,4 +1,5 @@
 #include "ui/library/frmfindfabric.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/exception.h"
@@ -20,7 +21,7 @@ namespace qarna {
 TFrmFindFabric::TFrmFindFabric(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmFindFabric"));
-    setWindowTitle(QStringLiteral("查询"));
+    setWindowTitle(Tx(QStringLiteral("查询")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto *label = new QLabel(QStringLiteral("输入编号："), this);
     label->setObjectName(QStringLiteral("Label1"));
@@ -31,7 +32,7 @@ TFrmFindFabric::TFrmFindFabric(QWidget *parent) : QDialog(parent)
     Button1->setDefault(true);
     DBGrid1 = new QTableWidget(0, 2, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setToolTip(QStringLiteral("双击添加"));
+    DBGrid1->setToolTip(Tx(QStringLiteral("双击添加")));
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("自动编号")});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -79,7 +80,7 @@ void TFrmFindFabric::OpenRow(int row)
         return;
     const QString name = DBGrid1->item(row, 0)->text();
     if (!TPrompts::question(this, QStringLiteral("确认加载..."),
-                            QStringLiteral("真的要加载\"%1\"吗？").arg(name)))
+                            Tx(QStringLiteral("真的要加载\"%1\"吗？")).arg(name)))
         return;
     if (Callback)
         Callback(DBGrid1->item(row, 1)->text().toInt(), 0);

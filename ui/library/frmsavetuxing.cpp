@@ -1,4 +1,5 @@
 #include "ui/library/frmsavetuxing.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/exception.h"
@@ -155,7 +156,7 @@ void TSampleGrid::mousePressEvent(QMouseEvent *event)
 TFrmSaveTuxing::TFrmSaveTuxing(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmSaveTuxing"));
-    setWindowTitle(QStringLiteral("布样库"));
+    setWindowTitle(Tx(QStringLiteral("布样库")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(false);
 

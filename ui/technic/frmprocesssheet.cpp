@@ -1,4 +1,5 @@
 #include "ui/technic/frmprocesssheet.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/colorref.h"
@@ -68,7 +69,7 @@ QLineEdit *textField(QWidget *parent, const char *name, int maxLength)
 TFrmProcessSheet::TFrmProcessSheet(QWidget *parent) : QDialog(parent), m_refresh(new QTimer(this))
 {
     setObjectName(QStringLiteral("FrmProcessSheet"));
-    setWindowTitle(QStringLiteral("上机工艺单"));
+    setWindowTitle(Tx(QStringLiteral("上机工艺单")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(false);
 
@@ -94,7 +95,7 @@ TFrmProcessSheet::TFrmProcessSheet(QWidget *parent) : QDialog(parent), m_refresh
     SpnEndsPerDent = wholeField(this, "SpnEndsPerDent", 1, 9, QStringLiteral(" 根"));
     SpnCrimp = decimalField(this, "SpnCrimp", 0, 50, 2, QStringLiteral(" %"));
     SpnWheelConstant = decimalField(this, "SpnWheelConstant", 1, 100000, 1, QString());
-    SpnWheelConstant->setToolTip(QStringLiteral("纬密牙 = 常数 ÷ 纬密(根/cm)，常数随织机而定"));
+    SpnWheelConstant->setToolTip(Tx(QStringLiteral("纬密牙 = 常数 ÷ 纬密(根/cm)，常数随织机而定")));
     CmbCountUnit = new QComboBox(this);
     CmbCountUnit->setObjectName(QStringLiteral("CmbCountUnit"));
     CmbCountUnit->addItems({QStringLiteral("英支 (Ne)"), QStringLiteral("特克斯 (tex)")});
@@ -175,7 +176,7 @@ TFrmProcessSheet::TFrmProcessSheet(QWidget *parent) : QDialog(parent), m_refresh
     connect(BtnPrint, &QPushButton::clicked, this, &TFrmProcessSheet::Print);
     connect(BtnPdf, &QPushButton::clicked, this, [this] {
         QString path = QFileDialog::getSaveFileName(
-            this, QStringLiteral("导出PDF"),
+            this, Tx(QStringLiteral("导出PDF")),
             QStringLiteral("%1/%2.pdf").arg(App ? App->DocPath : QString(), m_tex.TexName),
             QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
@@ -302,7 +303,7 @@ bool TFrmProcessSheet::SaveOrder()
             Saved(m_orderId);
         return true;
     } catch (const std::exception &e) {
-        TPrompts::warning(this, windowTitle(), QStringLiteral("工艺没有保存：%1").arg(exceptionMessage(e)));
+        TPrompts::warning(this, windowTitle(), Tx(QStringLiteral("工艺没有保存：%1")).arg(exceptionMessage(e)));
         return false;
     }
 }

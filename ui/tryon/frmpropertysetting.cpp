@@ -1,4 +1,5 @@
 #include "ui/tryon/frmpropertysetting.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/tryon/showdesign.h"
 #include "ui/app/language.h"
@@ -23,7 +24,7 @@ TFrmPropertySetting::TFrmPropertySetting(TShowDesign &model, std::function<void(
     : QDialog(parent), m_model(model), m_preview(std::move(preview))
 {
     setObjectName(QStringLiteral("FrmPropertySetting"));
-    setWindowTitle(QStringLiteral("属性设置"));
+    setWindowTitle(Tx(QStringLiteral("属性设置")));
     setModal(false);
     resize(402, 250);
 

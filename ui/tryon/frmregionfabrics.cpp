@@ -1,4 +1,5 @@
 #include "ui/tryon/frmregionfabrics.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/tryon/showdesign.h"
 #include "ui/app/language.h"
@@ -18,7 +19,7 @@ TFrmRegionFabrics::TFrmRegionFabrics(TShowDesign &model, const QList<QPair<QStri
     : QDialog(parent), m_model(model)
 {
     setObjectName(QStringLiteral("FrmRegionFabrics"));
-    setWindowTitle(QStringLiteral("拼接设置"));
+    setWindowTitle(Tx(QStringLiteral("拼接设置")));
     resize(460, 360);
     const QStringList names = model.ConfigPath.isEmpty() ? QStringList() : model.RegionNames(LanguageTexts().Language);
     const int count = std::min<int>(model.RegionCount, kRegionTableSize);
@@ -39,7 +40,7 @@ TFrmRegionFabrics::TFrmRegionFabrics(TShowDesign &model, const QList<QPair<QStri
         for (qsizetype i = 0; i < swatches.size(); ++i) {
             const auto &[stored, picture] = swatches[i];
             const QImage thumb = QImage(picture).copy(0, 0, 24, 36);
-            choice->addItem(QIcon(QPixmap::fromImage(thumb)), QStringLiteral("布样 %1").arg(i + 1), stored);
+            choice->addItem(QIcon(QPixmap::fromImage(thumb)), Tx(QStringLiteral("布样 %1")).arg(i + 1), stored);
         }
         const QString own = model.RegionFabric(n);
         if (!own.isEmpty()) {
@@ -55,9 +56,9 @@ TFrmRegionFabrics::TFrmRegionFabrics(TShowDesign &model, const QList<QPair<QStri
         GridRegions->setRowHeight(n - 1, 40);
     }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Ok)->setText(Tx(QStringLiteral("确定")));
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("BtnOk"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(Tx(QStringLiteral("取消")));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("BtnCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         apply();

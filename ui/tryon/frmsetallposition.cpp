@@ -1,4 +1,5 @@
 #include "ui/tryon/frmsetallposition.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/tryon/showdesign.h"
 #include "ui/app/language.h"
@@ -17,7 +18,7 @@ TFrmSetAllPosition::TFrmSetAllPosition(TShowDesign &model, const QImage &texture
     : QDialog(parent), m_model(model)
 {
     setObjectName(QStringLiteral("FrmSetAllPosition"));
-    setWindowTitle(QStringLiteral("开始坐标设置"));
+    setWindowTitle(Tx(QStringLiteral("开始坐标设置")));
 
     ListLayer = new QComboBox(this);
     ListLayer->setObjectName(QStringLiteral("ListLayer"));

@@ -1,4 +1,5 @@
 #include "ui/tryon/frmshiyimain.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/database.h"
@@ -80,7 +81,7 @@ TFrmShiyi_main::TFrmShiyi_main(QWidget *parent)
     : TJqMainForm(parent), m_model(std::make_unique<TShowDesign>())
 {
     setObjectName(QStringLiteral("FrmShiyi_main"));
-    setWindowTitle(QStringLiteral("着装模拟-文件打开图片--确定/点右边面料"));
+    setWindowTitle(Tx(QStringLiteral("着装模拟-文件打开图片--确定/点右边面料")));
     m_fabricTag = newTag();
     // A small swatch stands in until a fabric is chosen.
     m_fabric = DrawYarnDyedSwatch(demoSwatchDesigns().front())
@@ -150,40 +151,40 @@ void TFrmShiyi_main::buildCommands()
     addCommand(settings, QStringLiteral("ToolButton12"), QStringLiteral("属性设置"), true);
     addCommand(settings, QStringLiteral("ToolButton14"), QStringLiteral("全局对格"), true)->setVisible(false);
     QAction *match = addCommand(settings, QStringLiteral("ToolButton6"), QStringLiteral("设置"), true);
-    match->setToolTip(QStringLiteral("对格"));
+    match->setToolTip(Tx(QStringLiteral("对格")));
     addCommand(settings, QStringLiteral("ToolButton11"), QStringLiteral("拼接设置"), true);
     addCommand(nullptr, QStringLiteral("ToolButton10"), QStringLiteral("平滑"), true)->setVisible(false);
     // The menu items keep the captions of the menu; the tool buttons those of the bar.
-    file->actions().at(0)->setText(QStringLiteral("打开图片"));
-    m_actions.value(QStringLiteral("ToolButton2"))->setIconText(QStringLiteral("保存到面料库"));
-    m_actions.value(QStringLiteral("ToolButton2"))->setText(QStringLiteral("存至面料库"));
-    m_actions.value(QStringLiteral("ToolButton1"))->setIconText(QStringLiteral("打开面料图片"));
-    m_actions.value(QStringLiteral("ToolButton6"))->setText(QStringLiteral("对格"));
-    m_actions.value(QStringLiteral("ToolButton6"))->setIconText(QStringLiteral("设置"));
+    file->actions().at(0)->setText(Tx(QStringLiteral("打开图片")));
+    m_actions.value(QStringLiteral("ToolButton2"))->setIconText(Tx(QStringLiteral("保存到面料库")));
+    m_actions.value(QStringLiteral("ToolButton2"))->setText(Tx(QStringLiteral("存至面料库")));
+    m_actions.value(QStringLiteral("ToolButton1"))->setIconText(Tx(QStringLiteral("打开面料图片")));
+    m_actions.value(QStringLiteral("ToolButton6"))->setText(Tx(QStringLiteral("对格")));
+    m_actions.value(QStringLiteral("ToolButton6"))->setIconText(Tx(QStringLiteral("设置")));
 
     const auto on = [this](const char *name, auto slot) {
         connect(m_actions.value(QLatin1String(name)), &QAction::triggered, this, slot);
     };
     on("ToolButton1", [this] {
         const QString path = QFileDialog::getOpenFileName(
-            this, QStringLiteral("打开面料图片"), appPath(),
-            QStringLiteral("图片 (*.bmp *.jpg *.jpeg *.png);;全部文件 (*)"));
+            this, Tx(QStringLiteral("打开面料图片")), appPath(),
+            Tx(QStringLiteral("图片 (*.bmp *.jpg *.jpeg *.png);;全部文件 (*)")));
         if (!path.isEmpty())
             OpenFabricPicture(path);
     });
     on("ToolButton2", [this] { AddCurrentFabric(); });
     on("AddModel", [this] {
-        const QString filter = QStringLiteral("图片 (*.bmp *.jpg *.jpeg *.png);;全部文件 (*)");
-        const QString photo = QFileDialog::getOpenFileName(this, QStringLiteral("模特照片"), appPath(), filter);
+        const QString filter = Tx(QStringLiteral("图片 (*.bmp *.jpg *.jpeg *.png);;全部文件 (*)"));
+        const QString photo = QFileDialog::getOpenFileName(this, Tx(QStringLiteral("模特照片")), appPath(), filter);
         if (photo.isEmpty())
             return;
-        const QString mask = QFileDialog::getOpenFileName(this, QStringLiteral("模特蒙版（与照片同样大小）"),
+        const QString mask = QFileDialog::getOpenFileName(this, Tx(QStringLiteral("模特蒙版（与照片同样大小）")),
                                                           QFileInfo(photo).absolutePath(), filter);
         if (mask.isEmpty())
             return;
-        const QString regions = QFileDialog::getOpenFileName(this, QStringLiteral("部位文件"),
+        const QString regions = QFileDialog::getOpenFileName(this, Tx(QStringLiteral("部位文件")),
                                                              QFileInfo(photo).absolutePath(),
-                                                             QStringLiteral("全部文件 (*)"));
+                                                             Tx(QStringLiteral("全部文件 (*)")));
         if (regions.isEmpty())
             return;
         const std::optional<QString> name = TInputBox::ask(this, QStringLiteral("添加模特"), QStringLiteral("模特名称"),
@@ -194,8 +195,8 @@ void TFrmShiyi_main::buildCommands()
     on("ToolButton7", [this] {
         QString selected;
         QString path = QFileDialog::getSaveFileName(
-            this, QStringLiteral("存为图片"), appPath(),
-            QStringLiteral("保存为Bmp格式 (*.bmp);;保存为Jpg格式 (*.jpg);;保存为Png格式 (*.png)"), &selected);
+            this, Tx(QStringLiteral("存为图片")), appPath(),
+            Tx(QStringLiteral("保存为Bmp格式 (*.bmp);;保存为Jpg格式 (*.jpg);;保存为Png格式 (*.png)")), &selected);
         if (path.isEmpty())
             return;
         if (QFileInfo(path).suffix().isEmpty())
@@ -206,14 +207,14 @@ void TFrmShiyi_main::buildCommands()
     });
     on("ToolButton8", [this] { printResult(); });
     on("OpenOffsets", [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("打开配置"), appPath(),
-                                                          QStringLiteral("配置文件 (*.txt *.ini);;全部文件 (*)"));
+        const QString path = QFileDialog::getOpenFileName(this, Tx(QStringLiteral("打开配置")), appPath(),
+                                                          Tx(QStringLiteral("配置文件 (*.txt *.ini);;全部文件 (*)")));
         if (!path.isEmpty())
             LoadOffsets(path);
     });
     on("SaveOffsets", [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("存为配置"), appPath(),
-                                                          QStringLiteral("配置文件 (*.txt)"));
+        const QString path = QFileDialog::getSaveFileName(this, Tx(QStringLiteral("存为配置")), appPath(),
+                                                          Tx(QStringLiteral("配置文件 (*.txt)")));
         if (!path.isEmpty())
             SaveOffsets(path);
     });
@@ -296,7 +297,7 @@ bool TFrmShiyi_main::MatchPattern()
         return false;
     }
     const auto seams = MatchChecks(*m_model, m_garment.Mask, TextureRepeat(m_fabric.size(), scale));
-    statusBar()->showMessage(QStringLiteral("已对格：%1 条接缝").arg(seams.size()), 10000);
+    statusBar()->showMessage(Tx(QStringLiteral("已对格：%1 条接缝")).arg(seams.size()), 10000);
     return true;
 }
 
@@ -465,7 +466,7 @@ void TFrmShiyi_main::rebuildModelList()
             const QImage picture(file);
             if (picture.isNull()) {
                 TPrompts::warning(this, LanguageTexts().MessageCaption,
-                                  QStringLiteral("无法读取模特图片 %1").arg(QDir::toNativeSeparators(file)));
+                                  Tx(QStringLiteral("无法读取模特图片 %1")).arg(QDir::toNativeSeparators(file)));
                 continue;
             }
             const int index = int(m_models.size());
@@ -614,7 +615,7 @@ bool TFrmShiyi_main::renderJob()
         return true;
     m_lastFromStore = false;
     if (m_garment.Photo.isNull()) {
-        statusBar()->showMessage(QStringLiteral("没有可以着装的模特"), 10000);
+        statusBar()->showMessage(Tx(QStringLiteral("没有可以着装的模特")), 10000);
         return false;
     }
     const TTryOnRequest request{m_garment.Id, fabricKey(), Stretch->text(), m_brightness,
@@ -674,15 +675,15 @@ bool TFrmShiyi_main::renderJob()
         // The dressing stops; what went wrong is said where it does not stop the work.
         TWriteLogs::LogError(QStringLiteral("TFrmShiyi_main"), QStringLiteral("TFrmShiyi_main"), e,
                              QString(), QStringLiteral("Render"));
-        statusBar()->showMessage(QStringLiteral("着装失败：%1").arg(exceptionMessage(e)), 20000);
+        statusBar()->showMessage(Tx(QStringLiteral("着装失败：%1")).arg(exceptionMessage(e)), 20000);
         return false;
     }
     done();
     showResult(engine.Output);
     if (m_onlyRegion == 0 && !results.Store(name, inputs, m_result))
-        statusBar()->showMessage(QStringLiteral("无法保存着装结果到 tempimages"), 10000);
+        statusBar()->showMessage(Tx(QStringLiteral("无法保存着装结果到 tempimages")), 10000);
     if (!refused.isEmpty())
-        statusBar()->showMessage(QStringLiteral("未着装：") + refused.join(QStringLiteral("；")), 20000);
+        statusBar()->showMessage(Tx(QStringLiteral("未着装：")) + refused.join(QStringLiteral("；")), 20000);
     return true;
 }
 
@@ -703,7 +704,7 @@ bool TFrmShiyi_main::SaveResult(const QString &path)
 {
     if (m_result.isNull() || !m_result.save(path)) {
         TPrompts::error(this, LanguageTexts().MessageCaption,
-                        QStringLiteral("无法保存图片 %1").arg(QDir::toNativeSeparators(path)));
+                        Tx(QStringLiteral("无法保存图片 %1")).arg(QDir::toNativeSeparators(path)));
         return false;
     }
     return true;

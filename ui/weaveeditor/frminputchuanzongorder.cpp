@@ -1,4 +1,5 @@
 #include "ui/weaveeditor/frminputchuanzongorder.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/fabric/fabriccalculator.h"
 #include "core/weave/weavedata.h"
@@ -71,7 +72,7 @@ QFont boldFont(QFont font)
 TFrmInPutChuanZongOrder::TFrmInPutChuanZongOrder(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmInPutChuanZongOrder"));
-    setWindowTitle(QStringLiteral("穿综格式 10(1,2,3,4),5,6,7,8"));
+    setWindowTitle(Tx(QStringLiteral("穿综格式 10(1,2,3,4),5,6,7,8")));
     setModal(false);
     auto named = [](QWidget *widget, const char *name) {
         widget->setObjectName(QString::fromLatin1(name));

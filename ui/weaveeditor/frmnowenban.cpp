@@ -1,4 +1,5 @@
 #include "ui/weaveeditor/frmnowenban.h"
+#include "core/app/interfacetexts.h"
 
 #include "ui/weaveeditor/dialogparts.h"
 #include "ui/weaveeditor/linenumberedit.h"
@@ -12,7 +13,7 @@ namespace qarna {
 TFrmNoWenBan::TFrmNoWenBan(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmNoWenBan"));
-    setWindowTitle(QStringLiteral("数字纹板"));
+    setWindowTitle(Tx(QStringLiteral("数字纹板")));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     SynEdit1 = new TLineNumberEdit(this);
     SynEdit1->setObjectName(QStringLiteral("SynEdit1"));

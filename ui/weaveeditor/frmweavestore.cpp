@@ -1,4 +1,5 @@
 #include "ui/weaveeditor/frmweavestore.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 
@@ -17,7 +18,7 @@ namespace qarna {
 TfrmWeaveStore::TfrmWeaveStore(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmWeaveStore"));
-    setWindowTitle(QStringLiteral("基础信息维护-组织设置"));
+    setWindowTitle(Tx(QStringLiteral("基础信息维护-组织设置")));
     auto button = [this](const char *name, const QString &caption) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));

@@ -1,4 +1,5 @@
 #include "ui/weaveeditor/frmzzdoubleset.h"
+#include "core/app/interfacetexts.h"
 
 #include "ui/weaveeditor/dialogparts.h"
 #include "ui/weaveeditor/frmzzmain.h"
@@ -14,7 +15,7 @@ namespace qarna {
 TFrmZZDoubleSet::TFrmZZDoubleSet(TFrmZZMain &editor) : QDialog(&editor), m_editor(editor)
 {
     setObjectName(QStringLiteral("FrmZZDoubleSet"));
-    setWindowTitle(QStringLiteral(" 重组织设定"));
+    setWindowTitle(Tx(QStringLiteral(" 重组织设定")));
     RadNormal = new QRadioButton(QStringLiteral("普通组织"), this);
     RadNormal->setObjectName(QStringLiteral("RadNormal"));
     RadNormal->setChecked(true);

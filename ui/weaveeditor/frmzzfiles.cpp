@@ -1,5 +1,6 @@
 // The file, library and printing commands of the weave editor.
 #include "ui/weaveeditor/frmzzmain.h"
+#include "core/app/interfacetexts.h"
 
 #include "ui/app/printing.h"
 #include "ui/app/virtualprinter.h"
@@ -72,8 +73,8 @@ TFrmZZMain::TOverwrite TFrmZZMain::AskOverwrite()
         return TOverwrite::Overwrite;
     const QString name = weave.WeaveCaption.trimmed();
     const QString text = users > 0
-        ? QStringLiteral("组织「%1」被 %2 个面料使用，是否覆盖？").arg(name).arg(users)
-        : QStringLiteral("组织「%1」是新建设计的基础组织，是否覆盖？").arg(name);
+        ? Tx(QStringLiteral("组织「%1」被 %2 个面料使用，是否覆盖？")).arg(name).arg(users)
+        : Tx(QStringLiteral("组织「%1」是新建设计的基础组织，是否覆盖？")).arg(name);
     const int answer = TPrompts::choice(
         this, windowTitle(), text,
         {QStringLiteral("覆盖"), QStringLiteral("另存为"), QStringLiteral("取消")}, 1);
@@ -144,7 +145,7 @@ bool TFrmZZMain::SaveWeaveAs(const QString &name)
         return false;
     }
     UpdateCaption();
-    StatusPanels[3]->setText(QStringLiteral("已保存组织：%1").arg(name));
+    StatusPanels[3]->setText(Tx(QStringLiteral("已保存组织：%1")).arg(name));
     return true;
 }
 
@@ -237,17 +238,17 @@ void TFrmZZMain::PrintDiagrams(QPrinter &printer)
 void TFrmZZMain::openFileCommand()
 {
     const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("打开文件"), App ? App->DocPath : QString(),
-        QStringLiteral("组织文件(.wea) (*.wea *.wif);;花型文件(.fab) (*.fab);;全部类型 (*.*)"));
+        this, Tx(QStringLiteral("打开文件")), App ? App->DocPath : QString(),
+        Tx(QStringLiteral("组织文件(.wea) (*.wea *.wif);;花型文件(.fab) (*.fab);;全部类型 (*.*)")));
     if (!path.isEmpty())
         OpenWeaveFile(path);
 }
 
 void TFrmZZMain::saveFileCommand()
 {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("存为文件"),
+    QString path = QFileDialog::getSaveFileName(this, Tx(QStringLiteral("存为文件")),
                                                 App ? App->DocPath : QString(),
-                                                QStringLiteral("组织文件(.wea) (*.wea)"));
+                                                Tx(QStringLiteral("组织文件(.wea) (*.wea)")));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -257,7 +258,7 @@ void TFrmZZMain::saveFileCommand()
 
 void TFrmZZMain::readExcelCommand()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("读取Excel纹板"),
+    const QString path = QFileDialog::getOpenFileName(this, Tx(QStringLiteral("读取Excel纹板")),
                                                       App ? App->DocPath : QString(),
                                                       QStringLiteral("excel (*.xls);;csv (*.csv)"));
     if (!path.isEmpty())

@@ -1,4 +1,5 @@
 #include "ui/weaveeditor/frmzzframe.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/weave/weaveoperator.h"
@@ -17,7 +18,7 @@ namespace qarna {
 TFrmZZFrame::TFrmZZFrame(TFrmZZMain &editor) : QDialog(&editor), m_editor(editor)
 {
     setObjectName(QStringLiteral("FrmZZFrame"));
-    setWindowTitle(QStringLiteral("上机图参数"));
+    setWindowTitle(Tx(QStringLiteral("上机图参数")));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     egx = makeSpin(this, "egx", 2, 512, 4);
     egy = makeSpin(this, "egy", 2, 128, 4);

@@ -1,4 +1,5 @@
 #include "ui/weaveeditor/frmzzinputchuankou.h"
+#include "core/app/interfacetexts.h"
 
 #include "ui/weaveeditor/dialogparts.h"
 #include "ui/weaveeditor/frminputchuanzongorder.h"
@@ -15,7 +16,7 @@ namespace qarna {
 TFrmZZInputChuanKou::TFrmZZInputChuanKou(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmZZInputChuanKou"));
-    setWindowTitle(QStringLiteral("穿筘"));
+    setWindowTitle(Tx(QStringLiteral("穿筘")));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     egx = makeSpin(this, "egx", 2, 1024, 2);
     BtnApply = makeButton(this, "BtnApply", QStringLiteral("应用"));

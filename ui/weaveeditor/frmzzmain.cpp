@@ -1,4 +1,5 @@
 #include "ui/weaveeditor/frmzzmain.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/exception.h"
@@ -72,7 +73,7 @@ TFrmZZMain::TFrmZZMain(QWidget *parent) : TJqMainForm(parent)
 {
     setObjectName(QStringLiteral("FrmZZMain"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("新建组织 - Qarna织物辅助设计系统"));
+    setWindowTitle(Tx(QStringLiteral("新建组织 - Qarna织物辅助设计系统")));
 
     PanelMain = new QWidget(this);
     PanelMain->setObjectName(QStringLiteral("PanelMain"));
@@ -554,13 +555,13 @@ void TFrmZZMain::SetCellSize(int size)
 void TFrmZZMain::ShowStatus(TWeaveShow *grid)
 {
     StatusPanels[0]->setText(
-        QStringLiteral("综框数：%1,纹板数：%2").arg(ChuanZong().WeaveY).arg(WenBan().WeaveX));
+        Tx(QStringLiteral("综框数：%1,纹板数：%2")).arg(ChuanZong().WeaveY).arg(WenBan().WeaveX));
     StatusPanels[1]->setText(
-        QStringLiteral("经：%1,纬：%2").arg(grid->MouseCol + 1).arg(grid->MouseRow + 1));
-    StatusPanels[2]->setText(QStringLiteral("经循环=%1,纬循环=%2")
+        Tx(QStringLiteral("经：%1,纬：%2")).arg(grid->MouseCol + 1).arg(grid->MouseRow + 1));
+    StatusPanels[2]->setText(Tx(QStringLiteral("经循环=%1,纬循环=%2"))
                                  .arg(grid->WeaveData()->WeaveX)
                                  .arg(grid->WeaveData()->WeaveY));
-    StatusPanels[3]->setText(QStringLiteral("鼠标所在位置：") + grid->GridName);
+    StatusPanels[3]->setText(Tx(QStringLiteral("鼠标所在位置：")) + grid->GridName);
 }
 
 void TFrmZZMain::SetActiveGrid(TWeaveShow *grid)
@@ -599,8 +600,8 @@ void TFrmZZMain::NewWeave()
 void TFrmZZMain::UpdateCaption()
 {
     const QString caption = Weave().WeaveCaption.trimmed();
-    setWindowTitle(caption.isEmpty() ? QStringLiteral("新建组织 - Qarna织物辅助设计系统")
-                                     : caption + kCaptionTail);
+    setWindowTitle(caption.isEmpty() ? Tx(QStringLiteral("新建组织 - Qarna织物辅助设计系统"))
+                                     : caption + Tx(kCaptionTail));
 }
 
 void TFrmZZMain::OpenWeaveById(int id)
@@ -661,7 +662,7 @@ void TFrmZZMain::OnHistory(const QString &snapshot)
             ChuanKouGrid->Repaint();
             TPrompts::warning(
                 this, windowTitle(),
-                QStringLiteral("每筘穿入数不能超过 %1，穿筘图没有改变。").arg(kMaxEndsPerDent));
+                Tx(QStringLiteral("每筘穿入数不能超过 %1，穿筘图没有改变。")).arg(kMaxEndsPerDent));
             return;
         }
         m_acceptedReed = snapshot.mid(ChuanKouGrid->GridName.size() + 1);
@@ -726,7 +727,7 @@ void TFrmZZMain::ApplyDigitalDrafting(const QString &drafting, const QString &re
         Weave().NoZong = drafting;
         Weave().NoKou = reed;
     } catch (const std::exception &e) {
-        reportError(QStringLiteral("穿综格式有错：%1").arg(exceptionMessage(e)));
+        reportError(Tx(QStringLiteral("穿综格式有错：%1")).arg(exceptionMessage(e)));
         ChuanZongGrid->Repaint();
     }
 }
@@ -750,7 +751,7 @@ bool TFrmZZMain::applyReed(const std::function<void(TWeaveData &)> &fill)
         fill(reed);
     } catch (const std::exception &e) {
         TPrompts::warning(this, windowTitle(),
-                          QStringLiteral("穿筘没有改变：%1").arg(exceptionMessage(e)));
+                          Tx(QStringLiteral("穿筘没有改变：%1")).arg(exceptionMessage(e)));
         return false;
     }
     ChuanKou() = reed;

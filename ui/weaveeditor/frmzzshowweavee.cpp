@@ -1,4 +1,5 @@
 #include "ui/weaveeditor/frmzzshowweavee.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/database.h"
@@ -24,7 +25,7 @@ namespace qarna {
 TFrmZzShowWeaveE::TFrmZzShowWeaveE(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmZzShowWeaveE"));
-    setWindowTitle(QStringLiteral("组织库"));
+    setWindowTitle(Tx(QStringLiteral("组织库")));
     setFixedSize(792, 559);
     Label1 = new QLabel(QStringLiteral("选择月库："), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -1,4 +1,5 @@
 #include "ui/weaveeditor/showjorder.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/delimitedtext.h"
 #include "core/fabric/fabriccalculator.h"
@@ -60,7 +61,7 @@ QString SelectedOrAll(const QPlainTextEdit *memo)
 TShowJOrder::TShowJOrder(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("ShowJOrder"));
-    setWindowTitle(QStringLiteral("选中文字，右键统计根数"));
+    setWindowTitle(Tx(QStringLiteral("选中文字，右键统计根数")));
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel4"));
     Label5 = new QLabel(QStringLiteral("经纱排列："), panel);

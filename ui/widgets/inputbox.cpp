@@ -1,5 +1,7 @@
 #include "ui/widgets/inputbox.h"
 
+#include "core/app/interfacetexts.h"
+
 #include <QInputDialog>
 
 namespace qarna {
@@ -17,11 +19,12 @@ TInputBox::Answerer &answerer()
 std::optional<QString> TInputBox::ask(QWidget *parent, const QString &caption,
                                       const QString &prompt, const QString &defaultText)
 {
+    // The question in the interface language; the default answer is the user's data.
     if (answerer())
-        return answerer()({caption, prompt, defaultText});
+        return answerer()({Tx(caption), Tx(prompt), defaultText});
     bool ok = false;
-    const QString text
-        = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, defaultText, &ok);
+    const QString text = QInputDialog::getText(parent, Tx(caption), Tx(prompt), QLineEdit::Normal,
+                                               defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return text;

@@ -1,5 +1,7 @@
 #include "ui/widgets/prompts.h"
 
+#include "core/app/interfacetexts.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -19,6 +21,17 @@ TPrompts::ChoiceAnswerer &choiceAnswerer()
     return instance;
 }
 
+// The prompt in the interface language: texts filled in before they got here are translated
+// when the whole text has a translation.
+TPrompts::Prompt translated(TPrompts::Prompt prompt)
+{
+    prompt.caption = Tx(prompt.caption);
+    prompt.text = Tx(prompt.text);
+    for (QString &choice : prompt.choices)
+        choice = Tx(choice);
+    return prompt;
+}
+
 } // namespace
 
 void TPrompts::setChoiceAnswerer(ChoiceAnswerer a)
@@ -29,19 +42,20 @@ void TPrompts::setChoiceAnswerer(ChoiceAnswerer a)
 int TPrompts::choice(QWidget *parent, const QString &caption, const QString &text,
                      const QStringList &choices, int defaultChoice)
 {
-    const Prompt prompt {Kind::Choice, caption, text, choices, defaultChoice};
+    const Prompt prompt = translated({Kind::Choice, caption, text, choices, defaultChoice});
     if (choiceAnswerer())
         return choiceAnswerer()(prompt);
     if (answerer()) {
         answerer()(prompt);
         return defaultChoice;
     }
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Question, prompt.caption, prompt.text, QMessageBox::NoButton,
+                    parent);
     QList<QAbstractButton *> buttons;
     for (qsizetype i = 0; i < choices.size(); ++i) {
         const auto role
             = i + 1 == choices.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
-        QPushButton *button = box.addButton(choices[i], role);
+        QPushButton *button = box.addButton(prompt.choices[i], role);
         buttons.append(button);
         if (i == defaultChoice)
             box.setDefaultButton(button);
@@ -55,8 +69,9 @@ void TPrompts::setAnswerer(Answerer a)
     answerer() = std::move(a);
 }
 
-bool TPrompts::ask(QWidget *parent, const Prompt &prompt)
+bool TPrompts::ask(QWidget *parent, const Prompt &original)
 {
+    const Prompt prompt = translated(original);
     if (answerer())
         return answerer()(prompt);
     switch (prompt.kind) {

@@ -1,4 +1,5 @@
 #include "ui/widgets/weaveshow.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/colorref.h"
 #include "ui/widgets/jumpline.h"
@@ -486,7 +487,7 @@ void TWeaveShow::mouseMoveEvent(QMouseEvent *event)
     } else {
         if (MousePos) {
             MousePos->setVisible(DrawState != dsCopy);
-            MousePos->setText(QStringLiteral("经:%1 纬:%2").arg(MouseCol + 1).arg(MouseRow + 1));
+            MousePos->setText(Tx(QStringLiteral("经:%1 纬:%2")).arg(MouseCol + 1).arg(MouseRow + 1));
             MousePos->adjustSize();
             MousePos->move(point.x() + x() + 10, point.y() + y() - MousePos->height() - 8);
             MousePos->raise();

@@ -1,4 +1,5 @@
 #include "ui/yarndesign/frmyarndesignmain.h"
+#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/colorref.h"
@@ -77,10 +78,10 @@ TFrmYarnDesignMain::TFrmYarnDesignMain(QWidget *parent) : TJqMainForm(parent)
         return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
     };
     ChooseFile = [this](bool save, const QString &suggested) {
-        const QString filter = QStringLiteral("纱线文件 (*.yarn)");
+        const QString filter = Tx(QStringLiteral("纱线文件 (*.yarn)"));
         return save
-            ? QFileDialog::getSaveFileName(this, QStringLiteral("存为纱线文件"), suggested, filter)
-            : QFileDialog::getOpenFileName(this, QStringLiteral("打开文件"), suggested, filter);
+            ? QFileDialog::getSaveFileName(this, Tx(QStringLiteral("存为纱线文件")), suggested, filter)
+            : QFileDialog::getOpenFileName(this, Tx(QStringLiteral("打开文件")), suggested, filter);
     };
 
     Timer1 = new QTimer(this);
@@ -130,7 +131,7 @@ void TFrmYarnDesignMain::buildActions()
     addAction(QStringLiteral("actFileSave"), QStringLiteral("保存"));
     addAction(QStringLiteral("actFileSaveAs"), QStringLiteral("另存为"));
     addAction(QStringLiteral("actFileSaveFile"), QStringLiteral("存为文件"))
-        ->setToolTip(QStringLiteral("存为纱线文件"));
+        ->setToolTip(Tx(QStringLiteral("存为纱线文件")));
     addAction(QStringLiteral("actFileOpenFile"), QStringLiteral("打开文件"));
     addAction(QStringLiteral("actDrawPoint"), QStringLiteral("画笔"),
               QKeySequence(QStringLiteral("Ctrl+P")));

@@ -1,0 +1,71 @@
+#include "core/app/interfacetexts.h"
+
+#include "core/app/inifile.h"
+
+namespace qarna {
+
+namespace {
+
+QString unescaped(QString text)
+{
+    return text.replace(QStringLiteral("\\n"), QStringLiteral("\n"))
+        .replace(QStringLiteral("\\x3d"), QStringLiteral("="));
+}
+
+} // namespace
+
+TInterfaceTexts TInterfaceTexts::FromLanguageFile(const QString &fileName)
+{
+    TInterfaceTexts texts;
+    const TIniFile file(fileName);
+    for (const auto &[key, value] : file.ReadSectionValues(QStringLiteral("Texts")))
+        texts.Add(unescaped(key), unescaped(value));
+    return texts;
+}
+
+void TInterfaceTexts::Add(const QString &builtIn, const QString &translated)
+{
+    if (!builtIn.trimmed().isEmpty())
+        m_texts.insert(builtIn.trimmed(), translated);
+}
+
+QString TInterfaceTexts::Text(const QString &builtIn) const
+{
+    if (m_texts.isEmpty())
+        return builtIn;
+    const QString core = builtIn.trimmed();
+    const auto found = m_texts.constFind(core);
+    if (found == m_texts.constEnd())
+        return builtIn;
+    const qsizetype lead = builtIn.indexOf(core);
+    return builtIn.left(lead) + found.value() + builtIn.mid(lead + core.size());
+}
+
+bool TInterfaceTexts::Contains(const QString &builtIn) const
+{
+    return m_texts.contains(builtIn.trimmed());
+}
+
+TInterfaceTexts &CurrentInterfaceTexts()
+{
+    static TInterfaceTexts texts;
+    return texts;
+}
+
+QString Tx(const QString &builtIn)
+{
+    return CurrentInterfaceTexts().Text(builtIn);
+}
+
+bool HasChineseText(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x3400 && u <= 0x9fff) || (u >= 0x3000 && u <= 0x303f)
+            || (u >= 0xff00 && u <= 0xffef) || (u >= 0xf900 && u <= 0xfaff))
+            return true;
+    }
+    return false;
+}
+
+} // namespace qarna
