@@ -233,6 +233,10 @@ void TranslateComponent(const TIniFile &file, QObject *component, const QString 
             menu->setTitle(file.ReadString(section, caption(name), menu->title()));
         } else if (auto *action = qobject_cast<QAction *>(part)) {
             action->setText(file.ReadString(section, caption(name), action->text()));
+            // A shorter text under its tool button, where the caption would crowd the tool bar.
+            if (file.ValueExists(section, name + QStringLiteral(".IconText")))
+                action->setIconText(file.ReadString(section, name + QStringLiteral(".IconText"),
+                                                    action->iconText()));
             // An action without a hint of its own keeps showing its caption as the hint.
             if (file.ValueExists(section, hint(name)))
                 action->setToolTip(file.ReadString(section, hint(name), action->toolTip()));

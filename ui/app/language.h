@@ -24,6 +24,7 @@ TLanguageTexts &LanguageTexts();
 // window's texts from the given section; then switches the quit question and message caption.
 void ApplyLanguage(const QString &language, const QString &section, QWidget *form);
 // Sets the texts of component and everything it holds from section; missing keys keep the text.
+// An action may also have "Name.IconText", a shorter text for its tool button.
 void TranslateComponent(const TIniFile &file, QObject *component, const QString &section);
 // Appends the translatable texts of component as "Name.Caption=text" / "Name.Hint=text" lines.
 void DumpCaptions(QStringList &list, QObject *component);

@@ -100,6 +100,17 @@ TFrmYarnDesignMain::TFrmYarnDesignMain(QWidget *parent) : TJqMainForm(parent)
     RefreshColorBoxes();
     RefreshWidthFields();
     ApplyLanguage(LanguageTexts().Language, QStringLiteral("TFrmYarnDesignMain"), this);
+    placeColorBoxes();
+}
+
+void TFrmYarnDesignMain::placeColorBoxes()
+{
+    // The boxes start after the background label, however long its text in this language.
+    auto *label = plColors->findChild<QLabel *>(QStringLiteral("Label1"));
+    const int shift = std::max(0, label->sizeHint().width() + 4 - 40);
+    for (int i = 0; i < kColorBoxes; ++i)
+        ColorBoxes[i]->setGeometry(shift + (i == 0 ? 40 : 88 + (i - 1) * kBox), 3, kBox, kBox);
+    plColors->setFixedSize(350 + shift, 24);
 }
 
 TFrmYarnDesignMain::~TFrmYarnDesignMain()
@@ -276,7 +287,6 @@ void TFrmYarnDesignMain::buildControls()
         box->setObjectName(QStringLiteral("ColorBox%1").arg(i));
         box->setAlignment(Qt::AlignCenter);
         box->setAutoFillBackground(true);
-        box->setGeometry(i == 0 ? 40 : 88 + (i - 1) * kBox, 3, kBox, kBox);
         box->setProperty("tag", i);
         box->installEventFilter(this);
         ColorBoxes[i] = box;

@@ -130,6 +130,7 @@ private:
     void buildMenus();
     void buildControls();
     QWidget *buildWidthBox();
+    void placeColorBoxes();
     QWidget *buildSynthesisBox();
     void connectActions();
     void setTool(int drawState, const QCursor &cursor);

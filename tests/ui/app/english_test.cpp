@@ -26,10 +26,13 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTest>
 #include <QTextBrowser>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -252,7 +255,7 @@ TEST_F(EnglishInterface, EveryWorkbenchShowsNoChinese)
                                     << failures.join(u'\n').toStdString();
 }
 
-TEST_F(EnglishInterface, TheHelpWindowShowsTheEnglishGuide)
+TEST_F(EnglishInterface, TheHelpWindowShowsTheEnglishGuideAndFollowsItsLinks)
 {
     TFrmHelp::SetManualFolder(QStringLiteral(QARNA_TEST_DATA "/../../docs/manual"));
     auto main = mainWindow();
@@ -260,9 +263,28 @@ TEST_F(EnglishInterface, TheHelpWindowShowsTheEnglishGuide)
     TFrmHelp::SetManualFolder({});
     auto *help = main->findChild<TFrmHelp *>();
     ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->HelpBrowser->source().path().endsWith(QLatin1String("/en/index.md")));
+    EXPECT_TRUE(help->HelpBrowser->toPlainText().contains(QLatin1String("User's Guide")));
     ChineseTexts texts;
     texts.collect(help);
     EXPECT_TRUE(texts.found.isEmpty()) << texts.found.join(u'\n').toStdString();
+
+    // A click on a link of the contents opens its page; Back returns to the contents.
+    QTextBrowser *browser = help->HelpBrowser;
+    const QTextCursor link = browser->document()->find(QStringLiteral("Weave design"));
+    ASSERT_FALSE(link.isNull());
+    QTextCursor inside(browser->document());
+    inside.setPosition(link.selectionStart() + 2);
+    browser->setTextCursor(inside);
+    browser->ensureCursorVisible();
+    const QPoint at = browser->cursorRect(inside).center();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(browser->toPlainText().startsWith(QLatin1String("Weave design")))
+        << browser->toPlainText().left(80).toStdString();
+    ASSERT_TRUE(help->BtnBack->isEnabled());
+    help->BtnBack->click();
+    EXPECT_TRUE(browser->toPlainText().startsWith(QLatin1String("Qarna Fabric Design System: User's Guide")));
 }
 
 } // namespace
