@@ -1,5 +1,7 @@
 #include "core/app/app.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/database.h"
 #include "core/app/delimitedtext.h"
 #include "core/app/exception.h"
@@ -249,12 +251,12 @@ void TApp::checkTemplateSettings()
         SettingsWarnings.append(text);
     };
     if (TemplateFolders.isEmpty()) {
-        replace(QStringLiteral("设置 PrintTemplate 没有可用的打印模板，已改用默认模板。"));
+        replace(Tx(QStringLiteral("设置 PrintTemplate 没有可用的打印模板，已改用默认模板。")));
         PrintTemplate = kDefaultPrintTemplate;
         buildTemplateList();
     }
     if (DefaultTemplate < 0 || DefaultTemplate >= TemplateFolders.size()) {
-        replace(QStringLiteral("设置 DefaultTemplate=%1 超出打印模板范围(0 到 %2)，已改用模板 0。")
+        replace(Tx(QStringLiteral("设置 DefaultTemplate=%1 超出打印模板范围(0 到 %2)，已改用模板 0。"))
                     .arg(DefaultTemplate)
                     .arg(TemplateFolders.size() - 1));
         DefaultTemplate = 0;
@@ -294,7 +296,7 @@ void TApp::replaceUnsaneSettings()
             continue;
         try {
             TWriteLogs::LogMessage(QStringLiteral("TApp"), QStringLiteral("TApp"),
-                                   QStringLiteral("设置 %1=%2 超出范围 %3 到 %4,改用默认值 %5")
+                                   Tx(QStringLiteral("设置 %1=%2 超出范围 %3 到 %4,改用默认值 %5"))
                                        .arg(QLatin1String(r.key))
                                        .arg(*r.value)
                                        .arg(r.min)
@@ -319,7 +321,7 @@ void TApp::buildTemplateList()
             TemplateNames.append(parts[0]);
         }
     } catch (const std::exception &e) {
-        logError(e, QStringLiteral("读取工艺单样式"));
+        logError(e, Tx(QStringLiteral("读取工艺单样式")));
     }
 }
 
@@ -328,7 +330,7 @@ void TApp::ReadReportConfig(int templateIndex)
     try {
         if (templateIndex < 0 || templateIndex >= TemplateFolders.size())
             throw Exception(QStringLiteral("EStringListError"),
-                            QStringLiteral("打印模板序号超出范围 (%1)").arg(templateIndex));
+                            Tx(QStringLiteral("打印模板序号超出范围 (%1)")).arg(templateIndex));
         const QString folder = TemplateFolders[templateIndex];
         if (folder.trimmed() == QLatin1String("\"\""))
             return;
@@ -365,11 +367,11 @@ void TApp::OpenDb()
         const QString file = DatabaseFile();
         if (!QFileInfo(file).isFile())
             throw Exception(QStringLiteral("EDatabaseError"),
-                            QStringLiteral("数据库文件不存在: %1").arg(file));
+                            Tx(QStringLiteral("数据库文件不存在: %1")).arg(file));
         // Never hand a foreign file to SQLite: it could be written to and ruined.
         if (!isSqliteFile(file))
             throw Exception(QStringLiteral("EDatabaseError"),
-                            QStringLiteral("数据库文件不是本系统的SQLite数据库(可能是旧版Access数据库): %1")
+                            Tx(QStringLiteral("数据库文件不是本系统的SQLite数据库(可能是旧版Access数据库): %1"))
                                 .arg(file));
         const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
         auto connect = [&](const QString &extra) {
@@ -378,7 +380,7 @@ void TApp::OpenDb()
             Connection1.setConnectOptions(options + extra);
             if (!Connection1.open())
                 throw Exception(QStringLiteral("EDatabaseError"),
-                                QStringLiteral("无法打开数据库 %1: %2")
+                                Tx(QStringLiteral("无法打开数据库 %1: %2"))
                                     .arg(file, Connection1.lastError().text()));
         };
         connect(QString());
@@ -391,7 +393,7 @@ void TApp::OpenDb()
                 probe = QSqlQuery();
                 CloseDb();
                 throw Exception(QStringLiteral("EDatabaseError"),
-                                QStringLiteral("数据库文件已损坏 %1: %2").arg(file, reason));
+                                Tx(QStringLiteral("数据库文件已损坏 %1: %2")).arg(file, reason));
             }
             // A damaged library is opened for reading only: what can still be read stays
             // available, and nothing is written into a file that may be beyond repair.
@@ -408,7 +410,7 @@ void TApp::OpenDb()
                 if (upgradeLibrarySchema(Connection1))
                     TWriteLogs::LogMessage(
                         QStringLiteral("TApp"), QStringLiteral("TApp"),
-                        QStringLiteral("数据库 %1 已升级到版本 %2").arg(file).arg(kLibraryVersion),
+                        Tx(QStringLiteral("数据库 %1 已升级到版本 %2")).arg(file).arg(kLibraryVersion),
                         QStringLiteral("OpenDb"));
             } catch (const Exception &e) {
                 logError(e, QStringLiteral("OpenDb"));
@@ -418,7 +420,7 @@ void TApp::OpenDb()
                 CloseDb();
                 throw Exception(
                     QStringLiteral("EDatabaseError"),
-                    QStringLiteral("数据库 %1 的表 %2 缺少字段 %3")
+                    Tx(QStringLiteral("数据库 %1 的表 %2 缺少字段 %3"))
                         .arg(file, missing.section(u'.', 0, 0), missing.section(u'.', 1)));
             }
         }
@@ -426,7 +428,7 @@ void TApp::OpenDb()
             CloseDb();
             connect(QStringLiteral(";QSQLITE_OPEN_READONLY"));
             ReadOnlyReason
-                = QStringLiteral("数据库文件已损坏,只能读取,不能保存: %1 (%2)").arg(file, damage);
+                = Tx(QStringLiteral("数据库文件已损坏,只能读取,不能保存: %1 (%2)")).arg(file, damage);
             TWriteLogs::LogMessage(QStringLiteral("TApp"), QStringLiteral("TApp"), ReadOnlyReason,
                                    QStringLiteral("OpenDb"));
         }
@@ -498,17 +500,17 @@ bool TApp::BackupDatabase()
                            + Now().toString(QStringLiteral("yyyyMMddHHmmss"))
                            + QStringLiteral("DB1.mdb");
     if (!QFileInfo(source).isFile())
-        throw Exception(QStringLiteral("Exception"), QStringLiteral("数据库文件不存在"));
+        throw Exception(QStringLiteral("Exception"), Tx(QStringLiteral("数据库文件不存在")));
     if (QFile::exists(target) && !QFile::remove(target))
         throw Exception(QStringLiteral("EInOutError"),
-                        QStringLiteral("无法覆盖备份文件 %1").arg(target));
+                        Tx(QStringLiteral("无法覆盖备份文件 %1")).arg(target));
     if (IsConnected()) {
         // An open library may be mid-write; only SQLite's own copy is consistent then.
         QSqlQuery vacuum(Connection1);
         execBound(vacuum, QStringLiteral("VACUUM INTO ?"), {target});
     } else if (!QFile::copy(source, target)) {
         throw Exception(QStringLiteral("EInOutError"),
-                        QStringLiteral("无法复制数据库到 %1").arg(target));
+                        Tx(QStringLiteral("无法复制数据库到 %1")).arg(target));
     }
     SaveLastBackDate(QString());
     return true;
@@ -597,7 +599,7 @@ void TApp::LoadKuSet()
 
 QList<TNamedId> TApp::ListKindOneWeaves()
 {
-    QList<TNamedId> list{{QStringLiteral("组织操作"), std::nullopt}};
+    QList<TNamedId> list{{Tx(QStringLiteral("组织操作")), std::nullopt}};
     execBound(Q, QStringLiteral("select * from WeaveData where weavekind = ?"), {1});
     while (Q.next())
         list.append({Q.value(QStringLiteral("WeaveCaption")).toString(),

@@ -1,5 +1,7 @@
 #include "core/app/inifile.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 #include "core/app/inputfile.h"
 
@@ -39,7 +41,7 @@ void TIniFile::load()
         return;
     QByteArray bytes;
     try {
-        bytes = ReadInputFile(m_fileName, kMaxFileSize, QStringLiteral("配置文件"));
+        bytes = ReadInputFile(m_fileName, kMaxFileSize, Tx(QStringLiteral("配置文件")));
     } catch (const std::exception &e) {
         // Read as empty, so every key takes its default; a write would lose the file's other
         // lines and is refused.
@@ -262,7 +264,7 @@ void TIniFile::save() const
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Exception(QStringLiteral("EIniFileException"),
-                        QStringLiteral("无法写入配置文件 %1: %2").arg(m_fileName, file.errorString()));
+                        Tx(QStringLiteral("无法写入配置文件 %1: %2")).arg(m_fileName, file.errorString()));
 }
 
 } // namespace qarna

@@ -6,10 +6,30 @@ namespace qarna {
 
 namespace {
 
-QString unescaped(QString text)
+// "\n" is a line break; "\xHH" the character of that code (an "=" inside a key, a "[" or ";"
+// at its start), which the file's own syntax would take otherwise.
+QString unescaped(const QString &text)
 {
-    return text.replace(QStringLiteral("\\n"), QStringLiteral("\n"))
-        .replace(QStringLiteral("\\x3d"), QStringLiteral("="));
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'n') {
+            result += u'\n';
+            ++i;
+            continue;
+        }
+        bool ok = false;
+        const int code = text[i] == u'\\' && i + 3 < text.size() && text[i + 1] == u'x'
+                             ? text.mid(i + 2, 2).toInt(&ok, 16)
+                             : 0;
+        if (ok) {
+            result += QChar(code);
+            i += 3;
+            continue;
+        }
+        result += text[i];
+    }
+    return result;
 }
 
 } // namespace

@@ -7,8 +7,9 @@ namespace qarna {
 
 // The interface texts of another language, looked up by the built-in (Chinese) text. They live
 // in the language file's section "Texts" as "中文=English" lines; "\n" in either side stands
-// for a line break and "\x3d" for an equals sign (a key ends at the first one). Texts without a
-// line keep the built-in text.
+// for a line break and "\xHH" for the character of that hexadecimal code: "\x3d" for an equals
+// sign (a key ends at the first one), "\x5b" for a "[" that starts a key. Texts without a line
+// keep the built-in text.
 class TInterfaceTexts
 {
 public:

@@ -1,5 +1,7 @@
 #include "core/app/workspace.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
@@ -122,7 +124,7 @@ void createLibrary(const QString &file)
         db.setDatabaseName(file);
         if (!db.open())
             throw Exception(QStringLiteral("EDatabaseError"),
-                            QStringLiteral("无法创建数据库 %1: %2").arg(file, db.lastError().text()));
+                            Tx(QStringLiteral("无法创建数据库 %1: %2")).arg(file, db.lastError().text()));
         createLibrarySchema(db);
         inTransaction(db, [&] {
             QSqlQuery query(db);
@@ -201,27 +203,27 @@ void createWorkspace(const QString &dir, const TProgress &progress, const TLibra
     const QString library = app.DatabaseFile();
     if (QFileInfo::exists(library))
         throw Exception(QStringLiteral("EWorkspaceError"),
-                        QStringLiteral("工作区已有数据库,不会覆盖: %1").arg(library));
+                        Tx(QStringLiteral("工作区已有数据库,不会覆盖: %1")).arg(library));
 
-    say(progress, QStringLiteral("创建文件夹 %1").arg(root.absolutePath()));
+    say(progress, Tx(QStringLiteral("创建文件夹 %1")).arg(root.absolutePath()));
     for (const QString &folder : workspaceFolders())
         if (!root.mkpath(folder))
             throw Exception(QStringLiteral("EWorkspaceError"),
-                            QStringLiteral("无法创建文件夹 %1").arg(root.filePath(folder)));
+                            Tx(QStringLiteral("无法创建文件夹 %1")).arg(root.filePath(folder)));
     if (!QFileInfo::exists(app.ConfigFile())) {
-        say(progress, QStringLiteral("写入设置 %1").arg(app.ConfigFile()));
+        say(progress, Tx(QStringLiteral("写入设置 %1")).arg(app.ConfigFile()));
         writeDefaultSettings(app);
     }
     for (const QString &folder : app.TemplateFolders) {
         const QString file = app.DocPath + folder + QStringLiteral("/Config.inf");
         if (QFileInfo::exists(file))
             continue;
-        say(progress, QStringLiteral("写入打印模板 %1").arg(file));
+        say(progress, Tx(QStringLiteral("写入打印模板 %1")).arg(file));
         QDir().mkpath(app.DocPath + folder);
         writeTemplateLayout(file, app);
     }
 
-    say(progress, QStringLiteral("创建数据库 %1").arg(library));
+    say(progress, Tx(QStringLiteral("创建数据库 %1")).arg(library));
     QDir().mkpath(QFileInfo(library).absolutePath());
     createLibrary(library);
     app.OpenDb();

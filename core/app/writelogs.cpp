@@ -1,5 +1,7 @@
 #include "core/app/writelogs.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 #include "core/app/localtext.h"
 
@@ -79,11 +81,11 @@ void TWriteLogs::appendLine(const QString &line)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw Exception(QStringLiteral("EInOutError"),
-                        QStringLiteral("无法写入错误日志 %1: %2").arg(path, file.errorString()));
+                        Tx(QStringLiteral("无法写入错误日志 %1: %2")).arg(path, file.errorString()));
     const QByteArray bytes = encodeText(line + u'\n', TTextEncoding::Gbk);
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw Exception(QStringLiteral("EInOutError"),
-                        QStringLiteral("无法写入错误日志 %1: %2").arg(path, file.errorString()));
+                        Tx(QStringLiteral("无法写入错误日志 %1: %2")).arg(path, file.errorString()));
 }
 
 } // namespace qarna

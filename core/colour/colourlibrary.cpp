@@ -1,5 +1,7 @@
 #include "core/colour/colourlibrary.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/colorref.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
@@ -70,7 +72,7 @@ QString csvField(const QString &text)
 
 Exception lineError(int line, const QString &what)
 {
-    return Exception(QStringLiteral("EColourImport"), QStringLiteral("第 %1 行：%2，没有导入任何颜色").arg(line).arg(what));
+    return Exception(QStringLiteral("EColourImport"), Tx(QStringLiteral("第 %1 行：%2，没有导入任何颜色")).arg(line).arg(what));
 }
 
 QColor colourFields(const QStringList &fields, int line)
@@ -79,17 +81,17 @@ QColor colourFields(const QStringList &fields, int line)
         const QString hex = fields[2].startsWith(u'#') ? fields[2] : u'#' + fields[2];
         const QColor color = QColor::fromString(hex);
         if (hex.size() != 7 || !color.isValid())
-            throw lineError(line, QStringLiteral("颜色“%1”应为 #RRGGBB").arg(fields[2]));
+            throw lineError(line, Tx(QStringLiteral("颜色“%1”应为 #RRGGBB")).arg(fields[2]));
         return color;
     }
     if (fields.size() != 5)
-        throw lineError(line, QStringLiteral("应有 编号,名称,R,G,B 或 编号,名称,#RRGGBB，现有 %1 列").arg(fields.size()));
+        throw lineError(line, Tx(QStringLiteral("应有 编号,名称,R,G,B 或 编号,名称,#RRGGBB，现有 %1 列")).arg(fields.size()));
     int rgb[3] = {0, 0, 0};
     for (int k = 0; k < 3; ++k) {
         bool ok = false;
         rgb[k] = fields[2 + k].toInt(&ok);
         if (!ok || rgb[k] < 0 || rgb[k] > 255)
-            throw lineError(line, QStringLiteral("“%1”不是 0 到 255 的整数").arg(fields[2 + k]));
+            throw lineError(line, Tx(QStringLiteral("“%1”不是 0 到 255 的整数")).arg(fields[2 + k]));
     }
     return QColor(rgb[0], rgb[1], rgb[2]);
 }
@@ -149,7 +151,7 @@ int ImportColoursCsv(QSqlDatabase &db, const QByteArray &csv, const QString &sou
                 continue;
         }
         if (fields.value(0).isEmpty())
-            throw lineError(n + 1, QStringLiteral("编号是空的"));
+            throw lineError(n + 1, Tx(QStringLiteral("编号是空的")));
         rows.append({fields[0], fields.value(1), colourFields(fields, n + 1)});
     }
     inTransaction(db, [&] {

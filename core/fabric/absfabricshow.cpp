@@ -1,5 +1,7 @@
 #include "core/fabric/absfabricshow.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/app.h"
 #include "core/app/colorref.h"
 #include "core/app/exception.h"
@@ -232,7 +234,7 @@ void TAbsFabricShow::SetYarnColors()
         for (position = 0; position < kYarnCount; ++position)
             SetYarnColor(position);
     } catch (const std::exception &e) {
-        logError(e, QStringLiteral("SetYarnColors"), QStringLiteral("第X个出错：%1").arg(position));
+        logError(e, QStringLiteral("SetYarnColors"), Tx(QStringLiteral("第X个出错：%1")).arg(position));
         throw;
     }
 }
@@ -252,7 +254,7 @@ void TAbsFabricShow::SetYarnColor(int position)
     } catch (const std::exception &e) {
         logError(
             e, QStringLiteral("SetYarnColor"),
-            QStringLiteral("第X个出错：%1Color:%2steps:0").arg(position).arg(ColorList[position]));
+            Tx(QStringLiteral("第X个出错：%1Color:%2steps:0")).arg(position).arg(ColorList[position]));
     }
 }
 
@@ -289,11 +291,11 @@ bool TAbsFabricShow::expandArrangement(const QString &text, std::vector<quint8> 
     const QString letters = calculator.Expand().toUpper();
     if (letters.isEmpty())
         throw Exception(QStringLiteral("EFabricError"),
-                        QStringLiteral("纱线排列没有纱线: %1").arg(text));
+                        Tx(QStringLiteral("纱线排列没有纱线: %1")).arg(text));
     if (letters.size() > kMaxThreads) {
         report(
             Reporter,
-            QStringLiteral("纱线排列太长：%1根，最多%2根。").arg(letters.size()).arg(kMaxThreads));
+            Tx(QStringLiteral("纱线排列太长：%1根，最多%2根。")).arg(letters.size()).arg(kMaxThreads));
         return false;
     }
     yarns.resize(size_t(letters.size()));
@@ -301,7 +303,7 @@ bool TAbsFabricShow::expandArrangement(const QString &text, std::vector<quint8> 
         const char16_t letter = letters[reverse ? letters.size() - 1 - i : i].unicode();
         if (letter < u'A' || letter >= u'A' + kYarnCount)
             throw Exception(QStringLiteral("EFabricError"),
-                            QStringLiteral("纱线排列中有无效的纱线: %1").arg(QChar(letter)));
+                            Tx(QStringLiteral("纱线排列中有无效的纱线: %1")).arg(QChar(letter)));
         yarns[size_t(i)] = quint8(letter - u'A');
     }
     return true;

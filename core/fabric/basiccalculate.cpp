@@ -1,5 +1,7 @@
 #include "core/fabric/basiccalculate.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 
 #include <QGuiApplication>
@@ -15,7 +17,7 @@ qint64 TBasicCalculate::Lcm(qint64 a, qint64 b)
 {
     if (a <= 0 || b <= 0)
         throw Exception(QStringLiteral("EDivByZero"),
-                        QStringLiteral("最小公倍数的参数必须为正数: %1, %2").arg(a).arg(b));
+                        Tx(QStringLiteral("最小公倍数的参数必须为正数: %1, %2")).arg(a).arg(b));
     qint64 small = std::min(a, b);
     qint64 large = std::max(a, b);
     qint64 x = large;
@@ -69,7 +71,7 @@ std::optional<QMap<QChar, int>> TBasicCalculate::DentWidthFactors(const QString 
     for (const QChar c : text) {
         if (c < u'1' || c > u'9')
             throw Exception(QStringLiteral("EConvertError"),
-                            QStringLiteral("穿筘数据有误: '%1' 不是筘齿穿入数").arg(c));
+                            Tx(QStringLiteral("穿筘数据有误: '%1' 不是筘齿穿入数")).arg(c));
         if (!sizes.contains(c))
             sizes.append(c);
     }

@@ -1,5 +1,7 @@
 #include "core/fabric/caretaker.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 #include "core/app/writelogs.h"
 
@@ -16,10 +18,10 @@ int TCareTaker::CreateMemenot()
 {
     try {
         if (!Subject || !SnapshotClass)
-            throw Exception(QStringLiteral("没有可保存的对象"));
+            throw Exception(Tx(QStringLiteral("没有可保存的对象")));
         std::unique_ptr<TPersistent> snapshot = SnapshotClass();
         if (!snapshot)
-            throw Exception(QStringLiteral("无法创建快照对象"));
+            throw Exception(Tx(QStringLiteral("无法创建快照对象")));
         snapshot->Assign(*Subject);
         if (!Snapshots.empty() && int(Snapshots.size()) >= Capacity)
             Snapshots.erase(Snapshots.begin());

@@ -1,5 +1,7 @@
 #include "core/fabric/fabriccalculator.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 
 #include <climits>
@@ -10,12 +12,12 @@ namespace qarna {
 
 namespace {
 
-const QString kArrangementError = QStringLiteral("排列顺序有错请检查！");
+const QString kArrangementError = Tx(QStringLiteral("排列顺序有错请检查！"));
 
 Exception tooLong()
 {
     return Exception(QStringLiteral("EArrangementTooLong"),
-                     QStringLiteral("排列展开后超过 %1 根,请检查排列中的数字")
+                     Tx(QStringLiteral("排列展开后超过 %1 根,请检查排列中的数字"))
                          .arg(TFabricCalculator::kMaxThreads));
 }
 
@@ -177,7 +179,7 @@ void TFabricCalculator::ResolveGroups()
             HadError = true;
             throw Exception(QStringLiteral("EArrangementError"),
                             kArrangementError
-                                + QStringLiteral("(括号嵌套超过 %1 层)").arg(kMaxNesting));
+                                + Tx(QStringLiteral("(括号嵌套超过 %1 层)")).arg(kMaxNesting));
         }
         if (token == close && depth > 0)
             --depth;
@@ -222,7 +224,7 @@ void TFabricCalculator::ResolveGroups()
         if (i == 0) {
             HadError = true;
             throw Exception(QStringLiteral("EArrangementError"),
-                            kArrangementError + QStringLiteral("(括号前缺少次数)"));
+                            kArrangementError + Tx(QStringLiteral("(括号前缺少次数)")));
         }
         int count = 0;
         if (IsInteger(Tokens[i - 1], &count)) {

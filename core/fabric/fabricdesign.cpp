@@ -1,5 +1,7 @@
 #include "core/fabric/fabricdesign.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/reporter.h"
@@ -29,7 +31,7 @@ bool TFabricDesign::LoadFromLibrary(QSqlQuery &query, int texId)
     TWeaveData probe;
     if (!LoadZuzhiFromDb(weaveId, query, probe))
         throw Exception(QStringLiteral("EFabricError"),
-                        QStringLiteral("布样 %1 的组织 %2 不在组织库中，无法打开。")
+                        Tx(QStringLiteral("布样 %1 的组织 %2 不在组织库中，无法打开。"))
                             .arg(record.TexName)
                             .arg(weaveId));
     View.Query = &query;
@@ -68,7 +70,7 @@ void TFabricDesign::LoadDocument(const TFabricDocument &document)
             View.SetFancyYarn(yarn.Position, *images);
         else
             report(View.Reporter,
-                   QStringLiteral("纱线 %1 的纱线图无法显示，按纱线颜色模拟。")
+                   Tx(QStringLiteral("纱线 %1 的纱线图无法显示，按纱线颜色模拟。"))
                        .arg(yarn.Yarn.YarnName));
     }
     // The record takes the fancy yarns' thickness as their widths, as a library fabric does.
@@ -88,12 +90,12 @@ TTexYarns storeYarnsAsNew(QSqlQuery &query, std::vector<TFabricFileYarn> yarns)
         const int imageId = y.Image.SaveAsNew(query);
         if (imageId <= 0)
             throw Exception(QStringLiteral("EDatabaseError"),
-                            QStringLiteral("保存纱线图出错: %1").arg(y.Yarn.YarnName));
+                            Tx(QStringLiteral("保存纱线图出错: %1")).arg(y.Yarn.YarnName));
         y.Yarn.WeaveId = imageId;
         const int yarnId = y.Yarn.SaveAsNew(query);
         if (yarnId <= 0)
             throw Exception(QStringLiteral("EDatabaseError"),
-                            QStringLiteral("保存纱线出错: %1").arg(y.Yarn.YarnName));
+                            Tx(QStringLiteral("保存纱线出错: %1")).arg(y.Yarn.YarnName));
         stored.SetYarn(y.Position, yarnId);
     }
     return stored;
@@ -224,7 +226,7 @@ int ImportFabricDocument(QSqlDatabase &db, QSqlQuery &query, const TFabricDocume
     const QByteArray sample = design.SamplePicture();
     if (sample.isEmpty())
         throw Exception(QStringLiteral("EFabricError"),
-                        QStringLiteral("布样无法模拟(组织或纱线排列为空),未导入"));
+                        Tx(QStringLiteral("布样无法模拟(组织或纱线排列为空),未导入")));
     d.Record.YarnWidths = design.View.Tex.YarnWidths;
 
     // Every row of the import in one transaction: a refusal leaves the library as it was.
@@ -233,7 +235,7 @@ int ImportFabricDocument(QSqlDatabase &db, QSqlQuery &query, const TFabricDocume
         d.Record.WeaveId = SaveLoomDraft(query, weave, d.Weave.ChuanKou, d.Weave.ChuanZong,
                                          d.Weave.WenBan, true);
         if (d.Record.WeaveId <= 0)
-            throw Exception(QStringLiteral("EDatabaseError"), QStringLiteral("保存组织出错"));
+            throw Exception(QStringLiteral("EDatabaseError"), Tx(QStringLiteral("保存组织出错")));
         TTexYarns yarns = storeYarnsAsNew(query, d.Yarns);
         texId = SaveFabric(db, d.Record, yarns, sample);
     });

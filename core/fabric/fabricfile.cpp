@@ -1,5 +1,7 @@
 #include "core/fabric/fabricfile.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 #include "core/app/globals.h"
 #include "core/app/inputfile.h"
@@ -23,7 +25,7 @@ constexpr int kVersion = 1;
 [[noreturn]] void fail(const QString &key, const QString &what)
 {
     throw Exception(QStringLiteral("EFabricFileError"),
-                    QStringLiteral("布样文件的 \"%1\" %2").arg(key, what));
+                    Tx(QStringLiteral("布样文件的 \"%1\" %2")).arg(key, what));
 }
 
 // Reads typed values of one JSON object, naming the full key in every complaint.
@@ -47,9 +49,9 @@ public:
         // The range is checked before the value is converted: a number far outside every
         // integer type must be refused, not converted.
         if (!v.isDouble() || d != std::trunc(d))
-            fail(key(name), QStringLiteral("应为整数"));
+            fail(key(name), Tx(QStringLiteral("应为整数")));
         if (!(d >= min && d <= max))
-            fail(key(name), QStringLiteral("超出范围 %1 到 %2").arg(min).arg(max));
+            fail(key(name), Tx(QStringLiteral("超出范围 %1 到 %2")).arg(min).arg(max));
         return int(d);
     }
 
@@ -59,7 +61,7 @@ public:
             return def;
         const QJsonValue v = m_object.value(name);
         if (!v.isString())
-            fail(key(name), QStringLiteral("应为文字"));
+            fail(key(name), Tx(QStringLiteral("应为文字")));
         return v.toString();
     }
 
@@ -67,7 +69,7 @@ public:
     {
         const QJsonValue v = m_object.value(name);
         if (!v.isUndefined() && !v.isObject())
-            fail(key(name), QStringLiteral("应为对象"));
+            fail(key(name), Tx(QStringLiteral("应为对象")));
         return v.toObject();
     }
 
@@ -184,7 +186,7 @@ QByteArray WriteFabricDocument(const TFabricDocument &d)
 
 TFabricDocument LoadFabricDocument(const QString &path)
 {
-    return ReadFabricDocument(ReadInputFile(path, kMaxFabricFileSize, QStringLiteral("布样文件")));
+    return ReadFabricDocument(ReadInputFile(path, kMaxFabricFileSize, Tx(QStringLiteral("布样文件"))));
 }
 
 TFabricDocument ReadFabricDocument(const QByteArray &bytes)
@@ -193,14 +195,14 @@ TFabricDocument ReadFabricDocument(const QByteArray &bytes)
     const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         throw Exception(QStringLiteral("EFabricFileError"),
-                        QStringLiteral("布样文件格式错误(第 %1 个字符): %2")
+                        Tx(QStringLiteral("布样文件格式错误(第 %1 个字符): %2"))
                             .arg(error.offset)
                             .arg(error.errorString()));
     if (!json.isObject())
-        throw Exception(QStringLiteral("EFabricFileError"), QStringLiteral("布样文件格式错误: 不是对象"));
+        throw Exception(QStringLiteral("EFabricFileError"), Tx(QStringLiteral("布样文件格式错误: 不是对象")));
     const Reader root(json.object(), QString());
     if (root.text(QStringLiteral("format")) != kFormat)
-        fail(QStringLiteral("format"), QStringLiteral("应为 \"%1\"").arg(kFormat));
+        fail(QStringLiteral("format"), Tx(QStringLiteral("应为 \"%1\"")).arg(kFormat));
     root.integer(QStringLiteral("version"), kVersion, 1, kVersion);
 
     TFabricDocument d;
@@ -219,26 +221,26 @@ TFabricDocument ReadFabricDocument(const QByteArray &bytes)
     w.NoZong = weave.text(QStringLiteral("NoZong"));
     w.NoWenBan = weave.text(QStringLiteral("NoWenBan"));
     if (w.WeaveX < 1 || w.WeaveY < 1)
-        fail(QStringLiteral("weave"), QStringLiteral("没有组织点"));
+        fail(QStringLiteral("weave"), Tx(QStringLiteral("没有组织点")));
     readMatrix(root, QStringLiteral("drafting"), d.Weave.ChuanZong);
     readMatrix(root, QStringLiteral("lifting"), d.Weave.WenBan);
     readMatrix(root, QStringLiteral("reed"), d.Weave.ChuanKou);
     if (LargestDent(d.Weave.ChuanKou) > kMaxEndsPerDent)
-        fail(QStringLiteral("reed"), QStringLiteral("每筘穿入数不能超过 %1").arg(kMaxEndsPerDent));
+        fail(QStringLiteral("reed"), Tx(QStringLiteral("每筘穿入数不能超过 %1")).arg(kMaxEndsPerDent));
 
     const QJsonValue yarns = json.object().value(QStringLiteral("yarns"));
     if (!yarns.isUndefined() && !yarns.isArray())
-        fail(QStringLiteral("yarns"), QStringLiteral("应为数组"));
+        fail(QStringLiteral("yarns"), Tx(QStringLiteral("应为数组")));
     const QJsonArray list = yarns.toArray();
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString key = QStringLiteral("yarns[%1]").arg(i);
         if (!list[i].isObject())
-            fail(key, QStringLiteral("应为对象"));
+            fail(key, Tx(QStringLiteral("应为对象")));
         const Reader r(list[i].toObject(), key);
         TFabricFileYarn y;
         y.Position = r.integer(QStringLiteral("position"), -1, 0, kYarnCount - 1);
         if (!r.has(QStringLiteral("position")))
-            fail(r.key(QStringLiteral("position")), QStringLiteral("缺少"));
+            fail(r.key(QStringLiteral("position")), Tx(QStringLiteral("缺少")));
         y.Yarn.YarnName = r.text(QStringLiteral("YarnName"));
         y.Yarn.UPRow = r.integer(QStringLiteral("UPRow"), 0, 0, TWeaveData::kMaxY);
         y.Yarn.DownRow = r.integer(QStringLiteral("DownRow"), 0, 0, TWeaveData::kMaxY);
@@ -246,7 +248,7 @@ TFabricDocument ReadFabricDocument(const QByteArray &bytes)
         readMatrix(r, QStringLiteral("image"), y.Image);
         for (const TFabricFileYarn &other : d.Yarns)
             if (other.Position == y.Position)
-                fail(r.key(QStringLiteral("position")), QStringLiteral("重复"));
+                fail(r.key(QStringLiteral("position")), Tx(QStringLiteral("重复")));
         d.Yarns.push_back(std::move(y));
     }
     d.WeftCover = root.integer(QStringLiteral("WeftCover"), d.WeftCover, 0, 100);

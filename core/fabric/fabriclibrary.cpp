@@ -1,5 +1,7 @@
 #include "core/fabric/fabriclibrary.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/database.h"
 #include "core/app/exception.h"
 
@@ -71,7 +73,7 @@ void RenameFabric(QSqlQuery &query, int texId, const QString &name)
 {
     if (name.trimmed().isEmpty())
         throw Exception(QStringLiteral("EFabricError"),
-                        QStringLiteral("样品名称不能为空：没有编号的布样以后无法查到。"));
+                        Tx(QStringLiteral("样品名称不能为空：没有编号的布样以后无法查到。")));
     execBound(query, QStringLiteral("update textitle set texName = ? where texid = ?"), {name, texId});
     query.finish();
 }

@@ -1,5 +1,7 @@
 #include "core/fabric/fabricprint.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 #include "core/fabric/fabricdesign.h"
 #include "core/fabric/realisticfabric.h"
@@ -35,13 +37,13 @@ QRectF PrintAreaMm(const TPageSettings &s, const QSizeF &paperMm)
 QString PrintAreaProblem(const TPageSettings &s, const QSizeF &paperMm)
 {
     if (s.Width <= 0 || s.Height <= 0)
-        return QStringLiteral("打印尺寸应大于 0");
+        return Tx(QStringLiteral("打印尺寸应大于 0"));
     if (s.Scale <= 0)
-        return QStringLiteral("比例尺应大于 0");
+        return Tx(QStringLiteral("比例尺应大于 0"));
     const QRectF area = PrintAreaMm(s, paperMm);
     const QRectF paper(QPointF(0, 0), paperMm);
     if (!paper.contains(area.adjusted(0.5, 0.5, -0.5, -0.5)))
-        return QStringLiteral("打印范围 %1×%2 mm（左 %3，顶 %4）超出纸张 %5×%6 mm，请在“打印范围”中调整")
+        return Tx(QStringLiteral("打印范围 %1×%2 mm（左 %3，顶 %4）超出纸张 %5×%6 mm，请在“打印范围”中调整"))
             .arg(area.width(), 0, 'f', 0).arg(area.height(), 0, 'f', 0)
             .arg(area.left(), 0, 'f', 0).arg(area.top(), 0, 'f', 0)
             .arg(paperMm.width(), 0, 'f', 0).arg(paperMm.height(), 0, 'f', 0);
@@ -87,9 +89,9 @@ QImage FabricPrintRepeat(TFabricDesign &design, const TPageSettings &settings, d
     };
     TBasicTex &tex = design.View.Tex;
     if (tex.DensityX <= 0 || tex.DensityY <= 0)
-        return fail(QStringLiteral("经纬密度不能为 0"));
+        return fail(Tx(QStringLiteral("经纬密度不能为 0")));
     if (settings.Scale <= 0)
-        return fail(QStringLiteral("打印尺寸和比例尺应大于 0"));
+        return fail(Tx(QStringLiteral("打印尺寸和比例尺应大于 0")));
     TViewStateGuard keep(design.View);
     if (settings.Realistic) {
         // Threads at their real pitch at the print's resolution, already at the print's scale.
@@ -103,7 +105,7 @@ QImage FabricPrintRepeat(TFabricDesign &design, const TPageSettings &settings, d
     options.Size = QSize(1, 1);
     const QImage repeat = design.Render(options);
     if (repeat.isNull())
-        return fail(QStringLiteral("组织或纱线排列为空，没有可打印的织物"));
+        return fail(Tx(QStringLiteral("组织或纱线排列为空，没有可打印的织物")));
     // The repeat's threads over the densities give its size in cloth; the scale shrinks it.
     const QSize threads = design.View.RepeatThreads();
     const double factor = 100.0 / settings.Scale;
@@ -112,7 +114,7 @@ QImage FabricPrintRepeat(TFabricDesign &design, const TPageSettings &settings, d
     const int repeatW = std::max(1, int(std::lround(widthCm * dpi / 2.54)));
     const int repeatH = std::max(1, int(std::lround(heightCm * dpi / 2.54)));
     if (qint64(repeatW) * repeatH > 400LL * 1000 * 1000)
-        return fail(QStringLiteral("打印图片太大，请减小打印尺寸"));
+        return fail(Tx(QStringLiteral("打印图片太大，请减小打印尺寸")));
     return repeat.scaled(repeatW, repeatH, Qt::IgnoreAspectRatio, Qt::FastTransformation)
         .convertToFormat(QImage::Format_RGB32);
 }
@@ -122,14 +124,14 @@ QImage FabricPrintPicture(TFabricDesign &design, const TPageSettings &settings, 
 {
     if (settings.Scale <= 0 || settings.Width <= 0 || settings.Height <= 0) {
         if (problem)
-            *problem = QStringLiteral("打印尺寸和比例尺应大于 0");
+            *problem = Tx(QStringLiteral("打印尺寸和比例尺应大于 0"));
         return {};
     }
     const int areaW = pixels(settings.Width, dpi);
     const int areaH = pixels(settings.Height, dpi);
     if (qint64(areaW) * areaH > 400LL * 1000 * 1000) {
         if (problem)
-            *problem = QStringLiteral("打印图片太大，请减小打印尺寸");
+            *problem = Tx(QStringLiteral("打印图片太大，请减小打印尺寸"));
         return {};
     }
     const QImage scaled = FabricPrintRepeat(design, settings, dpi, problem);
@@ -166,7 +168,7 @@ void WriteFabricPdf(TFabricDesign &design, const TPageSettings &settings, const 
         throw Exception(QStringLiteral("EPrintError"), problem);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("EFileError"), QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
+        throw Exception(QStringLiteral("EFileError"), Tx(QStringLiteral("无法写入文件 %1: %2")).arg(path, file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setResolution(dpi);
@@ -175,12 +177,12 @@ void WriteFabricPdf(TFabricDesign &design, const TPageSettings &settings, const 
         writer.setCreator(QStringLiteral("Qarna"));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw Exception(QStringLiteral("EFileError"), QStringLiteral("无法写入文件 %1").arg(path));
+            throw Exception(QStringLiteral("EFileError"), Tx(QStringLiteral("无法写入文件 %1")).arg(path));
         PaintFabricPage(painter, dpi, a4, settings, picture);
         painter.end();
     }
     if (!file.commit())
-        throw Exception(QStringLiteral("EFileError"), QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
+        throw Exception(QStringLiteral("EFileError"), Tx(QStringLiteral("无法写入文件 %1: %2")).arg(path, file.errorString()));
 }
 
 } // namespace qarna

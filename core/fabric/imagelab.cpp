@@ -1,5 +1,7 @@
 #include "core/fabric/imagelab.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 
 #include <QDir>
@@ -17,7 +19,7 @@ void TImageLab::CheckPictureSize(qint64 width, qint64 height)
         && width * height <= kMaxPicturePixels)
         return;
     throw Exception(QStringLiteral("EPictureTooLarge"),
-                    QStringLiteral("图片太大: 要求 %1×%2 像素,上限为每边 %3 像素、共 %4 万像素")
+                    Tx(QStringLiteral("图片太大: 要求 %1×%2 像素,上限为每边 %3 像素、共 %4 万像素"))
                         .arg(width)
                         .arg(height)
                         .arg(kMaxPictureSide)
@@ -31,7 +33,7 @@ QImage TImageLab::NewPicture(qint64 width, qint64 height)
     if (picture.isNull())
         throw Exception(
             QStringLiteral("EOutOfMemory"),
-            QStringLiteral("内存不足,无法建立 %1×%2 像素的图片").arg(width).arg(height));
+            Tx(QStringLiteral("内存不足,无法建立 %1×%2 像素的图片")).arg(width).arg(height));
     return picture;
 }
 
@@ -117,7 +119,7 @@ QImage TImageLab::ReadPicture(const QString &path, const QString &what)
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxReadPixels)
         throw Exception(QStringLiteral("EInvalidGraphic"),
-                        QStringLiteral("%1 %2 有 %3×%4 像素，超过可读入的上限 %5 百万像素")
+                        Tx(QStringLiteral("%1 %2 有 %3×%4 像素，超过可读入的上限 %5 百万像素"))
                             .arg(what, QDir::toNativeSeparators(path))
                             .arg(size.width())
                             .arg(size.height())
@@ -127,7 +129,7 @@ QImage TImageLab::ReadPicture(const QString &path, const QString &what)
     const QImage image = reader.read();
     if (image.isNull())
         throw Exception(QStringLiteral("EInvalidGraphic"),
-                        QStringLiteral("无法读取%1 %2: %3")
+                        Tx(QStringLiteral("无法读取%1 %2: %3"))
                             .arg(what, QDir::toNativeSeparators(path), reader.errorString()));
     return image;
 }

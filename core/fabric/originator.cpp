@@ -1,5 +1,7 @@
 #include "core/fabric/originator.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 
 namespace qarna {
@@ -9,7 +11,7 @@ void TOriginator::Assign(const TPersistent &source)
     const auto *other = dynamic_cast<const TOriginator *>(&source);
     if (!other)
         throw Exception(QStringLiteral("EConvertError"),
-                        QStringLiteral("不能把其他类型的对象赋给 TOriginator"));
+                        Tx(QStringLiteral("不能把其他类型的对象赋给 TOriginator")));
     State = other->State;
 }
 

@@ -1,5 +1,7 @@
 #include "core/fabric/realisticfabric.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/fabric/fabricdesign.h"
 #include "core/fabric/technic.h"
 
@@ -386,18 +388,18 @@ QImage TRealisticFabric::RenderTile(TFabricDesign &design, const TRealisticOptio
     TAbsFabricShow &view = design.View;
     const TBasicTex &tex = view.Tex;
     if (tex.DensityX <= 0 || tex.DensityY <= 0)
-        return fail(problem, QStringLiteral("经纬密度不能为 0"));
+        return fail(problem, Tx(QStringLiteral("经纬密度不能为 0")));
     if (!(o.PixelsPerCm > 0))
-        return fail(problem, QStringLiteral("放大倍数应大于 0"));
+        return fail(problem, Tx(QStringLiteral("放大倍数应大于 0")));
     if (!view.Weave || view.Weave->WeaveX <= 0 || view.Weave->WeaveY <= 0)
-        return fail(problem, QStringLiteral("组织为空，没有可画的织物"));
+        return fail(problem, Tx(QStringLiteral("组织为空，没有可画的织物")));
     // The threads as the flat picture takes them; the view's own state is put back.
     const bool backSide = view.BackSide;
     view.BackSide = false;
     const bool prepared = view.PrepareThreads();
     view.BackSide = backSide;
     if (!prepared || view.WarpCount <= 0 || view.WeftCount <= 0)
-        return fail(problem, QStringLiteral("组织或纱线排列为空，没有可画的织物"));
+        return fail(problem, Tx(QStringLiteral("组织或纱线排列为空，没有可画的织物")));
 
     const QSize threads = view.RepeatThreads();
     const int ends = threads.width();
@@ -407,9 +409,9 @@ QImage TRealisticFabric::RenderTile(TFabricDesign &design, const TRealisticOptio
     const double width = std::round(ends * pitchX);
     const double height = std::round(picks * pitchY);
     if (width > kMaxTileSide || height > kMaxTileSide || ends > 65535 || picks > 65535)
-        return fail(problem, QStringLiteral("真实感效果的循环太大（%1×%2 像素），请减小放大倍数").arg(width).arg(height));
+        return fail(problem, Tx(QStringLiteral("真实感效果的循环太大（%1×%2 像素），请减小放大倍数")).arg(width).arg(height));
     if (width < 1 || height < 1)
-        return fail(problem, QStringLiteral("放大倍数太小"));
+        return fail(problem, Tx(QStringLiteral("放大倍数太小")));
 
     TTileJob job;
     job.Width = int(width);
@@ -427,7 +429,7 @@ QImage TRealisticFabric::RenderTile(TFabricDesign &design, const TRealisticOptio
         job.WarpStrip[size_t(y)] = view.WarpStrip[size_t(y)].convertToFormat(QImage::Format_RGB888);
         job.WeftStrip[size_t(y)] = view.WeftStrip[size_t(y)].convertToFormat(QImage::Format_RGB888);
         if (job.WarpStrip[size_t(y)].isNull() || job.WeftStrip[size_t(y)].isNull())
-            return fail(problem, QStringLiteral("纱线 %1 没有颜色").arg(QChar(u'A' + y)));
+            return fail(problem, Tx(QStringLiteral("纱线 %1 没有颜色")).arg(QChar(u'A' + y)));
         job.WarpBits[size_t(y)] = stripBits(job.WarpStrip[size_t(y)]);
         job.WeftBits[size_t(y)] = stripBits(job.WeftStrip[size_t(y)]);
         // A fancy yarn's picture is as thick as the yarn; a plain one is one colour across.

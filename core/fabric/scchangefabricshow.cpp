@@ -1,5 +1,7 @@
 #include "core/fabric/scchangefabricshow.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/reporter.h"
 #include "core/fabric/basiccalculate.h"
 #include "core/fabric/imagelab.h"
@@ -64,7 +66,7 @@ bool TScChangeFabricShow::toCommonRepeat(QImage &first)
     const qint64 height = TBasicCalculate::Lcm(first.height(), RepeatImage.height());
     if (width > kMaxRepeatSide || height > kMaxRepeatSide || width * height > kMaxRepeatPixels) {
         report(Reporter,
-               QStringLiteral("正面和反面的循环的公倍数太大(%1×%2 像素)，无法组合显示。")
+               Tx(QStringLiteral("正面和反面的循环的公倍数太大(%1×%2 像素)，无法组合显示。"))
                    .arg(width)
                    .arg(height));
         return false;

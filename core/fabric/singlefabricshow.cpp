@@ -1,5 +1,7 @@
 #include "core/fabric/singlefabricshow.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 #include "core/app/writelogs.h"
 #include "core/fabric/basiccalculate.h"
@@ -78,10 +80,10 @@ QString TSingleFabricShow::dentText()
         return {};
     QSqlQuery &q = *Query;
     if (!q.prepare(QStringLiteral("select WeaveX, ChuanKouString from Weaves where id = ?")))
-        throw Exception(QStringLiteral("EDatabaseError"), QStringLiteral("无法读取穿筘图"));
+        throw Exception(QStringLiteral("EDatabaseError"), Tx(QStringLiteral("无法读取穿筘图")));
     q.addBindValue(Tex.WeaveId);
     if (!q.exec())
-        throw Exception(QStringLiteral("EDatabaseError"), QStringLiteral("无法读取穿筘图"));
+        throw Exception(QStringLiteral("EDatabaseError"), Tx(QStringLiteral("无法读取穿筘图")));
     QString dents;
     if (q.next()) {
         TWeaveData reed;
@@ -141,19 +143,19 @@ bool TSingleFabricShow::DrawFabric()
             const auto checkRatio = [](int ratio, const QString &layer, const char *key) {
                 if (ratio < 1)
                     throw Exception(QStringLiteral("EFabricError"),
-                                    QStringLiteral("双层织物的%1排列比 %2 应大于 0,现为 %3")
+                                    Tx(QStringLiteral("双层织物的%1排列比 %2 应大于 0,现为 %3"))
                                         .arg(layer, QLatin1String(key))
                                         .arg(ratio));
             };
-            checkRatio(Tex.FaceRatio, QStringLiteral("表层"), "FaceRatio");
-            checkRatio(Tex.BackRatio, QStringLiteral("里层"), "BackRatio");
+            checkRatio(Tex.FaceRatio, Tx(QStringLiteral("表层")), "FaceRatio");
+            checkRatio(Tex.BackRatio, Tx(QStringLiteral("里层")), "BackRatio");
             TWeaveOperator splitter;
             splitter.Target = combined;
             layer = splitter.ExtractLayer(Tex.FaceRatio, Tex.BackRatio, BackSide);
             if (layer)
                 Weave = layer.get();
             else
-                report(Reporter, QStringLiteral("组织大小应为排列比之和的倍数！"));
+                report(Reporter, Tx(QStringLiteral("组织大小应为排列比之和的倍数！")));
         }
         if (!PrepareThreads())
             return false;
@@ -161,10 +163,10 @@ bool TSingleFabricShow::DrawFabric()
         Tex.WeftCount = WeftCount;
         if (Weave->WeaveX < 1 || Weave->WeaveY < 1)
             throw Exception(QStringLiteral("EFabricError"),
-                            QStringLiteral("组织为空,无法模拟织物"));
+                            Tx(QStringLiteral("组织为空,无法模拟织物")));
         const QSize threads = RepeatThreads();
         if (Tex.DensityX == 0 || Tex.DensityY == 0)
-            throw Exception(QStringLiteral("EZeroDivide"), QStringLiteral("经纬密度不能为 0"));
+            throw Exception(QStringLiteral("EZeroDivide"), Tx(QStringLiteral("经纬密度不能为 0")));
         WidthCm = double(threads.width()) / Tex.DensityX * 10;
         HeightCm = double(threads.height()) / Tex.DensityY * 10;
         drawRepeat(threads);
@@ -191,7 +193,7 @@ void TSingleFabricShow::drawRepeat(QSize threads)
     if (width > kMaxRepeatSide || height > kMaxRepeatSide || width * height > kMaxRepeatPixels)
         throw Exception(
             QStringLiteral("EFabricError"),
-            QStringLiteral("织物循环太大(%1×%2像素),请减少纱线根数或宽度").arg(width).arg(height));
+            Tx(QStringLiteral("织物循环太大(%1×%2像素),请减少纱线根数或宽度")).arg(width).arg(height));
     EnsureStripThickness();
     RepeatImage = TImageLab::NewPicture(width, height);
     RepeatImage.fill(Qt::white);

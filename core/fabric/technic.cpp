@@ -1,5 +1,7 @@
 #include "core/fabric/technic.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/fabric/basictex.h"
@@ -150,16 +152,16 @@ TLoomCalculation CalculateLoom(const TBasicTex &tex, const TTechnicRecord &order
     c.RepeatPicks = int(weft.size());
     c.PicksPerYarn = countLetters(weft);
     if (tex.DensityX <= 0 || tex.DensityY <= 0) {
-        c.Problem = QStringLiteral("经纬密度不能为 0");
+        c.Problem = Tx(QStringLiteral("经纬密度不能为 0"));
         return c;
     }
     if (c.RepeatEnds == 0 || c.RepeatPicks == 0) {
-        c.Problem = QStringLiteral("纱线排列是空的");
+        c.Problem = Tx(QStringLiteral("纱线排列是空的"));
         return c;
     }
     if (order.WarpShrinkage >= 100 || order.WeftShrinkage >= 100 || order.WarpShrinkage < 0
         || order.WeftShrinkage < 0) {
-        c.Problem = QStringLiteral("缩率应在 0 到 100% 之间");
+        c.Problem = Tx(QStringLiteral("缩率应在 0 到 100% 之间"));
         return c;
     }
     c.GroundEnds = int(std::lround(order.FinishedWidthCm * tex.DensityX / 10.0));

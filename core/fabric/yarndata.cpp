@@ -1,5 +1,7 @@
 #include "core/fabric/yarndata.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/writelogs.h"
@@ -49,9 +51,9 @@ int TYarnData::Save2Db(QSqlQuery &query)
         return YarnId;
     } catch (const std::exception &e) {
         query.finish();
-        report(Reporter, QStringLiteral("保存记录出错"));
+        report(Reporter, Tx(QStringLiteral("保存记录出错")));
         TWriteLogs::LogMessage(QStringLiteral("TYarnData"), QStringLiteral("TYarnData"),
-                               QStringLiteral("保存记录出错:") + exceptionMessage(e),
+                               Tx(QStringLiteral("保存记录出错:")) + exceptionMessage(e),
                                QStringLiteral("Save2Db"));
         return -1;
     }

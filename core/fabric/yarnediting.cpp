@@ -1,5 +1,7 @@
 #include "core/fabric/yarnediting.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/fabric/fabriccalculator.h"
 #include "core/fabric/fabricdesign.h"
 #include "core/weave/loomdraft.h"
@@ -125,8 +127,8 @@ bool TYarnEditor::ApplyYarnOperation(TFabricDesign &design, int code, QPoint sta
     const int threads = warp ? tex.WarpCount : tex.WeftCount;
     if (threads <= 0) {
         if (error)
-            *error = warp ? QStringLiteral("经纱排列没有纱线，无法按位置修改经纱")
-                          : QStringLiteral("纬纱排列没有纱线，无法按位置修改纬纱");
+            *error = warp ? Tx(QStringLiteral("经纱排列没有纱线，无法按位置修改经纱"))
+                          : Tx(QStringLiteral("纬纱排列没有纱线，无法按位置修改纬纱"));
         return false;
     }
     int count = 0;

@@ -1,5 +1,7 @@
 #include "core/fabric/yarnordertable.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 #include "core/fabric/fabriccalculator.h"
 
@@ -9,7 +11,7 @@ namespace qarna {
 
 namespace {
 
-const QString kArrangementError = QStringLiteral("排列顺序有错请检查！");
+const QString kArrangementError = Tx(QStringLiteral("排列顺序有错请检查！"));
 constexpr qint64 kCap = TFabricCalculator::kMaxThreads + 1;
 
 qint64 capped(qint64 value)
@@ -162,7 +164,7 @@ bool TYarnOrderTable::Parse(const QString &expression, QString *reason)
             if (!letter && next != u'(')
                 continue; // a count of nothing, dropped as the evaluator drops it
             if (count < 0 || count > kMaxCount)
-                return raw(QStringLiteral("数量 %1 超出范围 0..%2").arg(count).arg(kMaxCount));
+                return raw(Tx(QStringLiteral("数量 %1 超出范围 0..%2")).arg(count).arg(kMaxCount));
             if (letter) {
                 Rows.append(TYarnOrderRow::yarnRow(count, next.unicode() - u'A'));
             } else {
@@ -194,37 +196,37 @@ QString TYarnOrderTable::Validate() const
         QString why;
         if (!evaluate(Rows.first().Text, &letters, &why))
             return why;
-        return letters.isEmpty() ? QStringLiteral("排列中没有任何纱线，请至少输入一行纱线") : QString();
+        return letters.isEmpty() ? Tx(QStringLiteral("排列中没有任何纱线，请至少输入一行纱线")) : QString();
     }
     const int size = int(Rows.size());
     for (int i = 0; i < size; ++i) {
         const TYarnOrderRow &row = Rows[i];
         if (row.RowKind == TYarnOrderRow::Raw)
-            return QStringLiteral("第 %1 行是文字排列，请先改成纱线行").arg(i + 1);
+            return Tx(QStringLiteral("第 %1 行是文字排列，请先改成纱线行")).arg(i + 1);
         if (row.Count < 0 || row.Count > kMaxCount)
-            return QStringLiteral("第 %1 行的数量超出范围 0..%2").arg(i + 1).arg(kMaxCount);
+            return Tx(QStringLiteral("第 %1 行的数量超出范围 0..%2")).arg(i + 1).arg(kMaxCount);
         if (row.RowKind == TYarnOrderRow::Threads && (row.Yarn < 0 || row.Yarn >= kYarnCount))
-            return QStringLiteral("第 %1 行的纱线不在 A..O 之内").arg(i + 1);
+            return Tx(QStringLiteral("第 %1 行的纱线不在 A..O 之内")).arg(i + 1);
         if (row.RowKind != TYarnOrderRow::Repeat)
             continue;
         if (row.End <= i)
-            return QStringLiteral("第 %1 行的重复组没有包含任何行").arg(i + 1);
+            return Tx(QStringLiteral("第 %1 行的重复组没有包含任何行")).arg(i + 1);
         if (row.End >= size)
-            return QStringLiteral("第 %1 行的重复组结束行 %2 超出表格（共 %3 行）")
+            return Tx(QStringLiteral("第 %1 行的重复组结束行 %2 超出表格（共 %3 行）"))
                 .arg(i + 1)
                 .arg(row.End + 1)
                 .arg(size);
         for (int j = i + 1; j <= row.End; ++j)
             if (Rows[j].RowKind == TYarnOrderRow::Repeat && Rows[j].End > row.End)
-                return QStringLiteral("第 %1 行与第 %2 行的重复组交叉，内层组应在外层组之内结束")
+                return Tx(QStringLiteral("第 %1 行与第 %2 行的重复组交叉，内层组应在外层组之内结束"))
                     .arg(i + 1)
                     .arg(j + 1);
     }
     const qint64 threads = ThreadCount();
     if (threads > TFabricCalculator::kMaxThreads)
-        return QStringLiteral("排列展开后超过 %1 根,请检查排列中的数字").arg(TFabricCalculator::kMaxThreads);
+        return Tx(QStringLiteral("排列展开后超过 %1 根,请检查排列中的数字")).arg(TFabricCalculator::kMaxThreads);
     if (threads == 0)
-        return QStringLiteral("排列中没有任何纱线，请至少输入一行纱线");
+        return Tx(QStringLiteral("排列中没有任何纱线，请至少输入一行纱线"));
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "core/tryon/garmentmodels.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/localtext.h"
@@ -21,7 +23,7 @@ void saveImage(const QImage &image, const QString &path, const char *format)
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!image.save(path, format))
         throw Exception(QStringLiteral("EFCreateError"),
-                        QStringLiteral("无法保存图片 %1").arg(QDir::toNativeSeparators(path)));
+                        Tx(QStringLiteral("无法保存图片 %1")).arg(QDir::toNativeSeparators(path)));
 }
 
 void hashFile(QCryptographicHash &hash, const QString &path)
@@ -60,17 +62,17 @@ void SaveGarmentModel(const QString &appPath, int id, const QImage &photo, const
     if (!regions.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || regions.write(encodeText(regionText, TTextEncoding::Gbk)) < 0)
         throw Exception(QStringLiteral("EFCreateError"),
-                        QStringLiteral("无法写入部位文件 %1").arg(QDir::toNativeSeparators(files.Regions)));
+                        Tx(QStringLiteral("无法写入部位文件 %1")).arg(QDir::toNativeSeparators(files.Regions)));
 }
 
 int AddGarmentModel(QSqlDatabase &db, const QString &appPath, const QString &name,
                     const QString &photoFile, const QString &maskFile, const QString &regionsFile)
 {
-    const QImage photo = TImageLab::ReadPicture(photoFile, QStringLiteral("模特照片"));
-    const QImage mask = TImageLab::ReadPicture(maskFile, QStringLiteral("模特蒙版"));
+    const QImage photo = TImageLab::ReadPicture(photoFile, Tx(QStringLiteral("模特照片")));
+    const QImage mask = TImageLab::ReadPicture(maskFile, Tx(QStringLiteral("模特蒙版")));
     if (photo.size() != mask.size())
         throw Exception(QStringLiteral("EInvalidGraphic"),
-                        QStringLiteral("照片 (%1×%2) 和蒙版 (%3×%4) 大小不同")
+                        Tx(QStringLiteral("照片 (%1×%2) 和蒙版 (%3×%4) 大小不同"))
                             .arg(photo.width()).arg(photo.height()).arg(mask.width()).arg(mask.height()));
     TShowDesign check;
     check.ConfigPath = regionsFile;
@@ -78,7 +80,7 @@ int AddGarmentModel(QSqlDatabase &db, const QString &appPath, const QString &nam
     QFile regions(regionsFile);
     if (!regions.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("EFOpenError"),
-                        QStringLiteral("无法读取部位文件 %1").arg(QDir::toNativeSeparators(regionsFile)));
+                        Tx(QStringLiteral("无法读取部位文件 %1")).arg(QDir::toNativeSeparators(regionsFile)));
     const QByteArray regionBytes = regions.readAll();
     int id = 0;
     try {
@@ -91,7 +93,7 @@ int AddGarmentModel(QSqlDatabase &db, const QString &appPath, const QString &nam
             QFile copy(files.Regions);
             if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(regionBytes) != regionBytes.size())
                 throw Exception(QStringLiteral("EFCreateError"),
-                                QStringLiteral("无法写入部位文件 %1").arg(QDir::toNativeSeparators(files.Regions)));
+                                Tx(QStringLiteral("无法写入部位文件 %1")).arg(QDir::toNativeSeparators(files.Regions)));
         });
     } catch (...) {
         // The record is gone with the transaction; its files go too.
@@ -109,11 +111,11 @@ TGarmentModel LoadGarmentModel(const QString &appPath, int id, TShowDesign &desi
     const TGarmentModelFiles files = GarmentModelFiles(appPath, id);
     TGarmentModel model;
     model.Id = id;
-    model.Photo = TImageLab::ReadPicture(files.Photo, QStringLiteral("模特照片"));
-    model.Mask = TImageLab::ReadPicture(files.Mask, QStringLiteral("模特蒙版"));
+    model.Photo = TImageLab::ReadPicture(files.Photo, Tx(QStringLiteral("模特照片")));
+    model.Mask = TImageLab::ReadPicture(files.Mask, Tx(QStringLiteral("模特蒙版")));
     if (model.Photo.size() != model.Mask.size())
         throw Exception(QStringLiteral("EInvalidGraphic"),
-                        QStringLiteral("模特 %1 的照片 (%2×%3) 和蒙版 (%4×%5) 大小不同")
+                        Tx(QStringLiteral("模特 %1 的照片 (%2×%3) 和蒙版 (%4×%5) 大小不同"))
                             .arg(id).arg(model.Photo.width()).arg(model.Photo.height())
                             .arg(model.Mask.width()).arg(model.Mask.height()));
     const QString previous = design.ConfigPath;

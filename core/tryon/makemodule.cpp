@@ -1,5 +1,7 @@
 #include "core/tryon/makemodule.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 #include "core/fabric/imagelab.h"
 
@@ -241,7 +243,7 @@ void SaveSingleArea(TMapGrid &grid, int dir, QPoint p0, QPoint p1, QPoint p2, QP
 void TShowDesign::PrepareTexture(int region)
 {
     if (!Engine)
-        fail(QStringLiteral("着装模型没有连接渲染引擎"));
+        fail(Tx(QStringLiteral("着装模型没有连接渲染引擎")));
     QString name = RegionFabric(region).trimmed();
     if (name.isEmpty())
         name = kWorkbenchFabric;
@@ -260,7 +262,7 @@ void TShowDesign::PrepareTexture(int region)
         auto made = std::make_shared<TShowInfo>();
         made->Picture = toRgb888(Texture);
         if (made->Width() < 8 || made->Height() < 8)
-            fail(QStringLiteral("面料纹理 %1 x %2 太小").arg(made->Width()).arg(made->Height()));
+            fail(Tx(QStringLiteral("面料纹理 %1 x %2 太小")).arg(made->Width()).arg(made->Height()));
         info = made;
         Engine->StoreTexture(key, info);
     }
@@ -271,7 +273,7 @@ void TShowDesign::PrepareTexture(int region)
 void TShowDesign::BuildMapGrid()
 {
     if (!TexturePixels)
-        fail(QStringLiteral("着装纹理尚未准备"));
+        fail(Tx(QStringLiteral("着装纹理尚未准备")));
     BuildMapGrid(QSize(TexturePixels->Width(), TexturePixels->Height()));
 }
 
@@ -327,7 +329,7 @@ QImage TMakeModule::FabricFromFile(const QString &fileName)
     const auto found = m_fabricCache.constFind(fileName);
     if (found != m_fabricCache.cend())
         return *found;
-    QImage picture = toRgb888(TImageLab::ReadPicture(fileName, QStringLiteral("面料图片")));
+    QImage picture = toRgb888(TImageLab::ReadPicture(fileName, Tx(QStringLiteral("面料图片"))));
     TileAndScale(picture);
     m_fabricCache.insert(fileName, picture);
     return picture;
@@ -336,11 +338,11 @@ QImage TMakeModule::FabricFromFile(const QString &fileName)
 void TMakeModule::checkPictures()
 {
     if (!Model)
-        fail(QStringLiteral("渲染引擎没有着装模型"));
+        fail(Tx(QStringLiteral("渲染引擎没有着装模型")));
     if (Photo.isNull() || Mask.isNull())
-        fail(QStringLiteral("缺少模特照片或蒙版"));
+        fail(Tx(QStringLiteral("缺少模特照片或蒙版")));
     if (Photo.size() != Mask.size())
-        fail(QStringLiteral("模特照片 %1 x %2 与蒙版 %3 x %4 大小不同")
+        fail(Tx(QStringLiteral("模特照片 %1 x %2 与蒙版 %3 x %4 大小不同"))
                  .arg(Photo.width())
                  .arg(Photo.height())
                  .arg(Mask.width())
@@ -348,11 +350,11 @@ void TMakeModule::checkPictures()
     if (Output.isNull())
         Output = Photo;
     if (Output.size() != Photo.size())
-        fail(QStringLiteral("着装结果图片与模特照片大小不同"));
+        fail(Tx(QStringLiteral("着装结果图片与模特照片大小不同")));
     if (Fabric.isNull())
-        fail(QStringLiteral("缺少面料图片"));
+        fail(Tx(QStringLiteral("缺少面料图片")));
     if (Brightness < 0 || Brightness > 100)
-        fail(QStringLiteral("亮度 %1 超出 0..100").arg(Brightness));
+        fail(Tx(QStringLiteral("亮度 %1 超出 0..100")).arg(Brightness));
     Photo = toRgb888(Photo);
     Mask = toRgb888(Mask);
     Output = toRgb888(Output);
@@ -378,7 +380,7 @@ void TMakeModule::Render()
 void TMakeModule::TileAndScale(QImage &bitmap) const
 {
     if (bitmap.isNull())
-        fail(QStringLiteral("缺少面料图片"));
+        fail(Tx(QStringLiteral("缺少面料图片")));
     const QImage source = toRgb888(bitmap);
     const int nx = 965 / source.width() + 1;
     const int ny = 645 / source.height() + 1;
@@ -387,19 +389,19 @@ void TMakeModule::TileAndScale(QImage &bitmap) const
 
     const float r = float(1.0 / double(Scale));
     if (!(Scale > 0) || !std::isfinite(r))
-        fail(QStringLiteral("面料缩小倍数 %1 不合理").arg(double(Scale)));
+        fail(Tx(QStringLiteral("面料缩小倍数 %1 不合理")).arg(double(Scale)));
     const double w = truncOf(tiled.width() * double(r));
     const double h = truncOf(tiled.height() * double(r));
     if (w < 1 || h < 1 || w > TImageLab::kMaxPictureSide || h > TImageLab::kMaxPictureSide
         || w * h > TImageLab::kMaxPicturePixels)
-        fail(QStringLiteral("面料缩小倍数 %1 不合理: 面料会变成 %2 x %3")
+        fail(Tx(QStringLiteral("面料缩小倍数 %1 不合理: 面料会变成 %2 x %3"))
                  .arg(double(Scale))
                  .arg(w)
                  .arg(h));
     const QImage reduced
         = toRgb888(tiled.scaled(int(w), int(h), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     if (reduced.isNull())
-        fail(QStringLiteral("内存不足, 无法缩放面料图片"));
+        fail(Tx(QStringLiteral("内存不足, 无法缩放面料图片")));
     QImage covering = newPicture(std::max<qint64>(Mask.width(), reduced.width()),
                                  std::max<qint64>(Mask.height(), reduced.height()));
     tileInto(reduced, covering);
@@ -449,7 +451,7 @@ void TMakeModule::QuickBlend()
     if (h < 4 || w < 3)
         return;
     if (Fabric.width() < w || Fabric.height() < h)
-        fail(QStringLiteral("面料图片小于模特照片, 请先平铺"));
+        fail(Tx(QStringLiteral("面料图片小于模特照片, 请先平铺")));
     const int b = Brightness;
     for (int y = 2; y <= h - 2; ++y) {
         const uchar *mask = Mask.constScanLine(y);
@@ -551,7 +553,7 @@ void TMakeModule::MapRegions()
 {
     checkPictures();
     if (OnlyRegion > Model->RegionCount)
-        fail(QStringLiteral("没有第 %1 个部位 (共 %2 个)").arg(OnlyRegion).arg(Model->RegionCount));
+        fail(Tx(QStringLiteral("没有第 %1 个部位 (共 %2 个)")).arg(OnlyRegion).arg(Model->RegionCount));
     const int maxX = std::max(Mask.width(), Fabric.width()) - 5;
     const int maxY = std::max(Mask.height(), Fabric.height()) - 5;
     prepareBands();

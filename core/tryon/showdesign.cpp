@@ -1,5 +1,7 @@
 #include "core/tryon/showdesign.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 #include "core/app/inputfile.h"
 #include "core/app/localtext.h"
@@ -48,7 +50,7 @@ private:
 
 QString readRegionFile(const QString &path)
 {
-    return decodeText(ReadInputFile(path, kMaxRegionFileSize, QStringLiteral("部位文件")));
+    return decodeText(ReadInputFile(path, kMaxRegionFileSize, Tx(QStringLiteral("部位文件"))));
 }
 
 std::optional<int> strictInt(const QString &text)
@@ -89,7 +91,7 @@ public:
         const QString raw = text(name);
         if (const auto value = strictInt(raw))
             return *value;
-        fail(QStringLiteral("%1 的值 \"%2\" 不是整数").arg(key(name), raw));
+        fail(Tx(QStringLiteral("%1 的值 \"%2\" 不是整数")).arg(key(name), raw));
     }
 
     bool boolean(const char *name, bool fallback) const
@@ -99,13 +101,13 @@ public:
             return fallback;
         if (const auto value = strictBool(raw))
             return *value;
-        fail(QStringLiteral("%1 的值 \"%2\" 不是布尔值").arg(key(name), raw));
+        fail(Tx(QStringLiteral("%1 的值 \"%2\" 不是布尔值")).arg(key(name), raw));
     }
 
     [[noreturn]] void fail(const QString &what) const
     {
         throw Exception(kErrorClass,
-                        QStringLiteral("部位文件 %1 第 %2 个部位: %3")
+                        Tx(QStringLiteral("部位文件 %1 第 %2 个部位: %3"))
                             .arg(QDir::toNativeSeparators(m_file))
                             .arg(m_n)
                             .arg(what));
@@ -123,7 +125,7 @@ void fillPoints(TShowPanel &region, const QString &listKey,
 {
     const QStringList entries = region.AllWCPos.split(QLatin1Char('|'));
     if (entries.size() < region.WCCount)
-        fail(QStringLiteral("%1 只有 %2 个点, 需要 %3 个")
+        fail(Tx(QStringLiteral("%1 只有 %2 个点, 需要 %3 个"))
                  .arg(listKey)
                  .arg(entries.size())
                  .arg(region.WCCount));
@@ -135,7 +137,7 @@ void fillPoints(TShowPanel &region, const QString &listKey,
         const auto x = numbers.size() < 2 ? std::nullopt : strictInt(numbers[0]);
         const auto y = numbers.size() < 2 ? std::nullopt : strictInt(numbers[1]);
         if (!x || !y)
-            fail(QStringLiteral("%1 的第 %2 个点 \"%3\" 不是 x,y 两个整数")
+            fail(Tx(QStringLiteral("%1 的第 %2 个点 \"%3\" 不是 x,y 两个整数"))
                      .arg(listKey)
                      .arg(i + 1)
                      .arg(entry));
@@ -156,11 +158,11 @@ void fillPoints(TShowPanel &region, const QString &listKey,
 void checkRegionSizes(const TShowPanel &r, const TRegionReader &reader)
 {
     if (r.WcLie < 1 || r.WcHang < 1)
-        reader.fail(QStringLiteral("网格行数 %1 和列数 %2 必须大于 0")
+        reader.fail(Tx(QStringLiteral("网格行数 %1 和列数 %2 必须大于 0"))
                         .arg(reader.key("WcHang"), reader.key("WcLie")));
     if (r.WCCount < 1 || r.WCCount > kMaxGridPoints)
         reader.fail(
-            QStringLiteral("%1 的点数 %2 不合理").arg(reader.key("WCCount")).arg(r.WCCount));
+            Tx(QStringLiteral("%1 的点数 %2 不合理")).arg(reader.key("WCCount")).arg(r.WCCount));
 }
 
 // A grid spacing below one pixel loads, but that region cannot be drawn.
@@ -168,7 +170,7 @@ QString spacingProblem(const TShowPanel &r, const TRegionReader &reader, int n)
 {
     if (r.HSpace >= 1 && r.VSpace >= 1)
         return {};
-    return QStringLiteral("第 %1 个部位 %2 的网格间距 %3=%4、%5=%6 细分后小于 1 像素，无法着装")
+    return Tx(QStringLiteral("第 %1 个部位 %2 的网格间距 %3=%4、%5=%6 细分后小于 1 像素，无法着装"))
         .arg(n)
         .arg(r.WcName)
         .arg(reader.key("HSpace"))
@@ -205,7 +207,7 @@ std::unique_ptr<TShowPanel> readRegion(const TNameValues &values, const QString 
     if (r.MustMapping == 1) {
         // A warped region uses its subdivided grid.
         if (r.DepartsTo < 1)
-            reader.fail(QStringLiteral("%1 的细分倍数 %2 必须大于 0")
+            reader.fail(Tx(QStringLiteral("%1 的细分倍数 %2 必须大于 0"))
                             .arg(reader.key("DepartsTo"))
                             .arg(r.DepartsTo));
         if (r.WcLie < 1 || r.WcHang < 1)
@@ -214,7 +216,7 @@ std::unique_ptr<TShowPanel> readRegion(const TNameValues &values, const QString 
         const qint64 lie = qint64(r.WcLie - 1) * r.DepartsTo + 1;
         // Each side is checked before the product, which could pass any integer type.
         if (hang > kMaxGridPoints || lie > kMaxGridPoints || hang * lie > kMaxGridPoints)
-            reader.fail(QStringLiteral("细分后的网格 %1 x %2 过大").arg(lie).arg(hang));
+            reader.fail(Tx(QStringLiteral("细分后的网格 %1 x %2 过大")).arg(lie).arg(hang));
         r.AllWCPos = r.SubPosition;
         r.WcHang = int(hang);
         r.WcLie = int(lie);
@@ -252,7 +254,7 @@ void TMapGrid::Resize(int width, int height)
     if (!cells)
         throw Exception(
             QStringLiteral("EOutOfMemory"),
-            QStringLiteral("内存不足, 无法建立 %1 x %2 的映射表").arg(width).arg(height));
+            Tx(QStringLiteral("内存不足, 无法建立 %1 x %2 的映射表")).arg(width).arg(height));
     m_cells.reset(cells);
     m_width = width;
     m_height = height;
@@ -294,7 +296,7 @@ void TShowDesign::LoadRegions()
     const auto count = strictInt(values.value(QStringLiteral("AllLayer")));
     if (!count)
         throw Exception(kErrorClass,
-                        QStringLiteral("部位文件 %1: AllLayer 的值 \"%2\" 不是整数")
+                        Tx(QStringLiteral("部位文件 %1: AllLayer 的值 \"%2\" 不是整数"))
                             .arg(QDir::toNativeSeparators(ConfigPath),
                                  values.value(QStringLiteral("AllLayer"))));
     // Everything is read first, so a damaged file leaves the regions in use as they were.
@@ -336,10 +338,10 @@ void TShowDesign::ParsePoints(int n)
 {
     TShowPanel &r = Region(n);
     const auto fail = [&](const QString &what) {
-        throw Exception(kErrorClass, QStringLiteral("第 %1 个部位: %2").arg(n).arg(what));
+        throw Exception(kErrorClass, Tx(QStringLiteral("第 %1 个部位: %2")).arg(n).arg(what));
     };
     if (r.WcLie < 1 || r.WCCount < 1 || r.WCCount > kMaxGridPoints)
-        fail(QStringLiteral("网格大小不合理"));
+        fail(Tx(QStringLiteral("网格大小不合理")));
     fillPoints(r, QStringLiteral("AllWCPos%1").arg(n), fail);
 }
 
@@ -369,18 +371,18 @@ void TShowDesign::LoadRegionOffsets(const QString &fileName)
 {
     // 24 short lines; anything much larger is not an offsets file.
     QStringList lines
-        = decodeText(ReadInputFile(fileName, 64 * 1024, QStringLiteral("对格配置文件")))
+        = decodeText(ReadInputFile(fileName, 64 * 1024, Tx(QStringLiteral("对格配置文件"))))
               .split(QLatin1Char('\n'));
     for (int n = 1; n <= kRegionTableSize; ++n) {
         const auto fail = [&](const QString &what) {
             throw Exception(kErrorClass,
-                            QStringLiteral("对格配置文件 %1 第 %2 行%3")
+                            Tx(QStringLiteral("对格配置文件 %1 第 %2 行%3"))
                                 .arg(QDir::toNativeSeparators(fileName))
                                 .arg(n)
                                 .arg(what));
         };
         if (n > lines.size())
-            fail(QStringLiteral("缺失, 需要 24 行"));
+            fail(Tx(QStringLiteral("缺失, 需要 24 行")));
         QString line = lines[n - 1];
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -389,7 +391,7 @@ void TShowDesign::LoadRegionOffsets(const QString &fileName)
         const auto x = parts.size() >= 2 ? strictInt(parts[0]) : std::nullopt;
         const auto y = parts.size() >= 2 ? strictInt(parts[1]) : std::nullopt;
         if (!x || !y)
-            fail(QStringLiteral(" \"%1\" 不是 x,y 两个整数").arg(line));
+            fail(Tx(QStringLiteral(" \"%1\" 不是 x,y 两个整数")).arg(line));
         RegionOffsets[size_t(n - 1)] = QPoint(*x, *y);
     }
     // The regions' own fabrics follow the 24 offset lines as "Fabricn=file"; a file without
@@ -422,7 +424,7 @@ void TShowDesign::SaveRegionOffsets(const QString &fileName) const
         || file.write(encodeText(text, TTextEncoding::Gbk)) < 0)
         throw Exception(
             QStringLiteral("EFCreateError"),
-            QStringLiteral("无法写入对格配置文件 %1").arg(QDir::toNativeSeparators(fileName)));
+            Tx(QStringLiteral("无法写入对格配置文件 %1")).arg(QDir::toNativeSeparators(fileName)));
 }
 
 void TShowDesign::ReleaseMapGrid()

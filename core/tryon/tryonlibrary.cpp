@@ -1,5 +1,7 @@
 #include "core/tryon/tryonlibrary.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/database.h"
 #include "core/app/exception.h"
 
@@ -17,7 +19,7 @@ void savePicture(const QImage &picture, const QString &path, const char *format)
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!picture.save(path, format))
         throw Exception(QStringLiteral("EFCreateError"),
-                        QStringLiteral("无法保存图片 %1").arg(QDir::toNativeSeparators(path)));
+                        Tx(QStringLiteral("无法保存图片 %1")).arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace
@@ -47,7 +49,7 @@ QString resolveStoredPath(const QString &appPath, const QString &stored)
 int AddFabric(QSqlDatabase &db, const QString &appPath, const QImage &picture)
 {
     if (picture.isNull())
-        throw Exception(QStringLiteral("EInvalidGraphic"), QStringLiteral("面料图片是空的"));
+        throw Exception(QStringLiteral("EInvalidGraphic"), Tx(QStringLiteral("面料图片是空的")));
     const QString name = QUuid::createUuid().toString(QUuid::Id128);
     const QImage full = picture.convertToFormat(QImage::Format_RGB888);
     const QString trueFile = QStringLiteral("fabrics\\") + name + QStringLiteral(".bmp");

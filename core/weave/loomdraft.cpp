@@ -1,5 +1,7 @@
 #include "core/weave/loomdraft.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/database.h"
 #include "core/app/delimitedtext.h"
 #include "core/app/exception.h"
@@ -22,7 +24,7 @@ void checkRange(const QString &what, int value, int max, int id)
 {
     if (value < 0 || value > max)
         throw Exception(QStringLiteral("EWeaveSizeError"),
-                        QStringLiteral("组织记录 %1 的%2 %3 超出范围(0 到 %4)")
+                        Tx(QStringLiteral("组织记录 %1 的%2 %3 超出范围(0 到 %4)"))
                             .arg(id)
                             .arg(what)
                             .arg(value)
@@ -61,10 +63,10 @@ bool ReadWeavesRow(QSqlQuery &query, int id, TWeaveData &weave, TWeaveData &reed
     texts.WenBan = text("WenBanString");
     query.finish();
 
-    checkRange(QStringLiteral("经纱数"), cols, TWeaveData::kMaxX, id);
-    checkRange(QStringLiteral("纬纱数"), rows, TWeaveData::kMaxY, id);
-    checkRange(QStringLiteral("综框数"), shafts, TWeaveData::kMaxY, id);
-    checkRange(QStringLiteral("纹板列数"), liftColumns, TWeaveData::kMaxX, id);
+    checkRange(Tx(QStringLiteral("经纱数")), cols, TWeaveData::kMaxX, id);
+    checkRange(Tx(QStringLiteral("纬纱数")), rows, TWeaveData::kMaxY, id);
+    checkRange(Tx(QStringLiteral("综框数")), shafts, TWeaveData::kMaxY, id);
+    checkRange(Tx(QStringLiteral("纹板列数")), liftColumns, TWeaveData::kMaxX, id);
 
     weave.WeaveX = cols;
     weave.WeaveY = rows;
@@ -136,8 +138,8 @@ bool LoadZuzhiFromDb(int id, QSqlQuery &query, TWeaveData &weave)
         const int inside = query.value(QStringLiteral("ScaleInside")).toInt();
         const int rowId = query.value(QStringLiteral("id")).toInt();
         query.finish();
-        checkRange(QStringLiteral("经纱数"), cols, TWeaveData::kMaxX, id);
-        checkRange(QStringLiteral("纬纱数"), rows, TWeaveData::kMaxY, id);
+        checkRange(Tx(QStringLiteral("经纱数")), cols, TWeaveData::kMaxX, id);
+        checkRange(Tx(QStringLiteral("纬纱数")), rows, TWeaveData::kMaxY, id);
         weave.WeaveX = cols;
         weave.WeaveY = rows;
         weave.WeaveString = text;
@@ -372,7 +374,7 @@ namespace {
 Exception dentError()
 {
     return Exception(QStringLiteral("EReedError"),
-                     QStringLiteral("每筘穿入数不能超过 %1").arg(kMaxEndsPerDent));
+                     Tx(QStringLiteral("每筘穿入数不能超过 %1")).arg(kMaxEndsPerDent));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/weave/weavedata.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/database.h"
 #include "core/app/exception.h"
 
@@ -36,7 +38,7 @@ void checkStoredSize(int cols, int rows, int id)
 {
     if (cols < 0 || rows < 0 || cols > TWeaveData::kMaxX || rows > TWeaveData::kMaxY)
         throw Exception(QStringLiteral("EWeaveSizeError"),
-                        QStringLiteral("组织记录 %1 的尺寸 %2×%3 超出范围(最多 %4×%5)")
+                        Tx(QStringLiteral("组织记录 %1 的尺寸 %2×%3 超出范围(最多 %4×%5)"))
                             .arg(id)
                             .arg(cols)
                             .arg(rows)
@@ -185,7 +187,7 @@ int TWeaveData::SaveAsNew(QSqlQuery &query, const TReporter &reporter)
         execBound(query, sql, {id, WeaveX, WeaveY, ToText(), WeaveCaption, WeaveKind});
     } catch (const Exception &e) {
         query.finish();
-        report(reporter, QStringLiteral("保存记录出错:") + e.message() + u',' + sql);
+        report(reporter, Tx(QStringLiteral("保存记录出错:")) + e.message() + u',' + sql);
         return -1;
     }
     query.finish();

@@ -1,5 +1,7 @@
 #include "core/weave/weavepreview.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 
 #include <QDir>
@@ -35,7 +37,7 @@ void savePicture(const QImage &image, const QString &path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!image.save(path, "BMP"))
         throw Exception(QStringLiteral("EWeavePreviewError"),
-                        QStringLiteral("无法保存组织图片 %1").arg(path));
+                        Tx(QStringLiteral("无法保存组织图片 %1")).arg(path));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/weave/wiffile.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 #include "core/app/inputfile.h"
 #include "core/app/localtext.h"
@@ -33,7 +35,7 @@ Exception wifError(const QString &message)
 
 Exception lineError(int line, const QString &message)
 {
-    return wifError(QStringLiteral("组织文件第 %1 行: %2").arg(line).arg(message));
+    return wifError(Tx(QStringLiteral("组织文件第 %1 行: %2")).arg(line).arg(message));
 }
 
 // Texts of the private sections keep line breaks and backslashes as \n and \\.
@@ -133,7 +135,7 @@ public:
                 continue;
             if (line.startsWith(u'[')) {
                 if (!line.endsWith(u']'))
-                    throw lineError(number, QStringLiteral("节名缺少 \"]\""));
+                    throw lineError(number, Tx(QStringLiteral("节名缺少 \"]\"")));
                 const QString name = line.mid(1, line.size() - 2).trimmed().toUpper();
                 current = &m_sections[name];
                 current->line = number;
@@ -141,7 +143,7 @@ public:
             }
             const qsizetype eq = line.indexOf(u'=');
             if (!current)
-                throw lineError(number, QStringLiteral("数据不在任何节内"));
+                throw lineError(number, Tx(QStringLiteral("数据不在任何节内")));
             if (eq <= 0) {
                 if (current->looseLine == 0)
                     current->looseLine = number;
@@ -152,7 +154,7 @@ public:
         }
         for (auto it = m_sections.constBegin(); it != m_sections.constEnd(); ++it)
             if (it->looseLine > 0 && isReadStrictly(it.key()))
-                throw lineError(it->looseLine, QStringLiteral("应为 \"键=值\""));
+                throw lineError(it->looseLine, Tx(QStringLiteral("应为 \"键=值\"")));
         applyContents();
     }
 
@@ -183,9 +185,9 @@ public:
         bool ok = false;
         const int v = numericPart(e->value).toInt(&ok);
         if (!ok || v < 0)
-            throw lineError(e->line, QStringLiteral("%1 \"%2\" 不是有效的数").arg(what, e->value));
+            throw lineError(e->line, Tx(QStringLiteral("%1 \"%2\" 不是有效的数")).arg(what, e->value));
         if (v > max)
-            throw lineError(e->line, QStringLiteral("%1 %2 超过上限 %3").arg(what).arg(v).arg(max));
+            throw lineError(e->line, Tx(QStringLiteral("%1 %2 超过上限 %3")).arg(what).arg(v).arg(max));
         return v;
     }
 
@@ -212,10 +214,10 @@ public:
             const int n = it.key().toInt(&ok);
             if (!ok || n < 1)
                 throw lineError(it->line,
-                                QStringLiteral("[%1] 的键 \"%2\" 不是序号").arg(name, it.key()));
+                                Tx(QStringLiteral("[%1] 的键 \"%2\" 不是序号")).arg(name, it.key()));
             if (n > max)
                 throw lineError(it->line,
-                                QStringLiteral("%1 %2 超过上限 %3").arg(what).arg(n).arg(max));
+                                Tx(QStringLiteral("%1 %2 超过上限 %3")).arg(what).arg(n).arg(max));
             list.append({n, *it});
         }
         return list;
@@ -250,9 +252,9 @@ QList<int> numberList(const Entry &e, int max, const QString &what)
         const int v = part.trimmed().toInt(&ok);
         if (!ok || v < 0)
             throw lineError(e.line,
-                            QStringLiteral("\"%1\" 不是有效的%2").arg(part.trimmed(), what));
+                            Tx(QStringLiteral("\"%1\" 不是有效的%2")).arg(part.trimmed(), what));
         if (v > max)
-            throw lineError(e.line, QStringLiteral("%1 %2 超过上限 %3").arg(what).arg(v).arg(max));
+            throw lineError(e.line, Tx(QStringLiteral("%1 %2 超过上限 %3")).arg(what).arg(v).arg(max));
         if (v > 0)
             values.append(v);
     }
@@ -263,7 +265,7 @@ QList<int> numberList(const Entry &e, int max, const QString &what)
 void readMatrix(const WifText &wif, const QString &name, TWeaveData &m, int cols, int rows)
 {
     m.Clear();
-    for (const auto &[n, e] : wif.numbered(name, cols, QStringLiteral("列号"))) {
+    for (const auto &[n, e] : wif.numbered(name, cols, Tx(QStringLiteral("列号")))) {
         QList<int> cells;
         const QString value = numericPart(e.value);
         if (value.contains(u',')) {
@@ -271,19 +273,19 @@ void readMatrix(const WifText &wif, const QString &name, TWeaveData &m, int cols
                 bool ok = false;
                 const int v = part.trimmed().toInt(&ok);
                 if (!ok || v < 0 || v > 255)
-                    throw lineError(e.line, QStringLiteral("\"%1\" 不是有效的格值").arg(part));
+                    throw lineError(e.line, Tx(QStringLiteral("\"%1\" 不是有效的格值")).arg(part));
                 cells.append(v);
             }
         } else {
             for (const QChar c : value) {
                 if (c < u'0' || c > u'9')
-                    throw lineError(e.line, QStringLiteral("\"%1\" 不是有效的格值").arg(c));
+                    throw lineError(e.line, Tx(QStringLiteral("\"%1\" 不是有效的格值")).arg(c));
                 cells.append(c.unicode() - u'0');
             }
         }
         if (cells.size() > rows)
             throw lineError(e.line,
-                            QStringLiteral("格数 %1 超过行数 %2").arg(cells.size()).arg(rows));
+                            Tx(QStringLiteral("格数 %1 超过行数 %2")).arg(cells.size()).arg(rows));
         for (int y = 0; y < int(cells.size()); ++y)
             m.SetCell(n - 1, y, quint8(cells[y]));
     }
@@ -405,7 +407,7 @@ QByteArray WriteWif(const TWeaveDatas &d)
 void ReadWif(const QByteArray &bytes, TWeaveDatas &result, QStringList *notes)
 {
     if (bytes.size() > kMaxFileSize)
-        throw wifError(QStringLiteral("组织文件太大(超过 %1 字节)").arg(kMaxFileSize));
+        throw wifError(Tx(QStringLiteral("组织文件太大(超过 %1 字节)")).arg(kMaxFileSize));
     QString text = decodeWifText(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -413,22 +415,22 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result, QStringList *notes)
     text.replace(u'\r', u'\n');
     const WifText wif(text);
     if (!wif.section(QStringLiteral("WIF")))
-        throw wifError(QStringLiteral("不是 WIF 组织文件: 缺少 [WIF] 节"));
+        throw wifError(Tx(QStringLiteral("不是 WIF 组织文件: 缺少 [WIF] 节")));
 
     const int maxEnds = TWeaveData::kMaxX;
     const int maxPicks = TWeaveData::kMaxY;
     const int maxShafts = TWeaveData::kMaxY;
     const QString weaving = QStringLiteral("WEAVING");
     int shafts
-        = wif.count(weaving, QStringLiteral("Shafts"), 0, maxShafts, QStringLiteral("综框数"));
+        = wif.count(weaving, QStringLiteral("Shafts"), 0, maxShafts, Tx(QStringLiteral("综框数")));
     const int treadles
-        = wif.count(weaving, QStringLiteral("Treadles"), 0, kMaxTreadles, QStringLiteral("踏板数"));
+        = wif.count(weaving, QStringLiteral("Treadles"), 0, kMaxTreadles, Tx(QStringLiteral("踏板数")));
     const bool rising = wif.flag(weaving, QStringLiteral("Rising Shed")).value_or(true);
     // Counts are read without a bound first, so that a refusal can say what the file holds.
     int ends = wif.count(QStringLiteral("WARP"), QStringLiteral("Threads"), -1, INT_MAX,
-                         QStringLiteral("经纱数"));
+                         Tx(QStringLiteral("经纱数")));
     int picks = wif.count(QStringLiteral("WEFT"), QStringLiteral("Threads"), -1, INT_MAX,
-                          QStringLiteral("纬纱数"));
+                          Tx(QStringLiteral("纬纱数")));
     const auto lineOf = [&wif](const QString &section) {
         const auto e = wif.entry(section, QStringLiteral("Threads"));
         return e ? e->line : 0;
@@ -436,7 +438,7 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result, QStringList *notes)
     const auto refuseOver
         = [](int line, const QString &section, int count, int max, const QString &what) {
               throw lineError(line,
-                              QStringLiteral("组织文件有 %1 根%2，本系统最多 %3 根 ([%4])")
+                              Tx(QStringLiteral("组织文件有 %1 根%2，本系统最多 %3 根 ([%4])"))
                                   .arg(count)
                                   .arg(what)
                                   .arg(max)
@@ -444,18 +446,18 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result, QStringList *notes)
           };
     if (ends == 0 || picks == 0)
         throw lineError(lineOf(ends == 0 ? QStringLiteral("WARP") : QStringLiteral("WEFT")),
-                        QStringLiteral("%1数为 0，文件中没有组织")
+                        Tx(QStringLiteral("%1数为 0，文件中没有组织"))
                             .arg(ends == 0 ? QStringLiteral("经纱") : QStringLiteral("纬纱")));
     if (ends > maxEnds)
         refuseOver(lineOf(QStringLiteral("WARP")), QStringLiteral("WARP"), ends, maxEnds,
-                   QStringLiteral("经纱"));
+                   Tx(QStringLiteral("经纱")));
     if (picks > maxPicks)
         refuseOver(lineOf(QStringLiteral("WEFT")), QStringLiteral("WEFT"), picks, maxPicks,
-                   QStringLiteral("纬纱"));
+                   Tx(QStringLiteral("纬纱")));
 
     // Without a declared count, the highest numbered entry decides.
     const auto threading = wif.numbered(QStringLiteral("THREADING"), ends >= 0 ? ends : INT_MAX,
-                                        QStringLiteral("经纱序号"));
+                                        Tx(QStringLiteral("经纱序号")));
     const bool hasLiftPlan = wif.section(QStringLiteral("LIFTPLAN")) != nullptr;
     const QString liftSection
         = hasLiftPlan ? QStringLiteral("LIFTPLAN") : QStringLiteral("TREADLING");
@@ -473,7 +475,7 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result, QStringList *notes)
         const auto [count, line] = highest(threading);
         ends = count;
         if (ends > maxEnds)
-            refuseOver(line, QStringLiteral("THREADING"), ends, maxEnds, QStringLiteral("经纱"));
+            refuseOver(line, QStringLiteral("THREADING"), ends, maxEnds, Tx(QStringLiteral("经纱")));
     }
     if (picks < 0) {
         const auto [count, line] = highest(lifts);
@@ -488,13 +490,13 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result, QStringList *notes)
     TWeaveData &lifting = d.WenBan;
     int highestShaft = 0;
     for (const auto &[n, e] : threading)
-        for (const int s : numberList(e, shaftLimit, QStringLiteral("综框号"))) {
+        for (const int s : numberList(e, shaftLimit, Tx(QStringLiteral("综框号")))) {
             drafting.SetCell(n - 1, s - 1, 1);
             highestShaft = std::max(highestShaft, s);
         }
     if (hasLiftPlan) {
         for (const auto &[n, e] : lifts)
-            for (const int s : numberList(e, shaftLimit, QStringLiteral("综框号"))) {
+            for (const int s : numberList(e, shaftLimit, Tx(QStringLiteral("综框号")))) {
                 lifting.SetCell(s - 1, n - 1, 1);
                 highestShaft = std::max(highestShaft, s);
             }
@@ -504,10 +506,10 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result, QStringList *notes)
         QHash<int, QList<int>> tieup;
         const int treadleLimit = treadles > 0 ? treadles : kMaxTreadles;
         for (const auto &[n, e] :
-             wif.numbered(QStringLiteral("TIEUP"), treadleLimit, QStringLiteral("踏板号")))
+             wif.numbered(QStringLiteral("TIEUP"), treadleLimit, Tx(QStringLiteral("踏板号"))))
             tieup.insert(n, numberList(e, shaftLimit, QStringLiteral("综框号")));
         for (const auto &[n, e] : lifts)
-            for (const int t : numberList(e, treadleLimit, QStringLiteral("踏板号")))
+            for (const int t : numberList(e, treadleLimit, Tx(QStringLiteral("踏板号"))))
                 for (const int s : tieup.value(t)) {
                     lifting.SetCell(s - 1, n - 1, 1);
                     highestShaft = std::max(highestShaft, s);
@@ -515,7 +517,7 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result, QStringList *notes)
     }
     if (ends == 0 || picks == 0)
         throw wifError(
-            QStringLiteral("组织文件中没有%1")
+            Tx(QStringLiteral("组织文件中没有%1"))
                 .arg(ends == 0 ? QStringLiteral("穿综") : QStringLiteral("纹板或踏板顺序")));
     if (shafts == 0)
         shafts = highestShaft;
@@ -528,9 +530,9 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result, QStringList *notes)
 
     const QString info = kInfoSection;
     const int draftRows
-        = wif.count(info, QStringLiteral("Shafts"), shafts, maxShafts, QStringLiteral("综框数"));
+        = wif.count(info, QStringLiteral("Shafts"), shafts, maxShafts, Tx(QStringLiteral("综框数")));
     const int liftColumns = wif.count(info, QStringLiteral("LiftColumns"), shafts, maxShafts,
-                                      QStringLiteral("纹板列数"));
+                                      Tx(QStringLiteral("纹板列数")));
     TWeaveData &w = d.Weave;
     w.WeaveX = ends;
     w.WeaveY = picks;
@@ -564,7 +566,7 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result, QStringList *notes)
         bool ok = false;
         const int v = e->value.toInt(&ok);
         if (!ok)
-            throw lineError(e->line, QStringLiteral("\"%1\" 不是有效的数").arg(e->value));
+            throw lineError(e->line, Tx(QStringLiteral("\"%1\" 不是有效的数")).arg(e->value));
         return v;
     };
     w.WeaveKind = number(QStringLiteral("WeaveKind"));
@@ -576,8 +578,8 @@ void ReadWif(const QByteArray &bytes, TWeaveDatas &result, QStringList *notes)
     const bool coloured = wif.section(QStringLiteral("COLOR TABLE"))
         || wif.section(QStringLiteral("WARP COLORS")) || wif.section(QStringLiteral("WEFT COLORS"));
     if (coloured && notes)
-        notes->append(QStringLiteral(
-            "文件中的纱线颜色(色表、经纱颜色、纬纱颜色)不存入组织库，只读入组织和上机图。"));
+        notes->append(Tx(QStringLiteral(
+            "文件中的纱线颜色(色表、经纱颜色、纬纱颜色)不存入组织库，只读入组织和上机图。")));
     result = std::move(d);
 }
 
@@ -585,17 +587,17 @@ void SaveWifFile(const QString &path, const TWeaveDatas &weave)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw wifError(QStringLiteral("无法写入组织文件 %1: %2").arg(path, file.errorString()));
+        throw wifError(Tx(QStringLiteral("无法写入组织文件 %1: %2")).arg(path, file.errorString()));
     file.write(WriteWif(weave));
     if (!file.commit())
-        throw wifError(QStringLiteral("无法写入组织文件 %1: %2").arg(path, file.errorString()));
+        throw wifError(Tx(QStringLiteral("无法写入组织文件 %1: %2")).arg(path, file.errorString()));
 }
 
 void LoadWifFile(const QString &path, TWeaveDatas &weave, QStringList *notes)
 {
     QByteArray bytes;
     try {
-        bytes = ReadInputFile(path, kMaxFileSize, QStringLiteral("组织文件"));
+        bytes = ReadInputFile(path, kMaxFileSize, Tx(QStringLiteral("组织文件")));
     } catch (const std::exception &e) {
         throw wifError(exceptionMessage(e));
     }

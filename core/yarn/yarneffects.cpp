@@ -1,5 +1,7 @@
 #include "core/yarn/yarneffects.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 #include "core/weave/weavedata.h"
 #include "core/yarn/yarnimage.h"
@@ -24,7 +26,7 @@ bool validWidths(int downRow, int bodyWidth, const TReporter &reporter)
     if (downRow < 0 || downRow > TYarnImage::kMaxFringe || bodyWidth < 1
         || bodyWidth > TYarnImage::kMaxBody) {
         report(reporter,
-               QStringLiteral("下绒毛应在 0 到 %1 之间,纱线宽度应在 1 到 %2 之间")
+               Tx(QStringLiteral("下绒毛应在 0 到 %1 之间,纱线宽度应在 1 到 %2 之间"))
                    .arg(TYarnImage::kMaxFringe)
                    .arg(TYarnImage::kMaxBody));
         return false;
@@ -41,16 +43,16 @@ std::vector<int> SynthesizeSlub(TWeaveData &image, const TSlubOptions &o, const 
     const int columns = TYarnImage::kColumns;
     QString why;
     if (o.YarnWidth < 1 || o.YarnWidth >= o.BodyWidth)
-        why = QStringLiteral("纱线粗细应在 1 到 %1 之间(小于竹节粗细)").arg(o.BodyWidth - 1);
+        why = Tx(QStringLiteral("纱线粗细应在 1 到 %1 之间(小于竹节粗细)")).arg(o.BodyWidth - 1);
     else if (o.SlubLength < 1 || o.SlubLength > columns / 2)
-        why = QStringLiteral("竹节长度应在 1 到 %1 之间").arg(columns / 2);
+        why = Tx(QStringLiteral("竹节长度应在 1 到 %1 之间")).arg(columns / 2);
     else if (o.SpacingMin < 1 || o.SpacingMax < o.SpacingMin || o.SpacingMax > columns)
-        why = QStringLiteral("竹节间距应在 1 到 %1 之间,且最小间距不大于最大间距").arg(columns);
+        why = Tx(QStringLiteral("竹节间距应在 1 到 %1 之间,且最小间距不大于最大间距")).arg(columns);
     else if (o.ColorIndex < 1 || o.ColorIndex > 255 || o.SlubColorIndex < 1
              || o.SlubColorIndex > 255)
-        why = QStringLiteral("颜色号应在 1 到 255 之间");
+        why = Tx(QStringLiteral("颜色号应在 1 到 255 之间"));
     if (!why.isEmpty()) {
-        report(reporter, QStringLiteral("竹节纱合成失败:") + why);
+        report(reporter, Tx(QStringLiteral("竹节纱合成失败:")) + why);
         return {};
     }
 
@@ -90,14 +92,14 @@ std::vector<TDyeSection> ParseDyeSections(const QString &text)
         const int length = m.hasMatch() ? m.captured(2).toInt() : -1;
         if (index < 1 || index > 255 || length < 1 || length > TYarnImage::kColumns)
             throw Exception(QStringLiteral("EYarnError"),
-                            QStringLiteral("段染色段 \"%1\" 有误: 应写成 颜色号:长度,"
-                                           "颜色号 1 到 255,长度 1 到 %2")
+                            Tx(QStringLiteral("段染色段 \"%1\" 有误: 应写成 颜色号:长度,"
+                                              "颜色号 1 到 255,长度 1 到 %2"))
                                 .arg(part.trimmed())
                                 .arg(TYarnImage::kColumns));
         sections.emplace_back(index, length);
     }
     if (sections.empty())
-        throw Exception(QStringLiteral("EYarnError"), QStringLiteral("段染色段不能为空"));
+        throw Exception(QStringLiteral("EYarnError"), Tx(QStringLiteral("段染色段不能为空")));
     return sections;
 }
 
@@ -115,12 +117,12 @@ bool SynthesizeSpaceDyed(TWeaveData &image, int downRow, int bodyWidth,
     if (!validWidths(downRow, bodyWidth, reporter))
         return false;
     if (sections.empty()) {
-        report(reporter, QStringLiteral("段染纱合成失败:段染色段不能为空"));
+        report(reporter, Tx(QStringLiteral("段染纱合成失败:段染色段不能为空")));
         return false;
     }
     for (const auto &[index, length] : sections)
         if (index < 1 || index > 255 || length < 1) {
-            report(reporter, QStringLiteral("段染纱合成失败:颜色号应在 1 到 255 之间,长度至少 1"));
+            report(reporter, Tx(QStringLiteral("段染纱合成失败:颜色号应在 1 到 255 之间,长度至少 1")));
             return false;
         }
     image.Clear();

@@ -1,5 +1,7 @@
 #include "core/yarn/yarnimage.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 #include "core/app/writelogs.h"
 
@@ -30,7 +32,7 @@ bool TYarnImage::SetRows(int upRow, int bodyWidth, int downRow, const TReporter 
     if (upRow < 0 || upRow > kMaxFringe || downRow < 0 || downRow > kMaxFringe || bodyWidth < 0
         || bodyWidth > kMaxBody) {
         report(reporter,
-               QStringLiteral("上绒毛和下绒毛应在 0 到 %1 之间,纱线宽度应在 0 到 %2 之间")
+               Tx(QStringLiteral("上绒毛和下绒毛应在 0 到 %1 之间,纱线宽度应在 0 到 %2 之间"))
                    .arg(kMaxFringe)
                    .arg(kMaxBody));
         return false;
@@ -70,7 +72,7 @@ void TYarnImage::SetYarn(const TYarnData &record, TWeaveData data)
     if (record.UPRow < 0 || record.DownRow < 0 || record.UPRow + record.DownRow > data.WeaveY)
         throw Exception(
             QStringLiteral("EYarnError"),
-            QStringLiteral("纱线 %1 的绒毛行数(%2、%3)与纱线图的 %4 行不符")
+            Tx(QStringLiteral("纱线 %1 的绒毛行数(%2、%3)与纱线图的 %4 行不符"))
                 .arg(record.YarnName.isEmpty() ? QString::number(record.YarnId) : record.YarnName)
                 .arg(record.UPRow)
                 .arg(record.DownRow)
@@ -107,7 +109,7 @@ int TYarnImage::SaveYarn(QSqlQuery &query, const QString &name, bool asNew,
     } catch (const std::exception &e) {
         TWriteLogs::LogError(QStringLiteral("TYarnImage"), QStringLiteral("TYarnImage"), e, {},
                              QStringLiteral("SaveYarn"));
-        report(reporter, QStringLiteral("保存记录出错:") + exceptionMessage(e));
+        report(reporter, Tx(QStringLiteral("保存记录出错:")) + exceptionMessage(e));
         return -1;
     }
 }

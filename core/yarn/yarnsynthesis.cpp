@@ -1,5 +1,7 @@
 #include "core/yarn/yarnsynthesis.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/fabric/listtexts.h"
 #include "core/weave/weavedata.h"
 #include "core/yarn/yarnposobj.h"
@@ -33,8 +35,8 @@ bool expandPalette(QStringList &entries, std::vector<int> &indices,
             continue;
         const int b = base[p];
         if (b < 0 || b + n - 1 >= count) {
-            *why = QStringLiteral("第 %1 股单纱(颜色 %2,直径 %3)的阴影需要调色板第 %4 号颜色,"
-                                  "而调色板只有 %5 种颜色(0 到 %6)")
+            *why = Tx(QStringLiteral("第 %1 股单纱(颜色 %2,直径 %3)的阴影需要调色板第 %4 号颜色,"
+                                     "而调色板只有 %5 种颜色(0 到 %6)"))
                        .arg(p + 1)
                        .arg(b)
                        .arg(diameters[p])
@@ -100,15 +102,15 @@ bool SynthesizeYarn(TWeaveData &image, TColorList &palette, TYarnPosObj &plies,
                     const TSynthesisOptions &options, const TReporter &reporter)
 {
     if (options.Twist < 10 || options.Twist > 3000) {
-        report(reporter, QStringLiteral("捻度应在 10 到 3000 次/m 之间"));
+        report(reporter, Tx(QStringLiteral("捻度应在 10 到 3000 次/m 之间")));
         return false;
     }
     if (options.Shading && (options.ShadeStep < 1 || options.ShadeStep > 50)) {
-        report(reporter, QStringLiteral("阴影应在 1 到 50 之间"));
+        report(reporter, Tx(QStringLiteral("阴影应在 1 到 50 之间")));
         return false;
     }
     if (!(options.PixelsPerInch > 0)) {
-        report(reporter, QStringLiteral("屏幕分辨率无效"));
+        report(reporter, Tx(QStringLiteral("屏幕分辨率无效")));
         return false;
     }
 
@@ -125,9 +127,9 @@ bool SynthesizeYarn(TWeaveData &image, TColorList &palette, TYarnPosObj &plies,
         QString why;
         if (!expandPalette(entries, indices, diameters, options.ShadeStep, &why)) {
             report(reporter,
-                   QStringLiteral("纱线合成失败:") + why
-                       + QStringLiteral("。请减少单纱直径或选用靠前的颜色,"
-                                        "纱线图和颜色未改变。"));
+                   Tx(QStringLiteral("纱线合成失败:")) + why
+                       + Tx(QStringLiteral("。请减少单纱直径或选用靠前的颜色,"
+                                           "纱线图和颜色未改变。")));
             return false;
         }
     }

@@ -1,5 +1,7 @@
 #include "ui/app/startupoptions.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "ui/app/uiobj.h"
 #include "ui/design/frmdesignmain.h"
 
@@ -115,13 +117,13 @@ void saveAndQuit(TFrmDeSignMain &mainWindow, const QString &shown, const QString
 {
     QWidget *window = shown.isEmpty() ? nullptr : visibleWindowOfClass(shown);
     if (!shown.isEmpty() && !window) {
-        fail(QStringLiteral("窗口 %1 没有打开").arg(shown));
+        fail(Tx(QStringLiteral("窗口 %1 没有打开")).arg(shown));
         QApplication::exit(1);
         return;
     }
     const bool saved = !file.isEmpty() && pictureWithWindow(mainWindow, window).save(file, "PNG");
     if (!file.isEmpty() && !saved)
-        fail(QStringLiteral("无法保存截图 %1").arg(file));
+        fail(Tx(QStringLiteral("无法保存截图 %1")).arg(file));
     QApplication::exit(saved ? 0 : 1);
 }
 
@@ -164,12 +166,12 @@ bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &argument
     bool ok = true;
     const int fabricId = fabric.toInt(&ok);
     if (!fabric.isEmpty() && (!ok || fabricId < 1)) {
-        fail(QStringLiteral("--open-fabric 需要布样编号"));
+        fail(Tx(QStringLiteral("--open-fabric 需要布样编号")));
         return false;
     }
     const int yarnId = yarn.toInt(&ok);
     if (!yarn.isEmpty() && (!ok || yarnId < 1)) {
-        fail(QStringLiteral("--open-yarn 需要纱线编号"));
+        fail(Tx(QStringLiteral("--open-yarn 需要纱线编号")));
         return false;
     }
     static const QHash<QString, QString> switches{
@@ -178,11 +180,11 @@ bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &argument
         {QStringLiteral("yarn"), QStringLiteral("SysYarnDesign")},
         {QStringLiteral("tryon"), QStringLiteral("SysModule")}};
     if (!workbench.isEmpty() && !switches.contains(workbench)) {
-        fail(QStringLiteral("--workbench 只能是 fabric、weave、yarn 或 tryon"));
+        fail(Tx(QStringLiteral("--workbench 只能是 fabric、weave、yarn 或 tryon")));
         return false;
     }
     if (arguments.contains(QStringLiteral("--show")) && !findShownWindow(shown)) {
-        fail(QStringLiteral("--show 不认识窗口 \"%1\"。可以打开的窗口: %2")
+        fail(Tx(QStringLiteral("--show 不认识窗口 \"%1\"。可以打开的窗口: %2"))
                  .arg(shown, ShowableWindowNames().join(QStringLiteral(", "))));
         return false;
     }
@@ -203,7 +205,7 @@ bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &argument
             if (action && action->isEnabled())
                 action->trigger();
             else
-                fail(QStringLiteral("工作台 %1 还不可用").arg(workbench));
+                fail(Tx(QStringLiteral("工作台 %1 还不可用")).arg(workbench));
         }
         // A library yarn opens in the yarn design workbench, which the switch makes on first use.
         if (yarnId > 0) {
@@ -216,7 +218,7 @@ bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &argument
                 || !QMetaObject::invokeMethod(designer, "OpenYarnById", Q_RETURN_ARG(bool, opened),
                                               Q_ARG(int, yarnId))
                 || !opened)
-                fail(QStringLiteral("无法打开纱线 %1").arg(yarnId));
+                fail(Tx(QStringLiteral("无法打开纱线 %1")).arg(yarnId));
         }
         // Let layouts and the pictures settle before the picture is taken. The timer also fires
         // inside the modal loop of a dialog opened below.

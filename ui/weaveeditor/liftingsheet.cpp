@@ -1,5 +1,7 @@
 #include "ui/weaveeditor/liftingsheet.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 #include "core/app/inputfile.h"
 #include "core/weave/weavedata.h"
@@ -19,7 +21,7 @@ QList<QStringList> readCsv(const QString &path)
 {
     // 128 picks of 24 shafts fit many times over.
     const QString text
-        = QString::fromUtf8(ReadInputFile(path, 1024 * 1024, QStringLiteral("纹板文件")));
+        = QString::fromUtf8(ReadInputFile(path, 1024 * 1024, Tx(QStringLiteral("纹板文件"))));
     QList<QStringList> rows;
     for (QString line : text.split(u'\n')) {
         line.remove(u'\r');
@@ -42,7 +44,7 @@ QList<QStringList> readXls(const QString &path)
         if (handle)
             freexl_close(handle);
         throw Exception(kClass,
-                        QStringLiteral("无法读取Excel文件 %1，请确认它是.xls格式").arg(path));
+                        Tx(QStringLiteral("无法读取Excel文件 %1，请确认它是.xls格式")).arg(path));
     }
     QList<QStringList> rows;
     unsigned int rowCount = 0;
@@ -50,7 +52,7 @@ QList<QStringList> readXls(const QString &path)
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
         || freexl_worksheet_dimensions(handle, &rowCount, &colCount) != FREEXL_OK) {
         freexl_close(handle);
-        throw Exception(kClass, QStringLiteral("Excel文件 %1 中没有可读的工作表").arg(path));
+        throw Exception(kClass, Tx(QStringLiteral("Excel文件 %1 中没有可读的工作表")).arg(path));
     }
     for (unsigned int r = 0; r < rowCount; ++r) {
         QStringList cells;
@@ -110,7 +112,7 @@ bool isHeader(const QStringList &row)
 QList<QStringList> ReadLiftingSheet(const QString &path)
 {
     if (!QFileInfo(path).isFile())
-        throw Exception(kClass, QStringLiteral("文件 %1 不存在").arg(path));
+        throw Exception(kClass, Tx(QStringLiteral("文件 %1 不存在")).arg(path));
     if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         return readCsv(path);
     return readXls(path);
@@ -122,10 +124,10 @@ void ApplyLiftingSheet(const QList<QStringList> &sheet, TWeaveData &lifting, int
     const QList<QStringList> rows
         = !sheet.isEmpty() && isHeader(sheet.first()) ? sheet.mid(1) : sheet;
     if (rows.isEmpty())
-        throw Exception(kClass, QStringLiteral("表格中没有纹板行"));
+        throw Exception(kClass, Tx(QStringLiteral("表格中没有纹板行")));
     if (rows.size() > maxPicks || rows.size() > lifting.AllocY())
         throw Exception(kClass,
-                        QStringLiteral("纹板有%1行，最多只能读入%2行")
+                        Tx(QStringLiteral("纹板有%1行，最多只能读入%2行"))
                             .arg(rows.size())
                             .arg(std::min(maxPicks, lifting.AllocY())));
     int shafts = 0;
@@ -135,7 +137,7 @@ void ApplyLiftingSheet(const QList<QStringList> &sheet, TWeaveData &lifting, int
                 shafts = std::max(shafts, int(c) + 1);
     if (shafts > maxShafts || shafts > lifting.AllocX())
         throw Exception(kClass,
-                        QStringLiteral("纹板用到第%1列，最多只能有%2页综")
+                        Tx(QStringLiteral("纹板用到第%1列，最多只能有%2页综"))
                             .arg(shafts)
                             .arg(std::min(maxShafts, lifting.AllocX())));
     lifting.Clear();
