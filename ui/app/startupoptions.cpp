@@ -35,6 +35,8 @@ struct TShownWindow
     const char *className;
     const char *switchCommand; // empty: fabric design
     const char *command;
+    // A command of the window that command opened, which opens this one (empty: none).
+    const char *thenCommand = "";
 };
 
 constexpr TShownWindow kShownWindows[] = {
@@ -75,7 +77,22 @@ constexpr TShownWindow kShownWindows[] = {
     {"TFrmPropertySetting", "SysModule", "ToolButton12"},
     {"TFrmSetAllPosition", "SysModule", "ToolButton6"},
     {"TFrmRegionFabrics", "SysModule", "ToolButton11"},
+    {"TfrmOrvellePrSetDlgEx", "", "FilePrintArea"},
+    {"TFrmHelp", "", "HelpContents"},
+    {"TFrmColorLibrary", "", "ViewColorSet", "N1"},
+    {"TFrmGetImageColor", "", "ViewColorSet", "N3"},
 };
+
+// The command of that name in any open window; the newest window's first.
+QAction *commandOfOpenWindows(const QString &name)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto window = windows.crbegin(); window != windows.crend(); ++window)
+        if ((*window)->isVisible())
+            if (auto *action = (*window)->findChild<QAction *>(name))
+                return action;
+    return nullptr;
+}
 
 const TShownWindow *findShownWindow(const QString &name)
 {
@@ -232,6 +249,13 @@ bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &argument
             QAction *open = mainWindow.command(QLatin1String(window->command));
             if (!open) // a command of the current workbench's own menus
                 open = mainWindow.findChild<QAction *>(QLatin1String(window->command));
+            // The second window opens from the first, which may be modal: the timer fires inside
+            // its loop.
+            if (*window->thenCommand)
+                QTimer::singleShot(150, &mainWindow, [then = QLatin1String(window->thenCommand)] {
+                    if (QAction *action = commandOfOpenWindows(then))
+                        action->trigger();
+                });
             if (open)
                 open->trigger();
         }

@@ -172,7 +172,10 @@ protected:
                     && QLatin1String(window->metaObject()->className()) == qualified) {
                     opened = true;
                     texts.collect(window);
-                    window->close();
+                    // Closes it and the window it was opened from.
+                    for (QWidget *other : QApplication::topLevelWidgets())
+                        if (other != &main && other->isVisible())
+                            other->close();
                     loop.quit();
                 }
         });
