@@ -41,7 +41,7 @@ QSpinBox *resolutionField(QWidget *parent, const char *name)
     auto *spin = new QSpinBox(parent);
     spin->setObjectName(QLatin1String(name));
     spin->setRange(1, 1000);
-    spin->setSuffix(QStringLiteral(" /英寸"));
+    spin->setSuffix(Tx(QStringLiteral(" /英寸")));
     return spin;
 }
 

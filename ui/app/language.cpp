@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -46,6 +47,17 @@ QList<QObject *> namedParts(QObject *component)
         if (!child->objectName().isEmpty())
             parts.append(child);
     return parts;
+}
+
+// A button's new text brings its own mnemonic; a shortcut the window gave the button (Ctrl+S,
+// say) is kept.
+void setButtonText(QAbstractButton *button, const QString &text)
+{
+    const QKeySequence shortcut = button->shortcut();
+    const bool mnemonic = shortcut == QKeySequence::mnemonic(button->text());
+    button->setText(text);
+    if (!mnemonic)
+        button->setShortcut(shortcut);
 }
 
 void translateAction(QAction *action)
@@ -94,12 +106,18 @@ void translateWidget(QWidget *widget)
     if (auto *label = qobject_cast<QLabel *>(widget))
         apply(label->text(), [label](const QString &t) { label->setText(t); });
     else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        apply(button->text(), [button](const QString &t) { button->setText(t); });
+        apply(button->text(), [button](const QString &t) { setButtonText(button, t); });
     else if (auto *group = qobject_cast<QGroupBox *>(widget))
         apply(group->title(), [group](const QString &t) { group->setTitle(t); });
     else if (auto *menu = qobject_cast<QMenu *>(widget))
         apply(menu->title(), [menu](const QString &t) { menu->setTitle(t); });
-    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+    else if (auto *spin = qobject_cast<QSpinBox *>(widget)) {
+        apply(spin->prefix(), [spin](const QString &t) { spin->setPrefix(t); });
+        apply(spin->suffix(), [spin](const QString &t) { spin->setSuffix(t); });
+    } else if (auto *spin = qobject_cast<QDoubleSpinBox *>(widget)) {
+        apply(spin->prefix(), [spin](const QString &t) { spin->setPrefix(t); });
+        apply(spin->suffix(), [spin](const QString &t) { spin->setSuffix(t); });
+    } else if (auto *edit = qobject_cast<QLineEdit *>(widget))
         apply(edit->placeholderText(), [edit](const QString &t) { edit->setPlaceholderText(t); });
     else if (auto *combo = qobject_cast<QComboBox *>(widget); combo && !combo->isEditable())
         // Only fixed choices: an editable box holds what the user typed.
@@ -227,7 +245,7 @@ void TranslateComponent(const TIniFile &file, QObject *component, const QString 
         } else if (auto *tool = qobject_cast<QToolButton *>(part)) {
             tool->setToolTip(file.ReadString(section, hint(name), tool->toolTip()));
         } else if (auto *button = qobject_cast<QAbstractButton *>(part)) {
-            button->setText(file.ReadString(section, caption(name), button->text()));
+            setButtonText(button, file.ReadString(section, caption(name), button->text()));
             button->setToolTip(file.ReadString(section, hint(name), button->toolTip()));
         } else if (auto *menu = qobject_cast<QMenu *>(part)) {
             menu->setTitle(file.ReadString(section, caption(name), menu->title()));

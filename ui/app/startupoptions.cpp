@@ -83,13 +83,12 @@ constexpr TShownWindow kShownWindows[] = {
     {"TFrmGetImageColor", "", "ViewColorSet", "N3"},
 };
 
-// The command of that name in any open window; the newest window's first.
-QAction *commandOfOpenWindows(const QString &name)
+// The command of that name in a window open over the main window.
+QAction *commandOfOpenWindows(const QWidget *mainWindow, const QString &name)
 {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (auto window = windows.crbegin(); window != windows.crend(); ++window)
-        if ((*window)->isVisible())
-            if (auto *action = (*window)->findChild<QAction *>(name))
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != mainWindow && window->isVisible())
+            if (auto *action = window->findChild<QAction *>(name))
                 return action;
     return nullptr;
 }
@@ -252,8 +251,8 @@ bool applyStartupOptions(TFrmDeSignMain &mainWindow, const QStringList &argument
             // The second window opens from the first, which may be modal: the timer fires inside
             // its loop.
             if (*window->thenCommand)
-                QTimer::singleShot(150, &mainWindow, [then = QLatin1String(window->thenCommand)] {
-                    if (QAction *action = commandOfOpenWindows(then))
+                QTimer::singleShot(150, &mainWindow, [&mainWindow, then = QLatin1String(window->thenCommand)] {
+                    if (QAction *action = commandOfOpenWindows(&mainWindow, then))
                         action->trigger();
                 });
             if (open)

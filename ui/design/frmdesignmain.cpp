@@ -666,13 +666,13 @@ void TFrmDeSignMain::explainEmptyPicture(const TBasicTex &tex)
     const QString warp = layered ? tex.FaceWarpOrder : tex.WarpOrder;
     const QString weft = layered ? tex.FaceWeftOrder : tex.WeftOrder;
     if (warp.trimmed().isEmpty() && weft.trimmed().isEmpty())
-        reportError(QStringLiteral("经纱和纬纱排列都是空的，无法模拟织物：请在纱线排列中输入。"));
+        reportError(Tx(QStringLiteral("经纱和纬纱排列都是空的，无法模拟织物：请在纱线排列中输入。")));
     else if (warp.trimmed().isEmpty())
-        reportError(QStringLiteral("经纱排列是空的，无法模拟织物：请在纱线排列中输入经纱排列。"));
+        reportError(Tx(QStringLiteral("经纱排列是空的，无法模拟织物：请在纱线排列中输入经纱排列。")));
     else if (weft.trimmed().isEmpty())
-        reportError(QStringLiteral("纬纱排列是空的，无法模拟织物：请在纱线排列中输入纬纱排列。"));
+        reportError(Tx(QStringLiteral("纬纱排列是空的，无法模拟织物：请在纱线排列中输入纬纱排列。")));
     else
-        reportError(QStringLiteral("纱线排列有错，织物没有重新模拟。"));
+        reportError(Tx(QStringLiteral("纱线排列有错，织物没有重新模拟。")));
 }
 
 void TFrmDeSignMain::ShowTrueSize(int face)
@@ -720,7 +720,7 @@ void TFrmDeSignMain::ShowRealistic(int side)
     m_realisticSide = side;
     instance->ShowPicture(picture, pkRealistic);
     statusBar()->showMessage(Tx(QStringLiteral("真实感效果%1  放大 ×%2（放大按钮：再放大一倍）"))
-                                 .arg(side == 1 ? QStringLiteral("（反面）") : QString())
+                                 .arg(side == 1 ? Tx(QStringLiteral("（反面）")) : QString())
                                  .arg(m_realisticZoom),
                              10000);
     NotifyInstance(QStringLiteral("realistic"));

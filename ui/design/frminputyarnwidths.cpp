@@ -98,7 +98,7 @@ void TFrmInputYarnWidths::confirm()
             const int width = VLEdit1->item(row, 1)->text().trimmed().toInt(&ok);
             if (ok && (width < 1 || width > kMaxWidth)) {
                 TPrompts::warning(this, windowTitle(),
-                                  QStringLiteral("纱线 %1 的宽度 %2 超出范围，宽度应为 1 到 %3。")
+                                  Tx(QStringLiteral("纱线 %1 的宽度 %2 超出范围，宽度应为 1 到 %3。"))
                                       .arg(name)
                                       .arg(width)
                                       .arg(kMaxWidth));

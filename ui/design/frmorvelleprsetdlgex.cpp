@@ -27,7 +27,7 @@ QSpinBox *millimetres(QWidget *parent, const char *name, int value)
     auto *spin = new QSpinBox(parent);
     spin->setObjectName(QLatin1String(name));
     spin->setRange(-100000, 100000); // no limits of their own
-    spin->setSuffix(QStringLiteral(" 毫米"));
+    spin->setSuffix(Tx(QStringLiteral(" 毫米")));
     spin->setValue(value);
     return spin;
 }

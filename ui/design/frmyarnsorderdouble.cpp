@@ -140,7 +140,7 @@ void TFrmYarnsOrderDouble::apply()
         splitter.Target = &layers;
         if (!splitter.ExtractLayer(SpinFace->value(), SpinBack->value(), false)) {
             TPrompts::warning(this, windowTitle(),
-                              QStringLiteral("组织大小应为排列比之和的倍数！组织为 %1×%2，排列比之和为 %3。")
+                              Tx(QStringLiteral("组织大小应为排列比之和的倍数！组织为 %1×%2，排列比之和为 %3。"))
                                   .arg(weave->WeaveX)
                                   .arg(weave->WeaveY)
                                   .arg(SpinFace->value() + SpinBack->value()));

@@ -257,7 +257,7 @@ void TFrmYarnsOrderPro::addRowWidgets(int row)
     if (repeat)
         count->setPrefix(QStringLiteral("×"));
     else
-        count->setSuffix(QStringLiteral(" 根"));
+        count->setSuffix(Tx(QStringLiteral(" 根")));
     auto *holder = new QWidget;
     auto *indent = new QHBoxLayout(holder);
     indent->setContentsMargins(0, 0, 0, 0);
@@ -270,13 +270,15 @@ void TFrmYarnsOrderPro::addRowWidgets(int row)
     });
 
     if (repeat) {
-        auto *label = new QLabel(QStringLiteral("  重复组：重复下面的行"));
+        auto *label = new QLabel(Tx(QStringLiteral("  重复组：重复下面的行")));
         label->setObjectName(QStringLiteral("LblRepeat"));
         GridRows->setCellWidget(row, ColYarn, label);
         auto *end = new QSpinBox;
         end->setObjectName(QStringLiteral("SpinEnd"));
-        end->setPrefix(QStringLiteral("第 "));
-        end->setSuffix(QStringLiteral(" 行"));
+        // "第 n 行" in Chinese; a translation puts its whole word before the number ("Row n").
+        const QString prefix = Tx(QStringLiteral("第 "));
+        end->setPrefix(prefix);
+        end->setSuffix(prefix == QStringLiteral("第 ") ? QStringLiteral(" 行") : QString());
         end->setRange(row + 2, std::max(row + 2, int(table.Rows.size())));
         end->setValue(data.End + 1);
         GridRows->setCellWidget(row, ColEnd, end);
@@ -362,7 +364,7 @@ void TFrmYarnsOrderPro::refreshTotals()
     if (!invalid.isEmpty() && !table.Rows.isEmpty())
         message = message.isEmpty() ? invalid : message;
     if (table.IsRaw() && invalid.isEmpty() && !message.isEmpty())
-        message += QStringLiteral("（文字可以直接应用，改正后按回车按行显示）");
+        message += Tx(QStringLiteral("（文字可以直接应用，改正后按回车按行显示）"));
     LblMessage->setText(message);
     LblMessage->setVisible(!message.isEmpty());
 
@@ -414,7 +416,7 @@ void TFrmYarnsOrderPro::addRepeat()
         return;
     if (!table.GroupRows(first, last, 2)) {
         TPrompts::warning(this, windowTitle(),
-                          QStringLiteral("第 %1 至 %2 行与已有的重复组交叉，请重新选择行。")
+                          Tx(QStringLiteral("第 %1 至 %2 行与已有的重复组交叉，请重新选择行。"))
                               .arg(first + 1)
                               .arg(last + 1));
         return;

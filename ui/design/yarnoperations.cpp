@@ -104,7 +104,7 @@ void TFrmDeSignMain::fillFollowWeaves()
         for (const TNamedId &item : App->ListKindOneWeaves())
             m_cmbWeave->addItem(item.Name, item.Id ? QVariant(*item.Id) : QVariant());
     } else {
-        m_cmbWeave->addItem(QStringLiteral("组织操作"));
+        m_cmbWeave->addItem(Tx(QStringLiteral("组织操作")));
     }
     const int index = chosen.isValid() ? m_cmbWeave->findData(chosen) : -1;
     m_cmbWeave->setCurrentIndex(std::max(0, index));

@@ -125,7 +125,7 @@ void TfrmFabricStore::save()
         const bool adding = Mode == TMode::Add;
         const bool done = adding ? Operator.Append() : Operator.Modify();
         SelectRow(adding && done ? qCity->Current : row);
-        report(done, adding ? QStringLiteral("添加面料库") : QStringLiteral("修改面料库"));
+        report(done, adding ? Tx(QStringLiteral("添加面料库")) : Tx(QStringLiteral("修改面料库")));
     }
     SetBrowse(true);
 }
@@ -136,7 +136,7 @@ void TfrmFabricStore::remove()
         return;
     const bool done = Operator.Delete();
     SelectRow(qCity->Current);
-    report(done, QStringLiteral("删除面料库"));
+    report(done, Tx(QStringLiteral("删除面料库")));
 }
 
 void TfrmFabricStore::SelectRow(int row)

@@ -36,7 +36,7 @@ QPixmap placeholder()
     painter.setPen(QPen(QColor(170, 170, 170), 1, Qt::DashLine));
     painter.drawRect(0, 0, TSampleGrid::kPicture - 1, TSampleGrid::kPicture - 1);
     painter.setPen(QColor(120, 120, 120));
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("无小样"));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, Tx(QStringLiteral("无小样")));
     return pixmap;
 }
 

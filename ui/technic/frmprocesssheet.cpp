@@ -195,7 +195,7 @@ void TFrmProcessSheet::Load(const TBasicTex &tex, const TWeaveDatas &weaves, con
     m_tex = tex;
     m_weaves = weaves;
     m_orderId = order.Id;
-    LblFabric->setText(tex.TexName.isEmpty() ? QStringLiteral("（未保存的布样）") : tex.TexName);
+    LblFabric->setText(tex.TexName.isEmpty() ? Tx(QStringLiteral("（未保存的布样）")) : tex.TexName);
     EdtCustomerNo->setText(order.CustomerNo);
     EdtProduct->setText(order.Product);
     EdtContract->setText(order.Contract);

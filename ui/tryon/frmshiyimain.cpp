@@ -71,7 +71,7 @@ QImage waitingPicture()
     QPainter p(&picture);
     p.setPen(QColor(120, 120, 120));
     p.drawRect(picture.rect().adjusted(0, 0, -1, -1));
-    p.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("请选择模特和面料"));
+    p.drawText(picture.rect(), Qt::AlignCenter, Tx(QStringLiteral("请选择模特和面料")));
     return picture;
 }
 
@@ -683,7 +683,7 @@ bool TFrmShiyi_main::renderJob()
     if (m_onlyRegion == 0 && !results.Store(name, inputs, m_result))
         statusBar()->showMessage(Tx(QStringLiteral("无法保存着装结果到 tempimages")), 10000);
     if (!refused.isEmpty())
-        statusBar()->showMessage(Tx(QStringLiteral("未着装：")) + refused.join(QStringLiteral("；")), 20000);
+        statusBar()->showMessage(Tx(QStringLiteral("未着装：")) + refused.join(Tx(QStringLiteral("；"))), 20000);
     return true;
 }
 

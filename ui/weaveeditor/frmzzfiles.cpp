@@ -206,7 +206,7 @@ bool TFrmZZMain::ReadLiftingFile(const QString &path)
         ApplyLiftingSheet(rows, WenBan(), kShafts, TWeaveData::kMaxY);
     } catch (const std::exception &e) {
         TPrompts::warning(this, windowTitle(),
-                          QStringLiteral("读取Excel纹板出错：") + exceptionMessage(e));
+                          Tx(QStringLiteral("读取Excel纹板出错：")) + exceptionMessage(e));
         return false;
     }
     // The picks of the lifting plan are the picks of the weave; its shafts those of the drafting.

@@ -561,7 +561,7 @@ void TFrmZZMain::ShowStatus(TWeaveShow *grid)
     StatusPanels[2]->setText(Tx(QStringLiteral("经循环=%1,纬循环=%2"))
                                  .arg(grid->WeaveData()->WeaveX)
                                  .arg(grid->WeaveData()->WeaveY));
-    StatusPanels[3]->setText(Tx(QStringLiteral("鼠标所在位置：")) + grid->GridName);
+    StatusPanels[3]->setText(Tx(QStringLiteral("鼠标所在位置：")) + Tx(grid->GridName));
 }
 
 void TFrmZZMain::SetActiveGrid(TWeaveShow *grid)
@@ -630,7 +630,7 @@ void TFrmZZMain::AutoDraft()
     }
     if (shafts < 1 || shafts > TWeaveData::kMaxY) {
         TPrompts::warning(this, windowTitle(),
-                          QStringLiteral("平纹纹板数必须在 1 到 %1 之间，穿综图没有改变。")
+                          Tx(QStringLiteral("平纹纹板数必须在 1 到 %1 之间，穿综图没有改变。"))
                               .arg(TWeaveData::kMaxY));
         return;
     }
@@ -828,7 +828,7 @@ void TFrmZZMain::connectActions()
         // Say why nothing happens instead of clearing the drafting for nothing.
         if (ChuanZong().WeaveY < minShafts) {
             TPrompts::warning(this, windowTitle(),
-                              QStringLiteral("%1至少需要 %2 片综框，穿综图现在只有 %3 片。")
+                              Tx(QStringLiteral("%1至少需要 %2 片综框，穿综图现在只有 %3 片。"))
                                   .arg(name)
                                   .arg(minShafts)
                                   .arg(ChuanZong().WeaveY));
@@ -839,10 +839,10 @@ void TFrmZZMain::connectActions()
         ChuanZongGrid->Repaint();
         ChuanZongGrid->PushSnapshot();
     };
-    on(u"actShunChuan", [threading] { threading(&ShunChuan, 1, QStringLiteral("顺穿")); });
-    on(u"actFeiChuan", [threading] { threading(&FeiChuan, 3, QStringLiteral("飞穿")); });
+    on(u"actShunChuan", [threading] { threading(&ShunChuan, 1, Tx(QStringLiteral("顺穿"))); });
+    on(u"actFeiChuan", [threading] { threading(&FeiChuan, 3, Tx(QStringLiteral("飞穿"))); });
     on(u"actShanXingChuan",
-       [threading] { threading(&ShanXingChuan, 2, QStringLiteral("山形穿")); });
+       [threading] { threading(&ShanXingChuan, 2, Tx(QStringLiteral("山形穿"))); });
     on(u"ActMakeChuanZong", [this] {
         ChuanZongGrid->Clear();
         MakeChuanZong(Weave(), WenBan(), ChuanZong());

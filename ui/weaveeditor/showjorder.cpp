@@ -111,6 +111,7 @@ void TShowJOrder::Refresh()
 {
     const auto &source = Direction != 0 ? WeftOrder : WarpOrder;
     Memo1->setPlainText(source ? source() : QString());
+    Label5->setText(Direction != 0 ? Tx(QStringLiteral("纬纱排列：")) : Tx(QStringLiteral("经纱排列：")));
     Label7->clear();
 }
 

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
@@ -100,6 +101,10 @@ private:
             check(widget, QStringLiteral("text"), button->text());
         else if (auto *group = qobject_cast<QGroupBox *>(widget))
             check(widget, QStringLiteral("title"), group->title());
+        else if (auto *spin = qobject_cast<QSpinBox *>(widget))
+            check(widget, QStringLiteral("prefix/suffix"), spin->prefix() + spin->suffix());
+        else if (auto *spin = qobject_cast<QDoubleSpinBox *>(widget))
+            check(widget, QStringLiteral("prefix/suffix"), spin->prefix() + spin->suffix());
         else if (auto *edit = qobject_cast<QLineEdit *>(widget))
             check(widget, QStringLiteral("placeholder"), edit->placeholderText());
         else if (auto *combo = qobject_cast<QComboBox *>(widget); combo && !combo->isEditable())
