@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qarna {
 
@@ -29,6 +32,29 @@ QToolButton *navigationButton(QWidget *parent, const char *name, const QString &
     button->setShortcut(shortcut);
     return button;
 }
+
+// Pictures of the guide are screenshots of whole windows: each is shown no wider than the page.
+class THelpBrowser : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        const QVariant resource = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::ImageResource)
+            return resource;
+        QImage picture;
+        if (resource.canConvert<QByteArray>())
+            picture.loadFromData(resource.toByteArray());
+        else
+            picture = resource.value<QImage>();
+        const int width = std::max(320, viewport()->width() - 40);
+        if (!picture.isNull() && picture.width() > width)
+            return picture.scaledToWidth(width, Qt::SmoothTransformation);
+        return picture.isNull() ? resource : QVariant(picture);
+    }
+};
 
 QString &chosenManualFolder()
 {
@@ -58,7 +84,7 @@ TFrmHelp::TFrmHelp(QWidget *parent, const QString &manualFolder)
                                   QStyle::SP_ArrowForward, QKeySequence::Forward);
     BtnHome = navigationButton(this, "BtnHome", QStringLiteral("目录"), QStyle::SP_DirHomeIcon,
                                QKeySequence(Qt::ALT | Qt::Key_Home));
-    HelpBrowser = new QTextBrowser(this);
+    HelpBrowser = new THelpBrowser(this);
     HelpBrowser->setObjectName(QStringLiteral("HelpBrowser"));
     HelpBrowser->setOpenExternalLinks(true);
     HelpBrowser->setSearchPaths({m_pages});
