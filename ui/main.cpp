@@ -40,10 +40,6 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/qarna.png")));
 
     const QStringList arguments = QApplication::arguments();
-    QString chosenLanguage;
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--language"));
-        at >= 0 && at + 1 < arguments.size())
-        chosenLanguage = arguments[at + 1].trimmed();
 
     QString workspace =
         resolveWorkspace(QApplication::arguments().mid(1), QApplication::applicationDirPath());
@@ -93,19 +89,7 @@ int main(int argc, char *argv[])
         app.DbError = exceptionMessage(e);
     }
 
-    // The interface language: the one given on the command line, which is remembered for the
-    // next starts, else the remembered one.
-    if (!chosenLanguage.isEmpty()) {
-        const QString remembered = chosenLanguage == QLatin1String("English")
-            ? QStringLiteral("English") : QStringLiteral("Chinese");
-        try {
-            if (app.Language != remembered)
-                app.SaveLanguage(remembered);
-        } catch (const std::exception &e) {
-            QTextStream(stderr) << exceptionMessage(e) << '\n';
-        }
-    }
-    SetInterfaceLanguage(chosenLanguage.isEmpty() ? app.Language : chosenLanguage);
+    SetInterfaceLanguage(StartLanguage(arguments, app));
     // Chinese texts for Qt's own buttons and dialogs (确定, 取消, ...); English ones are built in.
     QTranslator qtTranslator;
     if (!IsEnglishInterface()

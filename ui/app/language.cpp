@@ -1,6 +1,7 @@
 #include "ui/app/language.h"
 
 #include "core/app/app.h"
+#include "core/app/exception.h"
 #include "core/app/inifile.h"
 #include "core/app/interfacetexts.h"
 
@@ -169,6 +170,24 @@ void SetInterfaceLanguage(const QString &language)
         translator = new TWindowTranslator(qApp);
         qApp->installEventFilter(translator);
     }
+}
+
+QString StartLanguage(const QStringList &arguments, TApp &app)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--language"));
+    if (at < 0 || at + 1 >= arguments.size())
+        return app.Language;
+    const QString chosen = arguments[at + 1].trimmed();
+    const QString remembered = chosen == QLatin1String("English") ? QStringLiteral("English")
+                                                                  : QStringLiteral("Chinese");
+    try {
+        if (app.Language != remembered)
+            app.SaveLanguage(remembered);
+    } catch (const std::exception &e) {
+        // A settings file that cannot be written still lets this start use the language.
+        qWarning("%s", qPrintable(exceptionMessage(e)));
+    }
+    return chosen;
 }
 
 bool IsEnglishInterface()

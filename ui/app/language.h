@@ -8,6 +8,7 @@ class QWidget;
 
 namespace qarna {
 
+class TApp;
 class TIniFile;
 
 // Interface texts that change with the language.
@@ -35,6 +36,9 @@ void DumpCaptions(QStringList &list, QObject *component);
 // the built-in Chinese.
 void SetInterfaceLanguage(const QString &language);
 bool IsEnglishInterface();
+// The interface language of this start: the one the command line names ("--language NAME"),
+// which is remembered in the settings for the next starts, else the remembered one.
+QString StartLanguage(const QStringList &arguments, TApp &app);
 // Replaces the built-in texts of widget and everything it holds (captions, labels, buttons,
 // menus, actions, tool tips, tabs, headers, choices, place-holder texts) that the current
 // language has. Cells of tables and lists are data and stay as they are.

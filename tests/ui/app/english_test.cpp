@@ -1,3 +1,4 @@
+#include "core/app/inifile.h"
 #include "core/app/interfacetexts.h"
 #include "support/testlibrary.h"
 #include "ui/app/frmhelp.h"
@@ -296,3 +297,64 @@ TEST_F(EnglishInterface, TheHelpWindowShowsTheEnglishGuideAndFollowsItsLinks)
 }
 
 } // namespace
+
+namespace {
+
+class LanguageChoice : public LibraryTest
+{
+protected:
+    QString rememberedLanguage() const
+    {
+        return TIniFile(app->ConfigFile()).ReadString(QStringLiteral("UserSet"), QStringLiteral("Language"), {});
+    }
+};
+
+} // namespace
+
+// "--language" chooses this start's language and is remembered for the next starts, which then
+// need no option.
+TEST_F(LanguageChoice, TheCommandLineLanguageIsRememberedForTheNextStart)
+{
+    EXPECT_EQ(StartLanguage({QStringLiteral("qarna")}, *app), QStringLiteral("Chinese"));
+    EXPECT_EQ(StartLanguage({QStringLiteral("qarna"), QStringLiteral("--language"), QStringLiteral("English")},
+                            *app),
+              QStringLiteral("English"));
+    EXPECT_EQ(rememberedLanguage(), QStringLiteral("English"));
+
+    app.reset();
+    app = std::make_unique<TApp>(ws.path());
+    app->LoadSettings();
+    EXPECT_EQ(StartLanguage({QStringLiteral("qarna")}, *app), QStringLiteral("English"));
+
+    // The old built-in name of Chinese is remembered as Chinese.
+    EXPECT_EQ(StartLanguage({QStringLiteral("qarna"), QStringLiteral("--language"), QStringLiteral("English1")},
+                            *app),
+              QStringLiteral("English1"));
+    EXPECT_EQ(rememberedLanguage(), QStringLiteral("Chinese"));
+}
+
+// Help → Language switches the remembered language and says when it shows.
+TEST_F(LanguageChoice, TheHelpMenuSwitchesTheRememberedLanguage)
+{
+    QStringList said;
+    TPrompts::setAnswerer([&said](const TPrompts::Prompt &prompt) {
+        said << prompt.text;
+        return true;
+    });
+    {
+        TFrmDeSignMain main;
+        EXPECT_TRUE(main.command(QStringLiteral("HelpLanguageChinese"))->isChecked());
+        main.command(QStringLiteral("HelpLanguageEnglish"))->trigger();
+        EXPECT_TRUE(main.command(QStringLiteral("HelpLanguageEnglish"))->isChecked());
+    }
+    EXPECT_EQ(rememberedLanguage(), QStringLiteral("English"));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].contains(QLatin1String("next start")));
+    {
+        TFrmDeSignMain main; // the next start shows the choice
+        EXPECT_TRUE(main.command(QStringLiteral("HelpLanguageEnglish"))->isChecked());
+        main.command(QStringLiteral("HelpLanguageChinese"))->trigger();
+    }
+    EXPECT_EQ(rememberedLanguage(), QStringLiteral("Chinese"));
+    TPrompts::setAnswerer({});
+}
