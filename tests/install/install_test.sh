@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop needs from it: the
-# programs, the language file, the menu entry, the icons, the file types and the description
+# programs, the language file, the user's guide, the menu entry, the icons, the file types and the description
 # (validated by the freedesktop tools), and that the installed program makes the user's own
 # workspace on its first start.
 set -euo pipefail
@@ -20,7 +20,9 @@ expect() {
 }
 expect bin/qarna bin/qarna-cli share/qarna/English.ini share/applications/qarna.desktop \
     share/mime/packages/qarna.xml share/metainfo/org.qarna.Qarna.metainfo.xml \
-    share/icons/hicolor/scalable/apps/qarna.svg
+    share/icons/hicolor/scalable/apps/qarna.svg \
+    share/qarna/manual/zh/index.md share/qarna/manual/en/index.md \
+    share/qarna/manual/images/fabric-design.png share/qarna/manual/images/en/fabric-design.png
 for size in 16 24 32 48 64 128 256; do
     expect "share/icons/hicolor/${size}x${size}/apps/qarna.png"
 done
