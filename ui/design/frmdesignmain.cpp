@@ -125,9 +125,7 @@ void TFrmDeSignMain::FormCreate()
     buildToolBarExtras();
     buildYarnEditing();
     ApplyLanguage(LanguageTexts().Language, FormClassName(this), this);
-    m_history = std::make_unique<TCareTaker>(&m_snapshot, [] { return std::make_unique<TBasicTex>(); });
-    m_history->OnRestore = [this] { RestoreMemento(); };
-    m_history->Capacity = App ? std::max(1, App->RedoTimes) : 10;
+    m_noHistory = makeHistory();
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TFrmDeSignMain::FormActivate);
     m_workbenches = std::make_unique<TInterface>(this, m_mdiArea, m_panel1, m_statusBar1);
     WorkMenu = menuBar();
@@ -423,11 +421,11 @@ void TFrmDeSignMain::connectCommands()
         }
     });
     on(QStringLiteral("BtnUndo"), [this] {
-        m_undo->setEnabled(m_history->Undo());
+        m_undo->setEnabled(History().Undo());
         m_redo->setEnabled(true);
     });
     on(QStringLiteral("BtnRedo"), [this] {
-        m_redo->setEnabled(m_history->Redo());
+        m_redo->setEnabled(History().Redo());
         m_undo->setEnabled(true);
     });
     on(QStringLiteral("SysFabricDesign"), [this] {
@@ -515,6 +513,7 @@ void TFrmDeSignMain::InstanceClosed(TFrmAFabric *closed)
 {
     if (InstanceClosing)
         InstanceClosing(closed->Weaves());
+    m_histories.erase(closed);
     // The follow weave must never edit the weave of a design that is gone.
     if (m_yarnEditor && m_yarnEditor->Operator.Target == &closed->Weaves().Weave)
         m_yarnEditor->Reset();
@@ -565,6 +564,8 @@ void TFrmDeSignMain::FormActivate(QMdiSubWindow *window)
     if (InstanceActivated)
         InstanceActivated(instance->Weaves());
     updateCommandStates();
+    if (changed)
+        updateHistoryCommands();
     RefreshStatusbar();
     if (changed)
         refreshYarnsOrder();
@@ -777,9 +778,34 @@ void TFrmDeSignMain::SaveMemento()
     if (!m_active)
         return;
     m_snapshot.Assign(m_active->FabricView().Tex);
-    m_history->CreateMemenot();
+    History().CreateMemenot();
     m_undo->setEnabled(true);
     m_redo->setEnabled(true);
+}
+
+std::unique_ptr<TCareTaker> TFrmDeSignMain::makeHistory()
+{
+    auto history = std::make_unique<TCareTaker>(&m_snapshot, [] { return std::make_unique<TBasicTex>(); });
+    history->OnRestore = [this] { RestoreMemento(); };
+    history->Capacity = App ? std::max(1, App->RedoTimes) : 10;
+    return history;
+}
+
+TCareTaker &TFrmDeSignMain::History()
+{
+    if (!m_active)
+        return *m_noHistory;
+    std::unique_ptr<TCareTaker> &history = m_histories[m_active.data()];
+    if (!history)
+        history = makeHistory();
+    return *history;
+}
+
+void TFrmDeSignMain::updateHistoryCommands()
+{
+    const TCareTaker &history = History();
+    m_undo->setEnabled(m_active && history.Current > 0);
+    m_redo->setEnabled(m_active && history.Current + 1 < int(history.Snapshots.size()));
 }
 
 void TFrmDeSignMain::RestoreMemento()

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <map>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -61,7 +63,8 @@ public:
     TFrmAFabric *ActiveInstance() const { return m_active; }
     TScChangeFabricShow *FabricView() const;
     QList<TFrmAFabric *> Instances() const;
-    TCareTaker &History() { return *m_history; }
+    // The undo history of the active design (each design has its own); an empty one with none.
+    TCareTaker &History();
     QCheckBox *SingleRepeatBox() const { return m_chkSingle; }
 
     TFrmAFabric *NewInstance();
@@ -201,7 +204,10 @@ private:
     bool m_firstShow = true;
     QPointer<TFrmAFabric> m_active;
     TBasicTex m_snapshot;
-    std::unique_ptr<TCareTaker> m_history;
+    std::map<const TFrmAFabric *, std::unique_ptr<TCareTaker>> m_histories;
+    std::unique_ptr<TCareTaker> m_noHistory;
+    std::unique_ptr<TCareTaker> makeHistory();
+    void updateHistoryCommands();
     QCheckBox *m_chkSingle = nullptr;
     QAction *m_undo = nullptr;
     QAction *m_redo = nullptr;

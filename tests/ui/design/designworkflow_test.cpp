@@ -1131,3 +1131,40 @@ TEST_F(DesignWorkflow, WeaveEditorPrintsTheLoomDraft)
     EXPECT_TRUE(content.contains(QStringLiteral("4 × 4"))) << content.toStdString();
     trigger("SysFabricDesign");
 }
+
+// Each design steps back through its own edits: undo in one design never brings in the record of
+// another one edited in between.
+TEST_F(DesignWorkflow, EachDesignUndoesItsOwnEdits)
+{
+    main->SetFabricById(1, 0);
+    TFrmAFabric *first = main->ActiveInstance();
+    const QString firstName = view().Tex.TexName;
+    const QString firstWarp = view().Tex.WarpOrder;
+    main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("4A4B")}}, 1);
+
+    main->NewInstance();
+    main->SetFabricById(2, 0);
+    TFrmAFabric *second = main->ActiveInstance();
+    ASSERT_NE(first, second);
+    main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("2A2B")}}, 1);
+
+    for (QMdiSubWindow *window : main->mdiArea()->subWindowList())
+        if (window->widget() == first)
+            main->mdiArea()->setActiveSubWindow(window);
+    QApplication::processEvents();
+    ASSERT_EQ(main->ActiveInstance(), first);
+    trigger("BtnUndo");
+    EXPECT_EQ(view().Tex.TexName, firstName);
+    EXPECT_EQ(view().Tex.WarpOrder, firstWarp);
+    EXPECT_EQ(second->FabricView().Tex.WarpOrder, QStringLiteral("2A2B"));
+
+    // The second design's history is its own too, and closing a design drops its history.
+    for (QMdiSubWindow *window : main->mdiArea()->subWindowList())
+        if (window->widget() == second)
+            main->mdiArea()->setActiveSubWindow(window);
+    QApplication::processEvents();
+    trigger("BtnUndo");
+    EXPECT_NE(view().Tex.TexName, firstName);
+    EXPECT_NE(view().Tex.WarpOrder, QStringLiteral("2A2B"));
+    EXPECT_EQ(first->FabricView().Tex.WarpOrder, firstWarp);
+}
