@@ -27,10 +27,23 @@ QList<TCliCommand> allCommands()
 
 void printUsage(QTextStream &out, const QList<TCliCommand> &commands)
 {
-    out << "用法: qarna-cli [--workspace DIR] <命令> [参数...]\n\n命令:\n";
+    out << "用法: qarna-cli [--workspace DIR] <命令> [参数...]\n"
+           "      qarna-cli <命令> --help    显示一个命令的用法\n\n命令:\n";
+    // A usage too long for its column puts the summary on a line of its own.
+    const auto line = [&out](const QString &usage, const QString &summary) {
+        if (usage.size() < 36)
+            out << "  " << usage.leftJustified(36) << summary << '\n';
+        else
+            out << "  " << usage << '\n' << QString(38, u' ') << summary << '\n';
+    };
     for (const TCliCommand &command : commands)
-        out << "  " << command.usage.leftJustified(36) << command.summary << '\n';
-    out << "  " << QStringLiteral("help").leftJustified(36) << "显示本帮助\n";
+        line(command.usage, command.summary);
+    line(QStringLiteral("help"), QStringLiteral("显示本帮助"));
+}
+
+bool asksForHelp(const QStringList &args)
+{
+    return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
 }
 
 } // namespace
@@ -71,13 +84,20 @@ int main(int argc, char *argv[])
     }
     // A mistyped workspace is refused before anything (the error log, say) is written there;
     // init-workspace makes its own folder.
-    if (args[0] != QLatin1String("init-workspace") && !QFileInfo(ctx.workspace).isDir()) {
+    if (args[0] != QLatin1String("init-workspace") && !asksForHelp(args.mid(1))
+        && !QFileInfo(ctx.workspace).isDir()) {
         err << "错误: 工作区不存在: " << ctx.workspace << '\n';
         return kExitFailure;
     }
     for (const TCliCommand &command : commands) {
         if (command.name != args[0])
             continue;
+        // "--help" after a command shows its use and does nothing else: never a folder or a
+        // file named "--help".
+        if (asksForHelp(args.mid(1))) {
+            out << "用法: qarna-cli [--workspace DIR] " << command.usage << '\n' << command.summary << '\n';
+            return kExitOk;
+        }
         const int result = command.run(ctx, args.mid(1));
         // Threads of Qt's pool (picture work) end with the command, not after it.
         QThreadPool::globalInstance()->waitForDone();

@@ -9,7 +9,8 @@ namespace {
 
 int initWorkspaceCommand(TCliContext &ctx, const QStringList &args)
 {
-    if (args.size() != 1) {
+    // A folder name that looks like an option is a mistyped option.
+    if (args.size() != 1 || args[0].startsWith(u'-')) {
         ctx.err << "用法: qarna-cli init-workspace DIR\n";
         return kExitUsage;
     }

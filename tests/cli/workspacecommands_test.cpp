@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -59,4 +60,33 @@ TEST(Cli, MistypedWorkspaceIsRefusedAndNothingIsMade)
         EXPECT_TRUE(r.err.contains(QStringLiteral("工作区不存在"))) << r.err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(ws.file(QStringLiteral("no-such"))));
+}
+
+// "qarna-cli COMMAND --help" shows the command's use and does nothing: no folder, file or
+// output named "--help" appears.
+TEST(Cli, EveryCommandShowsItsUseOnHelp)
+{
+    const CliResult help = runCli({QStringLiteral("help")});
+    ASSERT_EQ(help.exitCode, 0);
+    QStringList names;
+    for (const QString &line : help.out.split(u'\n'))
+        if (line.startsWith(QLatin1String("  ")) && !line.startsWith(QLatin1String("   ")))
+            names << line.trimmed().section(u' ', 0, 0);
+    names.removeDuplicates();
+    names.removeAll(QStringLiteral("help"));
+    ASSERT_GE(names.size(), 10) << help.out.toStdString();
+    TempWorkspace ws;
+    for (const QString &name : names) {
+        const CliResult result = runCli({QStringLiteral("--workspace"), ws.path(), name, QStringLiteral("--help")});
+        EXPECT_EQ(result.exitCode, 0) << name.toStdString() << result.err.toStdString();
+        EXPECT_TRUE(result.out.startsWith(QStringLiteral("用法: qarna-cli [--workspace DIR] ") + name))
+            << name.toStdString() << ": " << result.out.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("--help")));
+    EXPECT_TRUE(QDir(ws.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+
+    // A folder name that looks like an option is refused.
+    const CliResult dashed = runCli({QStringLiteral("init-workspace"), QStringLiteral("-o")});
+    EXPECT_EQ(dashed.exitCode, 2);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("-o")));
 }
