@@ -163,7 +163,7 @@ void TPrintColorCard::DrawHeader()
 
 QStringList TPrintColorCard::HeaderTexts() const
 {
-    return {QStringLiteral("Qarna织物设计系统色卡"), QStringLiteral("第 %1 页").arg(Page + 1),
+    return {Tx(QStringLiteral("Qarna织物设计系统色卡")), Tx(QStringLiteral("第 %1 页")).arg(Page + 1),
             QStringLiteral("R=%1").arg(Levels()[size_t(std::clamp(Page, 0, kPages - 1))]),
             QStringLiteral("G↓"), QStringLiteral("B→")};
 }
@@ -196,24 +196,24 @@ bool WriteColorCardPdf(const QString &fileName, int firstPage, int lastPage, int
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QStringLiteral("无法写入文件 %1: %2").arg(fileName, file.errorString());
+            *error = Tx(QStringLiteral("无法写入文件 %1: %2")).arg(fileName, file.errorString());
         return false;
     }
     QPdfWriter writer(&file);
-    writer.setTitle(QStringLiteral("Qarna软件打印任务"));
+    writer.setTitle(Tx(QStringLiteral("Qarna软件打印任务")));
     writer.setCreator(QStringLiteral("Qarna"));
     writer.setResolution(dpi);
     writer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
     if (!PrintColorCardPages(writer, writer.resolution(), firstPage, lastPage)) {
         if (error)
-            *error = QStringLiteral("无法生成 PDF 文件 %1").arg(fileName);
+            *error = Tx(QStringLiteral("无法生成 PDF 文件 %1")).arg(fileName);
         return false;
     }
     file.close();
     if (file.error() != QFileDevice::NoError) {
         if (error)
-            *error = QStringLiteral("无法写入文件 %1: %2").arg(fileName, file.errorString());
+            *error = Tx(QStringLiteral("无法写入文件 %1: %2")).arg(fileName, file.errorString());
         return false;
     }
     return true;

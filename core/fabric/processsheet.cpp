@@ -1,5 +1,7 @@
 #include "core/fabric/processsheet.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/app.h"
 #include "core/app/colorref.h"
 #include "core/app/database.h"
@@ -51,9 +53,9 @@ QString countText(const TTechnicRecord &order, int yarn)
 {
     const double count = order.YarnCounts[size_t(yarn)];
     if (count <= 0)
-        return QStringLiteral("未填");
+        return Tx(QStringLiteral("未填"));
     return QString::number(count, 'g', 6) + (order.CountUnit == 1 ? QStringLiteral(" tex")
-                                                                  : QStringLiteral(" 英支"));
+                                                                  : Tx(QStringLiteral(" 英支")));
 }
 
 bool yarnUsed(const TLoomCalculation &loom, int yarn)
@@ -120,7 +122,7 @@ void drawDiagram(const TMmPainter &m, const QRectF &box, const TWeaveData &matri
                QString::number(x + 1));
     if (columns < matrix.WeaveX || rows < matrix.WeaveY)
         m.text(QRectF(box.left(), box.top(), box.width(), 5), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("共 %1×%2，图示 %3×%4").arg(matrix.WeaveX).arg(matrix.WeaveY)
+               Tx(QStringLiteral("共 %1×%2，图示 %3×%4")).arg(matrix.WeaveX).arg(matrix.WeaveY)
                    .arg(columns).arg(rows));
     m.p.restore();
 }
@@ -134,7 +136,7 @@ void drawTextBox(const TMmPainter &m, const QRectF &box, const QString &title, c
     m.pen(Qt::black, 0.1);
     m.p.setClipRect(m.r(box));
     m.text(box.adjusted(1.5, 1, -1.5, -1), Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop,
-           title + u'：' + text);
+           title + Tx(QStringLiteral("：")) + text);
     m.p.restore();
 }
 
@@ -172,40 +174,40 @@ QStringList TProcessSheet::Lines() const
 {
     const TLoomCalculation &c = Loom;
     QStringList lines {
-        QStringLiteral("品名：%1").arg(Tex.TexName),
-        QStringLiteral("客户号：%1").arg(Order.CustomerNo),
-        QStringLiteral("品种：%1").arg(Order.Product),
-        QStringLiteral("合同数：%1").arg(Order.Contract),
-        QStringLiteral("投产数：%1").arg(Order.Production),
-        QStringLiteral("设计日期：%1").arg(Order.CreateDate),
-        QStringLiteral("成品经密：%1 根/英寸（%2 根/10cm）").arg(Order.WarpDensityInch).arg(Tex.DensityX),
-        QStringLiteral("成品纬密：%1 根/英寸（%2 根/10cm）").arg(Order.WeftDensityInch).arg(Tex.DensityY),
-        QStringLiteral("成品幅宽：%1 cm").arg(decimal(Order.FinishedWidthCm, 1)),
-        QStringLiteral("组织：%1").arg(WeaveName),
+        Tx(QStringLiteral("品名：%1")).arg(Tex.TexName),
+        Tx(QStringLiteral("客户号：%1")).arg(Order.CustomerNo),
+        Tx(QStringLiteral("品种：%1")).arg(Order.Product),
+        Tx(QStringLiteral("合同数：%1")).arg(Order.Contract),
+        Tx(QStringLiteral("投产数：%1")).arg(Order.Production),
+        Tx(QStringLiteral("设计日期：%1")).arg(Order.CreateDate),
+        Tx(QStringLiteral("成品经密：%1 根/英寸（%2 根/10cm）")).arg(Order.WarpDensityInch).arg(Tex.DensityX),
+        Tx(QStringLiteral("成品纬密：%1 根/英寸（%2 根/10cm）")).arg(Order.WeftDensityInch).arg(Tex.DensityY),
+        Tx(QStringLiteral("成品幅宽：%1 cm")).arg(decimal(Order.FinishedWidthCm, 1)),
+        Tx(QStringLiteral("组织：%1")).arg(WeaveName),
     };
     if (!c.Problem.isEmpty()) {
-        lines << QStringLiteral("无法计算：%1").arg(c.Problem);
+        lines << Tx(QStringLiteral("无法计算：%1")).arg(c.Problem);
         return lines;
     }
-    lines << QStringLiteral("总经根数：%1 根（地经 %2 根 = %3 花 × %4 根 + %5 根，边纱 2 × %6 根）")
+    lines << Tx(QStringLiteral("总经根数：%1 根（地经 %2 根 = %3 花 × %4 根 + %5 根，边纱 2 × %6 根）"))
                  .arg(c.TotalEnds).arg(c.GroundEnds).arg(c.FullRepeats).arg(c.RepeatEnds)
                  .arg(c.RemainderEnds).arg(std::max(0, Order.SelvedgeEnds))
-          << QStringLiteral("筘幅：%1 cm").arg(decimal(c.ReedWidthCm, 2))
-          << QStringLiteral("筘号：%1 齿/10cm（每筘 %2 根）").arg(decimal(c.ReedNumber, 1)).arg(Order.EndsPerDent)
-          << (ShowWarpPerMetre ? QStringLiteral("一米经长：%1 m").arg(decimal(c.WarpPerMetre, 3))
-                               : QStringLiteral("一米经长：________ m"))
-          << (ShowWheelTeeth ? QStringLiteral("纬密牙：%1 齿（常数 %2）").arg(c.WheelTeeth).arg(Order.WheelConstant)
-                             : QStringLiteral("纬密牙：________ 齿"))
-          << QStringLiteral("经纱缩率：%1%  纬纱缩率：%2%  纬纱屈曲：%3%")
+          << Tx(QStringLiteral("筘幅：%1 cm")).arg(decimal(c.ReedWidthCm, 2))
+          << Tx(QStringLiteral("筘号：%1 齿/10cm（每筘 %2 根）")).arg(decimal(c.ReedNumber, 1)).arg(Order.EndsPerDent)
+          << (ShowWarpPerMetre ? Tx(QStringLiteral("一米经长：%1 m")).arg(decimal(c.WarpPerMetre, 3))
+                               : Tx(QStringLiteral("一米经长：________ m")))
+          << (ShowWheelTeeth ? Tx(QStringLiteral("纬密牙：%1 齿（常数 %2）")).arg(c.WheelTeeth).arg(Order.WheelConstant)
+                             : Tx(QStringLiteral("纬密牙：________ 齿")))
+          << Tx(QStringLiteral("经纱缩率：%1%  纬纱缩率：%2%  纬纱屈曲：%3%"))
                  .arg(Order.WarpShrinkage).arg(Order.WeftShrinkage).arg(Order.Crimp)
-          << QStringLiteral("经纱排列：%1（每花 %2 根）").arg(Tex.WarpOrder).arg(c.RepeatEnds)
-          << QStringLiteral("纬纱排列：%1（每花 %2 根）").arg(Tex.WeftOrder).arg(c.RepeatPicks)
-          << QStringLiteral("穿综：%1").arg(DraftingText())
-          << QStringLiteral("穿筘：%1").arg(Weaves.ChuanKou.DentSizeText());
+          << Tx(QStringLiteral("经纱排列：%1（每花 %2 根）")).arg(Tex.WarpOrder).arg(c.RepeatEnds)
+          << Tx(QStringLiteral("纬纱排列：%1（每花 %2 根）")).arg(Tex.WeftOrder).arg(c.RepeatPicks)
+          << Tx(QStringLiteral("穿综：%1")).arg(DraftingText())
+          << Tx(QStringLiteral("穿筘：%1")).arg(Weaves.ChuanKou.DentSizeText());
     for (int y = 0; y < kYarnCount; ++y) {
         if (!yarnUsed(c, y))
             continue;
-        lines << QStringLiteral("纱线 %1，%2：经纱 %3 根 %4 kg，纬纱每花 %5 根 %6 kg（每百米布）")
+        lines << Tx(QStringLiteral("纱线 %1，%2：经纱 %3 根 %4 kg，纬纱每花 %5 根 %6 kg（每百米布）"))
                      .arg(yarnName(Tex, y), countText(Order, y))
                      .arg(c.EndsPerYarn[size_t(y)])
                      .arg(decimal(c.WarpMassKg[size_t(y)], 3))
@@ -244,7 +246,7 @@ TProcessSheet LoadProcessSheet(QSqlQuery &query, int texId)
 {
     TFabricDesign design;
     if (!design.LoadFromLibrary(query, texId))
-        throw Exception(QStringLiteral("EFabricError"), QStringLiteral("库中没有编号为 %1 的布样").arg(texId));
+        throw Exception(QStringLiteral("EFabricError"), Tx(QStringLiteral("库中没有编号为 %1 的布样")).arg(texId));
     const TBasicTex &tex = design.View.Tex;
     TTechnicRecord order;
     if (tex.TechnicId <= 0 || !order.Load(query, tex.TechnicId)) {
@@ -267,8 +269,8 @@ void PaintProcessSheet(QPainter &painter, double pixelsPerMm, const QSizeF &page
     m.pen(Qt::black, 0.2);
     m.font(16, true);
     const QString heading = sheet.CompanyName.trimmed().isEmpty()
-        ? QStringLiteral("上机工艺单")
-        : sheet.CompanyName.trimmed() + QStringLiteral(" 上机工艺单");
+        ? Tx(QStringLiteral("上机工艺单"))
+        : sheet.CompanyName.trimmed() + Tx(QStringLiteral(" 上机工艺单"));
     m.text(QRectF(margin, y, width, 9), Qt::AlignCenter, heading);
     y += 12;
 
@@ -280,9 +282,9 @@ void PaintProcessSheet(QPainter &painter, double pixelsPerMm, const QSizeF &page
     QStringList longFacts;
     QStringList yarnLines;
     for (const QString &line : lines) {
-        if (line.startsWith(QStringLiteral("纱线 ")))
+        if (line.startsWith(Tx(QStringLiteral("纱线 "))))
             yarnLines << line;
-        else if (line.startsWith(QStringLiteral("经纱排列")) || line.startsWith(QStringLiteral("纬纱排列")))
+        else if (line.startsWith(Tx(QStringLiteral("经纱排列"))) || line.startsWith(Tx(QStringLiteral("纬纱排列"))))
             continue; // in their boxes below
         else if (painter.fontMetrics().horizontalAdvance(line) > (width / 2 - 3) * pixelsPerMm)
             longFacts << line;
@@ -316,11 +318,11 @@ void PaintProcessSheet(QPainter &painter, double pixelsPerMm, const QSizeF &page
     const TSheetLayout &l = sheet.Layout;
     const QRectF warpBox(margin, y, std::min(width, TSheetLayout::Mm(l.JOrderWidth)),
                          std::max(8.0, TSheetLayout::Mm(l.JOrderHeight) / 3));
-    drawTextBox(m, warpBox, QStringLiteral("经纱排列"), sheet.Tex.WarpOrder);
+    drawTextBox(m, warpBox, Tx(QStringLiteral("经纱排列")), sheet.Tex.WarpOrder);
     y = warpBox.bottom() + 2;
     const QRectF weftBox(margin, y, std::min(width, TSheetLayout::Mm(l.WOrderWidth)),
                          std::max(8.0, TSheetLayout::Mm(l.WOrderHeight) / 3));
-    drawTextBox(m, weftBox, QStringLiteral("纬纱排列"), sheet.Tex.WeftOrder);
+    drawTextBox(m, weftBox, Tx(QStringLiteral("纬纱排列")), sheet.Tex.WeftOrder);
     y = weftBox.bottom() + 4;
 
     // The loom draft: drafting and reed plan across, the lifting plan beside the weave.
@@ -331,19 +333,19 @@ void PaintProcessSheet(QPainter &painter, double pixelsPerMm, const QSizeF &page
     const TWeaveDatas &w = sheet.Weaves;
     const double draftH = 11 + std::min(w.ChuanZong.WeaveY, 24) * cellH;
     drawDiagram(m, QRectF(margin, y, drawWidth, draftH), w.ChuanZong, cellW, cellH,
-                QStringLiteral("穿综图（%1 片综）").arg(w.ChuanZong.WeaveY), true);
+                Tx(QStringLiteral("穿综图（%1 片综）")).arg(w.ChuanZong.WeaveY), true);
     y += draftH + 2;
     const double reedH = 11 + std::min(w.ChuanKou.WeaveY, 4) * cellH;
     drawDiagram(m, QRectF(margin, y, drawWidth, reedH), w.ChuanKou, cellW, cellH,
-                QStringLiteral("穿筘图"), false);
+                Tx(QStringLiteral("穿筘图")), false);
     y += reedH + 2;
     const double liftW = std::min(width / 2, TSheetLayout::Mm(l.WenBanWidth));
     const double liftH = std::min(pageMm.height() - margin - y, TSheetLayout::Mm(l.WenBanHeight));
     if (liftH > 15) {
         drawDiagram(m, QRectF(margin, y, liftW, liftH), w.WenBan, cellW, cellH,
-                    QStringLiteral("纹板图（%1 纬）").arg(w.WenBan.WeaveY), true);
+                    Tx(QStringLiteral("纹板图（%1 纬）")).arg(w.WenBan.WeaveY), true);
         drawDiagram(m, QRectF(margin + liftW + 6, y, width - liftW - 6, liftH), w.Weave, cellW, cellH,
-                    QStringLiteral("组织图 %1×%2").arg(w.Weave.WeaveX).arg(w.Weave.WeaveY), true);
+                    Tx(QStringLiteral("组织图 %1×%2")).arg(w.Weave.WeaveX).arg(w.Weave.WeaveY), true);
     }
     painter.restore();
 }
@@ -366,23 +368,23 @@ void WriteProcessSheetPdf(const TProcessSheet &sheet, const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Exception(QStringLiteral("EFileError"),
-                        QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
+                        Tx(QStringLiteral("无法写入文件 %1: %2")).arg(path, file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         writer.setResolution(300);
-        writer.setTitle(QStringLiteral("上机工艺单 %1").arg(sheet.Tex.TexName));
+        writer.setTitle(Tx(QStringLiteral("上机工艺单 %1")).arg(sheet.Tex.TexName));
         writer.setCreator(QStringLiteral("Qarna"));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw Exception(QStringLiteral("EFileError"), QStringLiteral("无法写入文件 %1").arg(path));
+            throw Exception(QStringLiteral("EFileError"), Tx(QStringLiteral("无法写入文件 %1")).arg(path));
         PaintProcessSheet(painter, writer.resolution() / 25.4, QSizeF(210, 297), sheet);
         painter.end();
     }
     if (!file.commit())
         throw Exception(QStringLiteral("EFileError"),
-                        QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
+                        Tx(QStringLiteral("无法写入文件 %1: %2")).arg(path, file.errorString()));
 }
 
 } // namespace qarna

@@ -1,5 +1,7 @@
 #include "core/weave/draftprint.h"
 
+#include "core/app/interfacetexts.h"
+
 #include "core/app/exception.h"
 #include "core/weave/weavedatas.h"
 
@@ -87,13 +89,13 @@ void TDraftPrint::PaintPage(QPainter &painter, double f, int page) const
     painter.setPen(Qt::black);
     m.font(12, true);
     m.text(kMarginMm, top, m_page.width() - 2 * kMarginMm, 7, Qt::AlignLeft | Qt::AlignVCenter,
-           m_name.trimmed().isEmpty() ? QStringLiteral("上机图") : m_name);
+           m_name.trimmed().isEmpty() ? Tx(QStringLiteral("上机图")) : m_name);
     m.font(9);
     m.text(kMarginMm, top + 7, m_page.width() - 2 * kMarginMm, 6, Qt::AlignLeft | Qt::AlignVCenter,
-           QStringLiteral("组织循环 %1 × %2（经 × 纬）  综框 %3 片  经 %4–%5 根，纬 %6–%7 根")
+           Tx(QStringLiteral("组织循环 %1 × %2（经 × 纬）  综框 %3 片  经 %4–%5 根，纬 %6–%7 根"))
                .arg(m_ends).arg(m_picks).arg(m_shafts).arg(x0 + 1).arg(x1).arg(y0 + 1).arg(y1));
     m.text(kMarginMm, top + 7, m_page.width() - 2 * kMarginMm, 6, Qt::AlignRight | Qt::AlignVCenter,
-           QStringLiteral("第 %1 页 共 %2 页").arg(page + 1).arg(PageCount()));
+           Tx(QStringLiteral("第 %1 页 共 %2 页")).arg(page + 1).arg(PageCount()));
     top += kHeaderMm;
 
     // Drafting: one row a shaft, shaft 1 at the bottom, numbered on the left.
@@ -128,7 +130,7 @@ void WriteDraftPdf(const TWeaveDatas &weaves, const QString &name, const QString
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("EFileError"), QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
+        throw Exception(QStringLiteral("EFileError"), Tx(QStringLiteral("无法写入文件 %1: %2")).arg(path, file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setResolution(600);
@@ -138,7 +140,7 @@ void WriteDraftPdf(const TWeaveDatas &weaves, const QString &name, const QString
         const TDraftPrint draft(weaves, name);
         QPainter painter;
         if (!painter.begin(&writer))
-            throw Exception(QStringLiteral("EFileError"), QStringLiteral("无法写入文件 %1").arg(path));
+            throw Exception(QStringLiteral("EFileError"), Tx(QStringLiteral("无法写入文件 %1")).arg(path));
         for (int page = 0; page < draft.PageCount(); ++page) {
             if (page > 0)
                 writer.newPage();
@@ -147,7 +149,7 @@ void WriteDraftPdf(const TWeaveDatas &weaves, const QString &name, const QString
         painter.end();
     }
     if (!file.commit())
-        throw Exception(QStringLiteral("EFileError"), QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
+        throw Exception(QStringLiteral("EFileError"), Tx(QStringLiteral("无法写入文件 %1: %2")).arg(path, file.errorString()));
 }
 
 } // namespace qarna
