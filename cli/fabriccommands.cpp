@@ -350,10 +350,17 @@ int fabCommand(TCliContext &ctx, const QStringList &args)
             ctx.out << p.value(QStringLiteral("o")) << '\n';
             return kExitOk;
         }
-        if (verb == QLatin1String("import") && rest.size() == 2) {
-            const TFabricDocument document = LoadFabricDocument(rest[1]);
+        if (verb == QLatin1String("import") && rest.size() >= 2) {
+            // Every file is read before anything is stored; each is then stored in a
+            // transaction of its own, its new id printed as soon as it is in the library.
+            QList<TFabricDocument> documents;
+            for (const QString &file : rest.mid(1))
+                documents << LoadFabricDocument(file);
             auto app = openWorkspace(ctx);
-            ctx.out << ImportFabricDocument(app->Connection1, app->Q, document) << '\n';
+            for (const TFabricDocument &document : documents) {
+                ctx.out << ImportFabricDocument(app->Connection1, app->Q, document) << '\n';
+                ctx.out.flush();
+            }
             return kExitOk;
         }
     } catch (const std::exception &e) {
@@ -361,7 +368,7 @@ int fabCommand(TCliContext &ctx, const QStringList &args)
         return kExitFailure;
     }
     ctx.err << "用法: qarna-cli fab export --workspace W --fabric ID -o F.fab\n"
-               "      qarna-cli fab import --workspace W F.fab\n";
+               "      qarna-cli fab import --workspace W F.fab [F2.fab ...]\n";
     return kExitUsage;
 }
 
@@ -480,7 +487,7 @@ QList<TCliCommand> fabricCommands()
                             "--size WxH --weft-cover N --repeat-only; --realistic --zoom Z "
                             "--background RRGGBB --twist A=S,... --tex A=14.8,...)"),
              renderCommand},
-            {QStringLiteral("fab"), QStringLiteral("fab (export --fabric ID -o F.fab | import F.fab)"),
+            {QStringLiteral("fab"), QStringLiteral("fab (export --fabric ID -o F.fab | import F.fab...)"),
              QStringLiteral("布样文件导出、导入"), fabCommand},
             {QStringLiteral("sheet"), QStringLiteral("sheet --fabric ID -o OUT.pdf"),
              QStringLiteral("上机工艺单(PDF)"), sheetCommand},

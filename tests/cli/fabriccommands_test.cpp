@@ -103,7 +103,17 @@ TEST_F(CliFabric, RendersFromTheLibraryAndFromAFile)
 
     r = run({QStringLiteral("fab"), QStringLiteral("import"), fab});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_GT(r.out.trimmed().toInt(), 7);
+    const int imported = r.out.trimmed().toInt();
+    EXPECT_GT(imported, 7);
+    // Several files at once: one new fabric each, its id on a line of its own; a file that
+    // cannot be read stops the command before anything is stored.
+    r = run({QStringLiteral("fab"), QStringLiteral("import"), fab, fab});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.split(u'\n', Qt::SkipEmptyParts),
+              QStringList({QString::number(imported + 1), QString::number(imported + 2)}));
+    r = run({QStringLiteral("fab"), QStringLiteral("import"), fab, ws.file(QStringLiteral("none.fab"))});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.trimmed().isEmpty()) << r.out.toStdString();
 
     const QString back = ws.file(QStringLiteral("back.jpg"));
     r = run({QStringLiteral("render"), QStringLiteral("--fabric"), QStringLiteral("2"),
