@@ -33,14 +33,16 @@ const TableDef kTables[] = {
                " WenbanCount INTEGER, ChuanZongString TEXT, WenBanString TEXT,"
                " ChuanKouString TEXT, NoKou TEXT, NoZong TEXT, NoWenBan TEXT,"
                " ScaleSurface INTEGER, ScaleInside INTEGER, YuekuId TEXT, createdate TEXT,"
-               " ShowFilePath TEXT"},
+               " ShowFilePath TEXT, ChangeCount INTEGER DEFAULT 0"},
     {"YarnData", "YarnId INTEGER PRIMARY KEY, WeaveId INTEGER, UPRow INTEGER, DownRow INTEGER,"
-                 " YarnName TEXT, YarnColors TEXT, state INTEGER DEFAULT 1"},
+                 " YarnName TEXT, YarnColors TEXT, state INTEGER DEFAULT 1,"
+                 " ChangeCount INTEGER DEFAULT 0"},
     {"textitle", "texid INTEGER PRIMARY KEY AUTOINCREMENT, texname TEXT, WeaveId INTEGER,"
                  " WeaveIdEx INTEGER, jingsha TEXT, weisha TEXT, shaxiancolor TEXT,"
                  " shaxianwidth TEXT, shaxianname TEXT, yuekuID TEXT, DensityX INTEGER,"
                  " DensityY INTEGER, TechnicId INTEGER DEFAULT 0, bcjs TEXT, lcjs TEXT, bcws TEXT,"
-                 " lcws TEXT, bcplb INTEGER, lcplb INTEGER, zwzl INTEGER DEFAULT 0, yangpin BLOB"},
+                 " lcws TEXT, bcplb INTEGER, lcplb INTEGER, zwzl INTEGER DEFAULT 0, yangpin BLOB,"
+                 " ChangeCount INTEGER DEFAULT 0"},
     {"texYarns", "texId INTEGER NOT NULL, YarnNo TEXT NOT NULL, YarnId INTEGER"},
     {"technic", "id INTEGER PRIMARY KEY AUTOINCREMENT, kehuhao TEXT, pinzhong TEXT,"
                 " cpjm_inch TEXT, cpwm_inch TEXT, hts TEXT, tcs TEXT, createdate TEXT,"
@@ -74,6 +76,11 @@ const ColumnUpgrade kUpgrades[] = {
     {1, "technic", "shazhidw INTEGER"},
     {1, "technic", "quqv REAL"},
     {1, "technic", "wmycs REAL"},
+    // Each save of a fabric, weave or yarn counts up, so a save over a row someone else saved
+    // since it was opened is noticed instead of overwriting it.
+    {3, "textitle", "ChangeCount INTEGER DEFAULT 0"},
+    {3, "Weaves", "ChangeCount INTEGER DEFAULT 0"},
+    {3, "YarnData", "ChangeCount INTEGER DEFAULT 0"},
 };
 
 // Tables that earlier versions did not have, by the version that brought them.

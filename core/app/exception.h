@@ -23,6 +23,17 @@ private:
     QString m_message;
 };
 
+// A save over a library row that another save changed since it was read (its change counter
+// moved on). Nothing was written.
+class TChangedElsewhere : public Exception
+{
+public:
+    explicit TChangedElsewhere(const QString &message)
+        : Exception(QStringLiteral("EChangedElsewhere"), message)
+    {
+    }
+};
+
 // Class name and message of any caught exception, for the log and for message boxes.
 QString exceptionClassName(const std::exception &e);
 QString exceptionMessage(const std::exception &e);

@@ -66,6 +66,7 @@ bool TBasicTex::LoadFromDb(int texId, QSqlQuery &query)
         FaceRatio = number("bcplb");
         BackRatio = number("lcplb");
         LayerKind = number("zwzl");
+        ChangeCount = number("ChangeCount");
         query.finish();
         return true;
     } catch (const std::exception &e) {

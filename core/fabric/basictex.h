@@ -36,6 +36,9 @@ public:
     int FaceRatio = 1;
     int BackRatio = 1;
     int LayerKind = 0;
+    // The library row's change counter when this record was read or last saved: a save checks
+    // that nobody saved the row in between. Not part of the record's content.
+    int ChangeCount = 0;
 
     // Copies every field except WeaveIdEx and the two thread counts.
     void Assign(const TPersistent &source) override;

@@ -74,7 +74,7 @@ void RenameFabric(QSqlQuery &query, int texId, const QString &name)
     if (name.trimmed().isEmpty())
         throw Exception(QStringLiteral("EFabricError"),
                         Tx(QStringLiteral("样品名称不能为空：没有编号的布样以后无法查到。")));
-    execBound(query, QStringLiteral("update textitle set texName = ? where texid = ?"), {name, texId});
+    execBound(query, QStringLiteral("update textitle set texName = ?, ChangeCount = ChangeCount + 1 where texid = ?"), {name, texId});
     query.finish();
 }
 

@@ -1,6 +1,8 @@
 #include "core/fabric/fabricstore.h"
 
 #include "core/app/database.h"
+#include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/fabric/basictex.h"
 #include "core/fabric/listtexts.h"
 #include "core/fabric/texyarns.h"
@@ -36,9 +38,11 @@ bool rowExists(QSqlQuery &query, int texId)
 
 } // namespace
 
-int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteArray &samplePicture)
+int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteArray &samplePicture,
+               TSaveMode mode)
 {
     int texId = tex.TexId;
+    int changeCount = 0;
     inTransaction(db, [&] {
         QSqlQuery query(db);
         const bool exists = texId > 0 && rowExists(query, texId);
@@ -53,10 +57,19 @@ int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteAr
         QList<QVariant> values = rowValues(tex, samplePicture);
         if (exists) {
             values.append(texId);
-            execBound(
-                query,
-                QStringLiteral("update textitle set %1 where texid=?").arg(QLatin1String(kColumns)),
-                values);
+            QString sql = QStringLiteral("update textitle set %1, ChangeCount=ChangeCount+1 where texid=?")
+                              .arg(QLatin1String(kColumns));
+            if (mode == TSaveMode::Checked) {
+                sql += QStringLiteral(" and ChangeCount=?");
+                values.append(tex.ChangeCount);
+            }
+            execBound(query, sql, values);
+            if (query.numRowsAffected() == 0)
+                throw TChangedElsewhere(
+                    Tx(QStringLiteral("布样“%1”在打开之后已被别处保存过。")).arg(tex.TexName));
+            execBound(query, QStringLiteral("select ChangeCount from textitle where texid = ?"), {texId});
+            changeCount = query.next() ? query.value(0).toInt() : 0;
+            query.finish();
         } else {
             QString columns = QLatin1String(kColumns);
             columns.remove(QStringLiteral("=?"));
@@ -84,6 +97,7 @@ int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteAr
         }
     });
     tex.TexId = texId;
+    tex.ChangeCount = changeCount;
     yarns.TexId = texId;
     return texId;
 }

@@ -14,6 +14,12 @@ class TTexYarns;
 // the sample picture shown by the fabric library, and its texYarns rows, replaced. Sets
 // tex.TexId and yarns' TexId to the id written and returns it. Throws Exception and writes
 // nothing when a statement fails.
-int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteArray &samplePicture);
+// How a save treats a row that someone else saved since the record was read.
+enum class TSaveMode { Checked, Overwrite };
+
+// Checked throws TChangedElsewhere (nothing written) when the row's change counter is no longer
+// the record's; Overwrite writes anyway. Either way the record takes the row's new counter.
+int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteArray &samplePicture,
+               TSaveMode mode = TSaveMode::Checked);
 
 } // namespace qarna

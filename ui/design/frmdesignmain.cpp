@@ -813,7 +813,10 @@ void TFrmDeSignMain::RestoreMemento()
     if (!m_active)
         return;
     TScChangeFabricShow &view = m_active->FabricView();
+    // An undo step changes the design, not which save of the library row it was based on.
+    const int changeCount = view.Tex.ChangeCount;
     view.Tex.Assign(m_snapshot);
+    view.Tex.ChangeCount = changeCount;
     view.InitParameter();
     ReloadFabricImg();
     refreshYarnsOrder();
@@ -1344,6 +1347,12 @@ bool TFrmDeSignMain::SaveFabric(bool asNew)
 
 bool TFrmDeSignMain::SaveFabric(bool asNew, const QString &name, const QString &libraryId)
 {
+    return saveFabric(asNew, name, libraryId, TSaveMode::Checked);
+}
+
+bool TFrmDeSignMain::saveFabric(bool asNew, const QString &name, const QString &libraryId,
+                                TSaveMode mode)
+{
     if (!m_active)
         return false;
     if (!App || !App->IsConnected()) {
@@ -1371,8 +1380,19 @@ bool TFrmDeSignMain::SaveFabric(bool asNew, const QString &name, const QString &
             // Fancy yarns of a fabric file become library yarns.
             if (!design.DocumentYarns().empty())
                 yarns = design.StoreDocumentYarns(App->Q);
-            qarna::SaveFabric(App->Connection1, tex, yarns, sample);
+            qarna::SaveFabric(App->Connection1, tex, yarns, sample, mode);
         });
+    } catch (const TChangedElsewhere &e) {
+        // Someone saved this fabric since it was opened here: never overwrite that silently.
+        const int answer = TPrompts::choice(
+            this, LanguageTexts().MessageCaption,
+            e.message() + u'\n' + Tx(QStringLiteral("覆盖：用这里的设计替换它；另存为：存为新的布样；取消：不保存。")),
+            {Tx(QStringLiteral("覆盖")), Tx(QStringLiteral("另存为")), Tx(QStringLiteral("取消"))}, 2);
+        if (answer == 0)
+            return saveFabric(asNew, name, libraryId, TSaveMode::Overwrite);
+        if (answer == 1)
+            return SaveFabric(true);
+        return false;
     } catch (const std::exception &e) {
         TWriteLogs::LogMessage(QStringLiteral("TFrmDeSignMain"), QStringLiteral("TFrmDeSignMain"),
                                QStringLiteral("保存记录出错:") + exceptionMessage(e),

@@ -2,6 +2,7 @@
 
 #include "core/fabric/realisticfabric.h"
 #include "core/fabric/basictex.h"
+#include "core/fabric/fabricstore.h"
 #include "ui/app/jqmainform.h"
 #include "ui/design/designcallbacks.h"
 #include "ui/design/frmafabric.h"
@@ -150,6 +151,7 @@ private:
     void applySystemType(int systemType);
     void showAbout();
     void showHelp();
+    bool saveFabric(bool asNew, const QString &name, const QString &libraryId, TSaveMode mode);
     void chooseLanguage(const QString &language);
     void tileSubWindows(Qt::Orientation orientation);
     void buildToolBarExtras();

@@ -1,5 +1,7 @@
 #include "core/app/app.h"
 #include "core/app/database.h"
+#include "core/app/exception.h"
+#include "core/fabric/fabriclibrary.h"
 #include "core/app/workspace.h"
 #include "core/fabric/basictex.h"
 #include "core/fabric/fabricstore.h"
@@ -139,6 +141,43 @@ TEST_F(FabricLibrary, SavedFabricReadsBackAndUpdatesInPlace)
     loadedYarns.LoadYarns(app->Q);
     EXPECT_EQ(loadedYarns.Entries, QStringList {QStringLiteral("0=4")});
     EXPECT_FALSE(loaded.LoadFromDb(id + 100, app->Q));
+}
+
+// Two copies of one fabric read at the same time: the second save notices the first instead of
+// overwriting it, and writes only when told to overwrite.
+TEST_F(FabricLibrary, ASaveOverARowSavedElsewhereIsRefusedUnlessOverwriting)
+{
+    TBasicTex tex = sampleFabric();
+    TTexYarns yarns;
+    const int id = SaveFabric(app->Connection1, tex, yarns, {});
+    EXPECT_EQ(tex.ChangeCount, 0);
+    TBasicTex mine;
+    TBasicTex theirs;
+    ASSERT_TRUE(mine.LoadFromDb(id, app->Q));
+    ASSERT_TRUE(theirs.LoadFromDb(id, app->Q));
+
+    theirs.WarpOrder = QStringLiteral("8A8B");
+    SaveFabric(app->Connection1, theirs, yarns, {});
+    EXPECT_EQ(theirs.ChangeCount, 1);
+    SaveFabric(app->Connection1, theirs, yarns, {}); // their own next save goes through
+    EXPECT_EQ(theirs.ChangeCount, 2);
+
+    mine.WarpOrder = QStringLiteral("2A2C");
+    EXPECT_THROW(SaveFabric(app->Connection1, mine, yarns, {}), TChangedElsewhere);
+    TBasicTex stored;
+    ASSERT_TRUE(stored.LoadFromDb(id, app->Q));
+    EXPECT_EQ(stored.WarpOrder, QStringLiteral("8A8B"));
+    EXPECT_EQ(mine.ChangeCount, 0);
+
+    SaveFabric(app->Connection1, mine, yarns, {}, TSaveMode::Overwrite);
+    ASSERT_TRUE(stored.LoadFromDb(id, app->Q));
+    EXPECT_EQ(stored.WarpOrder, QStringLiteral("2A2C"));
+    EXPECT_EQ(mine.ChangeCount, 3);
+    EXPECT_EQ(stored.ChangeCount, 3);
+
+    // A rename in the library is a change the open copies must not undo unnoticed.
+    RenameFabric(app->Q, id, QStringLiteral("新名字"));
+    EXPECT_THROW(SaveFabric(app->Connection1, mine, yarns, {}), TChangedElsewhere);
 }
 
 TEST_F(FabricLibrary, FailedSaveWritesNothing)

@@ -1,5 +1,6 @@
 // The designer's most used paths through the real windows: the main window with its design
 // instances and the installed weave editor, driven by their commands and mouse events.
+#include "core/fabric/basictex.h"
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/fabric/caretaker.h"
@@ -1167,4 +1168,83 @@ TEST_F(DesignWorkflow, EachDesignUndoesItsOwnEdits)
     EXPECT_NE(view().Tex.TexName, firstName);
     EXPECT_NE(view().Tex.WarpOrder, QStringLiteral("2A2B"));
     EXPECT_EQ(first->FabricView().Tex.WarpOrder, firstWarp);
+}
+
+// Two designs opened on one fabric: the second save asks 覆盖 / 另存为 / 取消 instead of
+// overwriting what the first one saved, and each answer does what it says.
+TEST_F(DesignWorkflow, SavingOverAFabricSavedElsewhereAsksFirst)
+{
+    const auto storedWarp = [this](int texId) {
+        TBasicTex stored;
+        EXPECT_TRUE(stored.LoadFromDb(texId, app->Q));
+        return stored.WarpOrder;
+    };
+    const auto activate = [this](TFrmAFabric *instance) {
+        for (QMdiSubWindow *window : main->mdiArea()->subWindowList())
+            if (window->widget() == instance)
+                main->mdiArea()->setActiveSubWindow(window);
+        QApplication::processEvents();
+    };
+    main->SetFabricById(1, 0);
+    TFrmAFabric *first = main->ActiveInstance();
+    main->NewInstance();
+    main->SetFabricById(1, 0);
+    TFrmAFabric *second = main->ActiveInstance();
+
+    activate(first);
+    main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("4A4B")}}, 1);
+    prompts.clear();
+    trigger("FileSave");
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
+    EXPECT_EQ(storedWarp(1), QStringLiteral("4A4B"));
+
+    activate(second);
+    main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("2A6B")}}, 1);
+    choice = 2; // 取消
+    trigger("FileSave");
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("已被别处保存过"))) << prompts[0].toStdString();
+    EXPECT_EQ(storedWarp(1), QStringLiteral("4A4B"));
+
+    execBound(app->Q, QStringLiteral("select max(texid) from textitle"));
+    const int lastBefore = app->Q.next() ? app->Q.value(0).toInt() : 0;
+    app->Q.finish();
+    choice = 1; // 另存为: the save dialog, then a new fabric; the other one untouched
+    prompts.clear();
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&dialogShown] {
+        auto *dialog = qobject_cast<TFrmSaveFabric *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialogShown = true;
+        dialog->setName(QStringLiteral("另一个格子"));
+        dialog->accept();
+    });
+    trigger("FileSave");
+    EXPECT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(view().Tex.TexName, QStringLiteral("另一个格子"));
+    EXPECT_EQ(storedWarp(1), QStringLiteral("4A4B"));
+    EXPECT_GT(view().Tex.TexId, lastBefore);
+    EXPECT_EQ(storedWarp(view().Tex.TexId), QStringLiteral("2A6B"));
+
+    // 覆盖: the first design, now behind, replaces the row when told so.
+    activate(first);
+    main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("6A2B")}}, 1);
+    trigger("FileSave"); // its own row was not saved elsewhere: no question
+    EXPECT_EQ(storedWarp(1), QStringLiteral("6A2B"));
+    execBound(app->Q, QStringLiteral("update textitle set ChangeCount = ChangeCount + 1 where texid = 1"));
+    app->Q.finish();
+    prompts.clear();
+    choice = 0;
+    main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("1A1B")}}, 1);
+    trigger("FileSave");
+    EXPECT_EQ(prompts.size(), 1);
+    EXPECT_EQ(storedWarp(1), QStringLiteral("1A1B"));
+    // After overwriting it is the newest save: the next one asks nothing, also after an undo
+    // step back to a state from before the saves.
+    prompts.clear();
+    trigger("FileSave");
+    trigger("BtnUndo");
+    trigger("FileSave");
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
 }
