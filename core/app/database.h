@@ -42,6 +42,10 @@ int librarySchemaVersion(QSqlDatabase &db);
 // transaction; nothing is ever dropped. True when it changed the library.
 bool upgradeLibrarySchema(QSqlDatabase &db);
 
+// How a save treats a library row (fabric, weave, yarn) that someone else saved since it was read:
+// Checked refuses with TChangedElsewhere, Overwrite writes anyway.
+enum class TSaveMode { Checked, Overwrite };
+
 // Prepares and runs one statement with its values bound in order; throws Exception with the
 // driver's text and the statement when it fails.
 void execBound(QSqlQuery &query, const QString &sql, const QList<QVariant> &values);

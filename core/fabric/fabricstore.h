@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app/database.h"
+
 #include <QByteArray>
 
 class QSqlDatabase;
@@ -14,9 +16,6 @@ class TTexYarns;
 // the sample picture shown by the fabric library, and its texYarns rows, replaced. Sets
 // tex.TexId and yarns' TexId to the id written and returns it. Throws Exception and writes
 // nothing when a statement fails.
-// How a save treats a row that someone else saved since the record was read.
-enum class TSaveMode { Checked, Overwrite };
-
 // Checked throws TChangedElsewhere (nothing written) when the row's change counter is no longer
 // the record's; Overwrite writes anyway. Either way the record takes the row's new counter.
 int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteArray &samplePicture,

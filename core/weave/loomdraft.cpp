@@ -49,6 +49,7 @@ bool ReadWeavesRow(QSqlQuery &query, int id, TWeaveData &weave, TWeaveData &reed
     const int shafts = number("ChuanzongCount");
     const int liftColumns = number("WenbanCount");
     const int rowId = number("id");
+    const int changeCount = number("ChangeCount");
     const QString caption = text("WeaveCaption");
     const int kind = number("WeaveKind");
     const int surface = number("ScaleSurface");
@@ -72,6 +73,7 @@ bool ReadWeavesRow(QSqlQuery &query, int id, TWeaveData &weave, TWeaveData &reed
     weave.WeaveY = rows;
     weave.WeaveCaption = caption;
     weave.Id = rowId;
+    weave.ChangeCount = changeCount;
     drafting.WeaveY = shafts;
     lifting.WeaveX = liftColumns;
     drafting.WeaveString = draftText;
@@ -137,6 +139,7 @@ bool LoadZuzhiFromDb(int id, QSqlQuery &query, TWeaveData &weave)
         const int surface = query.value(QStringLiteral("ScaleSurface")).toInt();
         const int inside = query.value(QStringLiteral("ScaleInside")).toInt();
         const int rowId = query.value(QStringLiteral("id")).toInt();
+        const int changeCount = query.value(QStringLiteral("ChangeCount")).toInt();
         query.finish();
         checkRange(Tx(QStringLiteral("经纱数")), cols, TWeaveData::kMaxX, id);
         checkRange(Tx(QStringLiteral("纬纱数")), rows, TWeaveData::kMaxY, id);
@@ -149,6 +152,7 @@ bool LoadZuzhiFromDb(int id, QSqlQuery &query, TWeaveData &weave)
         weave.ScaleInside = inside;
         weave.FromText();
         weave.Id = rowId;
+        weave.ChangeCount = changeCount;
         return true;
     } catch (const std::exception &e) {
         query.finish();
@@ -161,7 +165,7 @@ bool LoadZuzhiFromDb(int id, QSqlQuery &query, TWeaveData &weave)
 
 int SaveLoomDraft(QSqlQuery &query, TWeaveData &weave, const TWeaveData &reed,
                   const TWeaveData &drafting, const TWeaveData &lifting, bool asNew,
-                  const QString &showFilePath)
+                  const QString &showFilePath, TSaveMode mode)
 {
     // Each diagram is written over the size the loader gives it back: drafting and reed over
     // the weave's ends, the lifting plan over the weave's picks.
@@ -171,20 +175,35 @@ int SaveLoomDraft(QSqlQuery &query, TWeaveData &weave, const TWeaveData &reed,
     const QString reedText = reed.TextOf(weave.WeaveX, 2);
     const QVariant yuekuId = weave.YuekuId.isNull() ? QVariant(QString()) : QVariant(weave.YuekuId);
     if (!asNew && weave.Id > 0) {
-        execBound(query,
-                  QStringLiteral("update Weaves set WeaveX=?, WeaveY=?, WeaveString=?,"
-                                 " WeaveCaption=?, WeaveKind=?, ChuanzongCount=?, WenbanCount=?,"
-                                 " ChuanZongString=?, WenBanString=?, ChuanKouString=?, NoKou=?,"
-                                 " NoZong=?, NoWenBan=?, ScaleSurface=?, ScaleInside=?,"
-                                 " YuekuId=?, ShowFilePath=? where id=?"),
-                  {weave.WeaveX, weave.WeaveY, weaveText, weave.WeaveCaption, weave.WeaveKind,
-                   drafting.WeaveY, lifting.WeaveX, draftText, liftText, reedText, weave.NoKou,
-                   weave.NoZong, weave.NoWenBan, weave.ScaleSurface, weave.ScaleInside, yuekuId,
-                   showFilePath, weave.Id});
+        QList<QVariant> values{weave.WeaveX, weave.WeaveY, weaveText, weave.WeaveCaption,
+                               weave.WeaveKind, drafting.WeaveY, lifting.WeaveX, draftText,
+                               liftText, reedText, weave.NoKou, weave.NoZong, weave.NoWenBan,
+                               weave.ScaleSurface, weave.ScaleInside, yuekuId, showFilePath,
+                               weave.Id};
+        QString sql = QStringLiteral(
+            "update Weaves set WeaveX=?, WeaveY=?, WeaveString=?, WeaveCaption=?, WeaveKind=?,"
+            " ChuanzongCount=?, WenbanCount=?, ChuanZongString=?, WenBanString=?,"
+            " ChuanKouString=?, NoKou=?, NoZong=?, NoWenBan=?, ScaleSurface=?, ScaleInside=?,"
+            " YuekuId=?, ShowFilePath=?, ChangeCount=ChangeCount+1 where id=?");
+        if (mode == TSaveMode::Checked) {
+            sql += QStringLiteral(" and ChangeCount=?");
+            values.append(weave.ChangeCount);
+        }
+        execBound(query, sql, values);
         const int affected = query.numRowsAffected();
         query.finish();
-        if (affected > 0)
+        execBound(query, QStringLiteral("select ChangeCount from Weaves where id = ?"), {weave.Id});
+        const bool exists = query.next();
+        const int changeCount = exists ? query.value(0).toInt() : 0;
+        query.finish();
+        if (affected > 0) {
+            weave.ChangeCount = changeCount;
             return weave.Id;
+        }
+        // The row is there but was saved elsewhere since it was read: nothing is written.
+        if (exists)
+            throw TChangedElsewhere(Tx(QStringLiteral("组织“%1”在打开之后已被别处保存过。"))
+                                        .arg(weave.WeaveCaption));
     }
     const QVariant id = (!asNew && weave.Id > 0) ? QVariant(weave.Id) : QVariant();
     execBound(query,
@@ -201,6 +220,7 @@ int SaveLoomDraft(QSqlQuery &query, TWeaveData &weave, const TWeaveData &reed,
     const int newId = query.lastInsertId().toInt();
     query.finish();
     weave.Id = newId;
+    weave.ChangeCount = 0;
     return newId;
 }
 

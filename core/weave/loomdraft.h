@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/database.h"
 #include "core/app/reporter.h"
 #include "core/weave/weavedata.h"
 
@@ -42,10 +43,12 @@ bool LoadZuzhiFromDb(int id, QSqlQuery &query, TWeaveData &weave);
 // Writes a weave with its loom draft to Weaves so that LoadLoomDraft reads it back unchanged.
 // With asNew, or when weave.Id is 0 or less, a new row is inserted and weave.Id takes its id;
 // otherwise row weave.Id is rewritten (and inserted under that id if it no longer exists).
-// createdate is set on insert only. Returns the row id; throws Exception when the write fails.
+// createdate is set on insert only. Returns the row id; throws Exception when the write fails,
+// and (with Checked) TChangedElsewhere, writing nothing, when the row was saved elsewhere since
+// weave.ChangeCount was read.
 int SaveLoomDraft(QSqlQuery &query, TWeaveData &weave, const TWeaveData &reed,
                   const TWeaveData &drafting, const TWeaveData &lifting, bool asNew,
-                  const QString &showFilePath = {});
+                  const QString &showFilePath = {}, TSaveMode mode = TSaveMode::Checked);
 
 void MakeChuanZong(const TWeaveData &weave, const TWeaveData &lifting, TWeaveData &drafting);
 void MakeWenban(const TWeaveData &weave, TWeaveData &lifting, const TWeaveData &drafting);

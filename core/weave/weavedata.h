@@ -38,6 +38,8 @@ public:
     TWeaveData();
 
     int Id = 0;
+    // The Weaves row's change counter when this weave was read or last saved.
+    int ChangeCount = 0;
     int WeaveX = 4;
     int WeaveY = 4;
     int MaxX = kMaxX;

@@ -111,6 +111,11 @@ bool TFrmZZMain::SaveWeave(bool asNew)
 
 bool TFrmZZMain::SaveWeaveAs(const QString &name)
 {
+    return storeWeave(name, TSaveMode::Checked);
+}
+
+bool TFrmZZMain::storeWeave(const QString &name, TSaveMode mode)
+{
     if (!App || !App->IsConnected()) {
         TPrompts::warning(this, windowTitle(), QStringLiteral("没有连接数据库，无法保存组织。"));
         return false;
@@ -133,9 +138,23 @@ bool TFrmZZMain::SaveWeaveAs(const QString &name)
             App->Q.finish();
         }
         const QString preview = SaveWeavePreview(App->AppPath, weave);
-        SaveLoomDraft(App->Q, weave, ChuanKou(), ChuanZong(), WenBan(), weave.Id <= 0, preview);
+        SaveLoomDraft(App->Q, weave, ChuanKou(), ChuanZong(), WenBan(), weave.Id <= 0, preview,
+                      mode);
         if (oldPreview != preview)
             RemoveWeavePreview(App->AppPath, oldPreview);
+    } catch (const TChangedElsewhere &e) {
+        // Someone saved this weave since it was opened here: never overwrite that silently.
+        weave.WeaveCaption = previousCaption;
+        const int answer = TPrompts::choice(
+            this, windowTitle(),
+            e.message() + u'\n'
+                + Tx(QStringLiteral("覆盖：用这里的组织替换它；另存为：存为新的组织；取消：不保存。")),
+            {Tx(QStringLiteral("覆盖")), Tx(QStringLiteral("另存为")), Tx(QStringLiteral("取消"))}, 2);
+        if (answer == 0)
+            return storeWeave(name, TSaveMode::Overwrite);
+        if (answer == 1)
+            return SaveWeave(true);
+        return false;
     } catch (const std::exception &e) {
         weave.WeaveCaption = previousCaption;
         TWriteLogs::LogError(QStringLiteral("TFrmZZMain"), QStringLiteral("FrmZZMainU"), e,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/database.h"
 #include "core/fabric/originator.h"
 #include "core/weave/weavedatas.h"
 #include "ui/app/jqmainform.h"
@@ -135,6 +136,7 @@ public:
     enum class TOverwrite { Overwrite, SaveAs, Cancel };
     TOverwrite AskOverwrite();
     bool SaveWeaveAs(const QString &name);
+    bool storeWeave(const QString &name, TSaveMode mode);
     bool OpenWeaveFile(const QString &path);
     bool SaveWeaveFile(const QString &path);
     bool ReadLiftingFile(const QString &path);

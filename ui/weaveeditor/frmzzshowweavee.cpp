@@ -203,7 +203,7 @@ void TFrmZzShowWeaveE::RenameWeave()
     if (!name)
         return;
     try {
-        execBound(m_query, QStringLiteral("update Weaves set WeaveCaption = ? where id = ?"),
+        execBound(m_query, QStringLiteral("update Weaves set WeaveCaption = ?, ChangeCount = ChangeCount + 1 where id = ?"),
                   {*name, Picked.Id});
         Captions[Picked.Index]->setText(*name);
     } catch (const std::exception &) {

@@ -1248,3 +1248,43 @@ TEST_F(DesignWorkflow, SavingOverAFabricSavedElsewhereAsksFirst)
     trigger("FileSave");
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
 }
+
+// A weave saved elsewhere since the weave editor read it is not overwritten silently.
+TEST_F(DesignWorkflow, WeaveEditorAsksBeforeOverwritingAWeaveSavedElsewhere)
+{
+    main->SetFabricById(2, 0); // only this fabric uses its weave: saved in place, no question
+    const int weaveId = view().Tex.WeaveId;
+    const int rows = countOf(QStringLiteral("select count(*) from Weaves"));
+    trigger("SysWeaveDesign");
+    clickWeaveCell(1, 1);
+    prompts.clear();
+    trigger("DelSaveAS");
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
+    const QString mine = weaveString(weaveId);
+
+    // Another program saves the row; this editor's next save asks, and 取消 keeps theirs.
+    execBound(app->Q, QStringLiteral("update Weaves set WeaveString = '1001', ChangeCount = ChangeCount + 1 "
+                                     "where id = ?"),
+              {weaveId});
+    app->Q.finish();
+    clickWeaveCell(2, 2);
+    choice = 2;
+    trigger("DelSaveAS");
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("已被别处保存过"))) << prompts[0].toStdString();
+    EXPECT_EQ(weaveString(weaveId), QStringLiteral("1001"));
+
+    // 覆盖 writes the editor's weave over it; afterwards saves go through without a question.
+    prompts.clear();
+    choice = 0;
+    trigger("DelSaveAS");
+    EXPECT_EQ(prompts.size(), 1);
+    EXPECT_NE(weaveString(weaveId), QStringLiteral("1001"));
+    EXPECT_NE(weaveString(weaveId), mine);
+    prompts.clear();
+    clickWeaveCell(3, 3);
+    trigger("DelSaveAS");
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from Weaves")), rows);
+    trigger("SysFabricDesign");
+}
