@@ -23,31 +23,52 @@ bool TYarnData::Load(QSqlQuery &query, int yarnId)
         UPRow = query.value(QStringLiteral("UPRow")).toInt();
         DownRow = query.value(QStringLiteral("DownRow")).toInt();
         YarnColors = query.value(QStringLiteral("YarnColors")).toString();
+        ChangeCount = query.value(QStringLiteral("ChangeCount")).toInt();
     }
     query.finish();
     return found;
 }
 
-int TYarnData::Save2Db(QSqlQuery &query)
+int TYarnData::Save2Db(QSqlQuery &query, TSaveMode mode)
 {
-    const bool insert = YarnId <= 0;
+    bool insert = YarnId <= 0;
     if (insert) {
         const int id = NextId(query, QStringLiteral("YarnData"), QStringLiteral("YarnId"));
         if (id <= 0)
             return 0;
         YarnId = id;
     }
-    const QString sql = insert
-        ? QStringLiteral("insert into YarnData(YarnId,WeaveId,UPRow,DownRow,YarnName,"
-                         "YarnColors,state) values(?,?,?,?,?,?,1)")
-        : QStringLiteral("update YarnData set WeaveId=?, UPRow=?, DownRow=?, YarnName=?, "
-                         "YarnColors=? where YarnId=?");
     try {
-        if (insert)
-            execBound(query, sql, {YarnId, WeaveId, UPRow, DownRow, YarnName, YarnColors});
-        else
-            execBound(query, sql, {WeaveId, UPRow, DownRow, YarnName, YarnColors, YarnId});
+        if (!insert) {
+            QString sql = QStringLiteral("update YarnData set WeaveId=?, UPRow=?, DownRow=?, "
+                                         "YarnName=?, YarnColors=?, ChangeCount=ChangeCount+1 "
+                                         "where YarnId=?");
+            QList<QVariant> values{WeaveId, UPRow, DownRow, YarnName, YarnColors, YarnId};
+            if (mode == TSaveMode::Checked) {
+                sql += QStringLiteral(" and ChangeCount=?");
+                values.append(ChangeCount);
+            }
+            execBound(query, sql, values);
+            const bool written = query.numRowsAffected() > 0;
+            query.finish();
+            execBound(query, QStringLiteral("select ChangeCount from YarnData where YarnId = ?"), {YarnId});
+            const bool exists = query.next();
+            const int changeCount = exists ? query.value(0).toInt() : 0;
+            query.finish();
+            if (written) {
+                ChangeCount = changeCount;
+                return YarnId;
+            }
+            if (exists)
+                return kChangedElsewhere;
+            insert = true; // the row is gone: written again under its id
+        }
+        execBound(query,
+                  QStringLiteral("insert into YarnData(YarnId,WeaveId,UPRow,DownRow,YarnName,"
+                                 "YarnColors,state) values(?,?,?,?,?,?,1)"),
+                  {YarnId, WeaveId, UPRow, DownRow, YarnName, YarnColors});
         query.finish();
+        ChangeCount = 0;
         return YarnId;
     } catch (const std::exception &e) {
         query.finish();

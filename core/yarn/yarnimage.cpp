@@ -88,7 +88,7 @@ void TYarnImage::SetYarn(const TYarnData &record, TWeaveData data)
 }
 
 int TYarnImage::SaveYarn(QSqlQuery &query, const QString &name, bool asNew,
-                         const TReporter &reporter)
+                         const TReporter &reporter, TSaveMode mode)
 {
     try {
         Data.WeaveX = kColumns;
@@ -105,7 +105,7 @@ int TYarnImage::SaveYarn(QSqlQuery &query, const QString &name, bool asNew,
         YarnRecord.YarnColors = Palette.text();
         if (reporter)
             YarnRecord.Reporter = reporter;
-        return asNew ? YarnRecord.SaveAsNew(query) : YarnRecord.Save2Db(query);
+        return asNew ? YarnRecord.SaveAsNew(query) : YarnRecord.Save2Db(query, mode);
     } catch (const std::exception &e) {
         TWriteLogs::LogError(QStringLiteral("TYarnImage"), QStringLiteral("TYarnImage"), e, {},
                              QStringLiteral("SaveYarn"));

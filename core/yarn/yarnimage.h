@@ -50,7 +50,8 @@ public:
     // Stores the picture as a new WeaveData row ("纱线图", kind 0) and points the yarn record at
     // it, inserting a new yarn when asNew (or when the yarn has no id yet) and updating it
     // otherwise. Returns the yarn id, or -1 on failure (reported).
-    int SaveYarn(QSqlQuery &query, const QString &name, bool asNew, const TReporter &reporter = {});
+    int SaveYarn(QSqlQuery &query, const QString &name, bool asNew, const TReporter &reporter = {},
+                 TSaveMode mode = TSaveMode::Checked);
 };
 
 } // namespace qarna

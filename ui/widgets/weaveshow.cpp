@@ -577,13 +577,13 @@ bool TWeaveShow::LoadYarn(QSqlQuery &query, int yarnId)
     return true;
 }
 
-int TWeaveShow::SaveYarn(QSqlQuery &query, const QString &name, bool newRecord)
+int TWeaveShow::SaveYarn(QSqlQuery &query, const QString &name, bool newRecord, TSaveMode mode)
 {
     if (!m_yarn)
         return -1;
     // Fewer rows than both fringes together would store a yarn that cannot be read back.
     m_yarn->Data.WeaveY = std::clamp(Row, m_yarn->UpRow + m_yarn->DownRow, m_data->AllocY());
-    return m_yarn->SaveYarn(query, name, newRecord);
+    return m_yarn->SaveYarn(query, name, newRecord, {}, mode);
 }
 
 } // namespace qarna

@@ -111,7 +111,8 @@ public:
     // false, with the grid unchanged, when it cannot be read.
     bool LoadYarn(QSqlQuery &query, int yarnId);
     // Stores the yarn shown with Row rows; the yarn id, or -1 on failure or without a yarn.
-    int SaveYarn(QSqlQuery &query, const QString &name, bool newRecord);
+    int SaveYarn(QSqlQuery &query, const QString &name, bool newRecord,
+                 TSaveMode mode = TSaveMode::Checked);
 
     // Geometry shared by painting and hit testing.
     QPoint ViewCellAt(const QPoint &point) const;

@@ -104,6 +104,7 @@ public:
     Q_INVOKABLE bool OpenYarnById(int yarnId);
     // 保存 / 另存为 with the name given (the input box's answer); the yarn id or -1.
     int SaveYarn(const QString &name, bool asNew);
+    int storeYarn(const QString &name, bool asNew, TSaveMode mode);
     bool SaveYarnFile(const QString &path);
     bool OpenYarnFile(const QString &path);
     void ColorBoxClicked(int index);

@@ -2,7 +2,10 @@
 
 #include "core/app/app.h"
 #include "core/app/colorref.h"
+#include "core/app/database.h"
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
+#include "ui/widgets/prompts.h"
 #include "core/yarn/yarnfile.h"
 #include "ui/widgets/weaveshow.h"
 #include "ui/yarndesign/yarnposview.h"
@@ -47,14 +50,61 @@ bool TFrmYarnDesignMain::OpenYarnById(int yarnId)
     return true;
 }
 
+namespace {
+
+// Ends the save's transaction after a refusal that was reported already.
+struct TSaveRefused
+{
+};
+
+} // namespace
+
 int TFrmYarnDesignMain::SaveYarn(const QString &name, bool asNew)
 {
+    return storeYarn(name, asNew, TSaveMode::Checked);
+}
+
+int TFrmYarnDesignMain::storeYarn(const QString &name, bool asNew, TSaveMode mode)
+{
     if (!App || !App->IsConnected()) {
-        report(QStringLiteral("无法打开数据库,纱线没有保存。"));
+        report(Tx(QStringLiteral("无法打开数据库,纱线没有保存。")));
         return -1;
     }
     m_yarn.YarnRecord.Reporter = [this](const QString &text) { report(text); };
-    const int id = YarnDesign->SaveYarn(App->Q, name, asNew);
+    // The yarn's picture and its row are written together: a save that is refused leaves no
+    // picture row behind.
+    int id = -1;
+    const TYarnData before = m_yarn.YarnRecord;
+    try {
+        inTransaction(App->Connection1, [&] {
+            id = YarnDesign->SaveYarn(App->Q, name, asNew, mode);
+            // A refused save (already reported) writes nothing, its picture row included.
+            if (id <= 0 && id != TYarnData::kChangedElsewhere)
+                throw TSaveRefused();
+            if (id == TYarnData::kChangedElsewhere)
+                throw TChangedElsewhere(
+                    Tx(QStringLiteral("纱线“%1”在打开之后已被别处保存过。")).arg(before.YarnName));
+        });
+    } catch (const TChangedElsewhere &e) {
+        m_yarn.YarnRecord = before;
+        const int answer = TPrompts::choice(
+            this, windowTitle(),
+            e.message() + u'\n'
+                + Tx(QStringLiteral("覆盖：用这里的纱线替换它；另存为：存为新的纱线；取消：不保存。")),
+            {Tx(QStringLiteral("覆盖")), Tx(QStringLiteral("另存为")), Tx(QStringLiteral("取消"))}, 2);
+        if (answer == 0)
+            return storeYarn(name, asNew, TSaveMode::Overwrite);
+        if (answer == 1)
+            return storeYarn(name, true, TSaveMode::Checked);
+        return -1;
+    } catch (const TSaveRefused &) {
+        m_yarn.YarnRecord = before;
+        return id;
+    } catch (const std::exception &e) {
+        m_yarn.YarnRecord = before;
+        report(Tx(QStringLiteral("保存记录出错:")) + exceptionMessage(e));
+        return -1;
+    }
     if (id > 0) {
         m_yarn.YarnRecord.YarnId = id;
         UpdateCaption();

@@ -546,3 +546,54 @@ TEST_F(YarnDesign, SaveAsStoresANewYarnAndACancelledBoxNothing)
     EXPECT_EQ(w->Yarn().Data.Cell(0, 2), 5);
     EXPECT_EQ(w->Yarn().YarnRecord.YarnName, QStringLiteral("段染纱 二"));
 }
+
+// A yarn saved elsewhere since it was opened here is not overwritten silently; a refused save
+// leaves neither the yarn row nor a picture row behind.
+TEST_F(YarnDesign, SavingOverAYarnSavedElsewhereAsksFirst)
+{
+    openThroughChooser(QStringLiteral("段染纱"));
+    const int yarnId = w->Yarn().YarnRecord.YarnId;
+    const auto count = [this](const char *sql) {
+        QSqlQuery query(app->Connection1);
+        query.exec(QLatin1String(sql));
+        return query.next() ? query.value(0).toInt() : -1;
+    };
+    const auto storedName = [&] {
+        QSqlQuery query(app->Connection1);
+        query.prepare(QStringLiteral("select YarnName from YarnData where YarnId = ?"));
+        query.addBindValue(yarnId);
+        query.exec();
+        return query.next() ? query.value(0).toString() : QString();
+    };
+    TInputBox::setAnswerer([](const TInputBox::Request &r) -> std::optional<QString> { return r.defaultText; });
+    trigger("actFileSave"); // nobody else saved it: no question
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
+
+    {
+        QSqlQuery other(app->Connection1);
+        ASSERT_TRUE(other.exec(QStringLiteral("update YarnData set YarnName = '别人的', "
+                                              "ChangeCount = ChangeCount + 1 where YarnId = %1")
+                                   .arg(yarnId)));
+    }
+    const int pictures = count("select count(*) from WeaveData");
+    int answer = 2; // 取消
+    TPrompts::setChoiceAnswerer([&](const TPrompts::Prompt &p) {
+        prompts << p.text;
+        return answer;
+    });
+    trigger("actFileSave");
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("已被别处保存过"))) << prompts[0].toStdString();
+    EXPECT_EQ(storedName(), QStringLiteral("别人的"));
+    EXPECT_EQ(count("select count(*) from WeaveData"), pictures);
+
+    answer = 0; // 覆盖
+    prompts.clear();
+    trigger("actFileSave");
+    EXPECT_EQ(prompts.size(), 1);
+    EXPECT_EQ(storedName(), QStringLiteral("段染纱"));
+    prompts.clear();
+    trigger("actFileSave"); // the newest save now: no question
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
+    TPrompts::setChoiceAnswerer({});
+}
