@@ -127,6 +127,19 @@ void execBound(QSqlQuery &query, const QString &sql, const QList<QVariant> &valu
                         query.lastError().text() + QStringLiteral(",") + sql);
 }
 
+int insertReturningId(QSqlQuery &query, const QString &insertSql, const QList<QVariant> &values,
+                      const QString &idColumn)
+{
+    if (!isPlainIdentifier(idColumn))
+        throw Exception(QStringLiteral("EDatabaseError"), QStringLiteral("invalid column ") + idColumn);
+    execBound(query, insertSql + QStringLiteral(" RETURNING ") + idColumn, values);
+    const int id = query.next() ? query.value(0).toInt() : -1;
+    query.finish();
+    if (id <= 0)
+        throw Exception(QStringLiteral("EDatabaseError"), QStringLiteral("no id returned: ") + insertSql);
+    return id;
+}
+
 bool isInTransaction(const QSqlQuery &query)
 {
     const QSqlDriver *driver = query.driver();

@@ -55,6 +55,12 @@ inline void execBound(QSqlQuery &query, const QString &sql,
     execBound(query, sql, QList<QVariant>(values));
 }
 
+// Runs an insert with its values bound in order and returns the id the database gave the new row
+// (its column idColumn), read back with RETURNING, which both engines the library runs on answer
+// alike. Throws Exception as execBound does.
+int insertReturningId(QSqlQuery &query, const QString &insertSql, const QList<QVariant> &values,
+                      const QString &idColumn);
+
 // Runs fn inside a write transaction (BEGIN IMMEDIATE) on db, committing when it returns and
 // rolling back when it throws.
 template<typename Fn>

@@ -81,10 +81,9 @@ int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteAr
                 values.append(texId);
             }
             marks.chop(1);
-            execBound(query,
-                      QStringLiteral("insert into textitle(%1) values(%2)").arg(columns, marks),
-                      values);
-            texId = query.lastInsertId().toInt();
+            texId = insertReturningId(
+                query, QStringLiteral("insert into textitle(%1) values(%2)").arg(columns, marks),
+                values, QStringLiteral("texid"));
         }
         execBound(query, QStringLiteral("delete from texYarns where texId = ?"), {texId});
         for (int position = 0; position < kYarnCount; ++position) {

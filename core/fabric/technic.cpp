@@ -121,11 +121,11 @@ int TTechnicRecord::Save(QSqlDatabase &db, int texId)
             execBound(query, QStringLiteral("update technic set %1 where id = ?").arg(sets.join(u',')),
                       QList<QVariant>(values) << Id);
         } else {
-            execBound(query,
-                      QStringLiteral("insert into technic (%1) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                          .arg(fields),
-                      values);
-            Id = query.lastInsertId().toInt();
+            Id = insertReturningId(
+                query,
+                QStringLiteral("insert into technic (%1) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                    .arg(fields),
+                values, QStringLiteral("id"));
         }
         query.finish();
         if (texId > 0)

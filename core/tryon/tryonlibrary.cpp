@@ -61,9 +61,9 @@ int AddFabric(QSqlDatabase &db, const QString &appPath, const QImage &picture)
     }
     savePicture(full, resolveStoredPath(appPath, trueFile), "BMP");
     QSqlQuery query(db);
-    execBound(query, QStringLiteral("insert into Fabric(TrueFilePath, Showfilepath) values(?, ?)"),
-              {trueFile, showFile});
-    return query.lastInsertId().toInt();
+    return insertReturningId(query,
+                             QStringLiteral("insert into Fabric(TrueFilePath, Showfilepath) values(?, ?)"),
+                             {trueFile, showFile}, QStringLiteral("id"));
 }
 
 QString fabricPictureFile(QSqlDatabase &db, const QString &appPath, int id)
@@ -78,11 +78,11 @@ QString fabricPictureFile(QSqlDatabase &db, const QString &appPath, int id)
 int AddModel(QSqlDatabase &db, const QString &appPath, const QString &name, const QImage &photo)
 {
     QSqlQuery query(db);
-    execBound(
+    const int id = insertReturningId(
         query,
         QStringLiteral("insert into ModelEx(ModelName, CreateDate, AvgDegree) values(?, ?, ?)"),
-        {name, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), 0.0});
-    const int id = query.lastInsertId().toInt();
+        {name, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), 0.0},
+        QStringLiteral("id"));
     const QImage thumbnail = photo.scaled(88, 130, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                  .convertToFormat(QImage::Format_RGB888);
     savePicture(thumbnail, QDir(appPath).filePath(QStringLiteral("LeftImg/%1.jpg").arg(id)), "JPG");

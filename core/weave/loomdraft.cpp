@@ -205,20 +205,25 @@ int SaveLoomDraft(QSqlQuery &query, TWeaveData &weave, const TWeaveData &reed,
             throw TChangedElsewhere(Tx(QStringLiteral("组织“%1”在打开之后已被别处保存过。"))
                                         .arg(weave.WeaveCaption));
     }
-    const QVariant id = (!asNew && weave.Id > 0) ? QVariant(weave.Id) : QVariant();
-    execBound(query,
-              QStringLiteral("insert into Weaves(id, WeaveX, WeaveY, WeaveString, WeaveCaption,"
-                             " WeaveKind, ChuanzongCount, WenbanCount, ChuanZongString,"
-                             " WenBanString, ChuanKouString, NoKou, NoZong, NoWenBan,"
-                             " ScaleSurface, ScaleInside, YuekuId, createdate, ShowFilePath)"
-                             " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-              {id, weave.WeaveX, weave.WeaveY, weaveText, weave.WeaveCaption, weave.WeaveKind,
-               drafting.WeaveY, lifting.WeaveX, draftText, liftText, reedText, weave.NoKou,
-               weave.NoZong, weave.NoWenBan, weave.ScaleSurface, weave.ScaleInside, yuekuId,
-               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-               showFilePath});
-    const int newId = query.lastInsertId().toInt();
-    query.finish();
+    QString columns = QStringLiteral(
+        "WeaveX, WeaveY, WeaveString, WeaveCaption, WeaveKind, ChuanzongCount, WenbanCount,"
+        " ChuanZongString, WenBanString, ChuanKouString, NoKou, NoZong, NoWenBan, ScaleSurface,"
+        " ScaleInside, YuekuId, createdate, ShowFilePath");
+    QList<QVariant> values{weave.WeaveX, weave.WeaveY, weaveText, weave.WeaveCaption,
+                           weave.WeaveKind, drafting.WeaveY, lifting.WeaveX, draftText, liftText,
+                           reedText, weave.NoKou, weave.NoZong, weave.NoWenBan,
+                           weave.ScaleSurface, weave.ScaleInside, yuekuId,
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                           showFilePath};
+    // A row that is gone is written again under its id; a new one takes the next.
+    if (!asNew && weave.Id > 0) {
+        columns += QStringLiteral(", id");
+        values.append(weave.Id);
+    }
+    const QString marks = QStringLiteral("?,").repeated(values.size()).chopped(1);
+    const int newId = insertReturningId(
+        query, QStringLiteral("insert into Weaves(%1) values(%2)").arg(columns, marks), values,
+        QStringLiteral("id"));
     weave.Id = newId;
     weave.ChangeCount = 0;
     return newId;
