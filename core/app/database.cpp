@@ -220,7 +220,8 @@ bool isInTransaction(const QSqlQuery &query)
     const QVariant handle = driver->handle();
     if (!handle.isValid())
         return false;
-    if (qstrcmp(handle.typeName(), "PGconn*") == 0) {
+    // libpq's PGconn is a typedef of struct pg_conn; the driver registers the struct's name.
+    if (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0) {
         PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
         return connection && PQtransactionStatus(connection) != PQTRANS_IDLE;
     }

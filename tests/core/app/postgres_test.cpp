@@ -1,4 +1,5 @@
 #include "core/app/database.h"
+#include "core/app/exception.h"
 #include "support/testpostgres.h"
 
 #include <gtest/gtest.h>
@@ -49,4 +50,78 @@ TEST(TTestPostgres, StartsAServerThatTheQtDriverReaches)
         EXPECT_EQ(query.value(0).toInt(), 2);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("pg"));
+}
+
+namespace {
+
+// A library database on the tests' server, connected as the program connects.
+class PostgresLibrary : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.IsRunning()) << server.Problem().toStdString();
+        const QString name = server.CreateDatabase();
+        ASSERT_FALSE(name.isEmpty()) << server.Problem().toStdString();
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("library"));
+        db.setHostName(server.Host());
+        db.setPort(server.Port());
+        db.setUserName(server.User());
+        db.setDatabaseName(name);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+    }
+    void TearDown() override
+    {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("library"));
+    }
+
+    TTestPostgres server;
+    QSqlDatabase db;
+};
+
+} // namespace
+
+// The library's tables are made on a server as on SQLite: every column the program reads is
+// there, the layout version is recorded, and an older server library takes the new columns.
+TEST_F(PostgresLibrary, TheLibrarySchemaIsMadeAndUpgradedOnAServer)
+{
+    createLibrarySchema(db);
+    EXPECT_EQ(librarySchemaVersion(db), kLibraryVersion);
+    EXPECT_TRUE(missingLibraryColumn(db).isEmpty()) << missingLibraryColumn(db).toStdString();
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE textitle DROP COLUMN ChangeCount")));
+    ASSERT_TRUE(query.exec(QStringLiteral("UPDATE SYS_VERSION SET Version = 2")));
+    EXPECT_EQ(missingLibraryColumn(db), QStringLiteral("textitle.ChangeCount"));
+    EXPECT_TRUE(upgradeLibrarySchema(db));
+    EXPECT_TRUE(missingLibraryColumn(db).isEmpty());
+    EXPECT_EQ(librarySchemaVersion(db), kLibraryVersion);
+
+    // Auto-numbered ids, double precision and bytes as the readers expect them.
+    const int id = insertReturningId(query, QStringLiteral("insert into technic (fukuan) values (?)"),
+                                     {150.25}, QStringLiteral("id"));
+    execBound(query, QStringLiteral("select fukuan from technic where id = ?"), {id});
+    ASSERT_TRUE(query.next());
+    EXPECT_DOUBLE_EQ(query.value(0).toDouble(), 150.25);
+}
+
+// Ids count up once each; inside a caller's transaction they join it and go back with it.
+TEST_F(PostgresLibrary, NextIdCountsOnceAndJoinsTheCallersTransaction)
+{
+    createLibrarySchema(db);
+    QSqlQuery query(db);
+    EXPECT_EQ(NextId(query, QStringLiteral("YarnData"), QStringLiteral("YarnId")), 1);
+    EXPECT_EQ(NextId(query, QStringLiteral("YarnData"), QStringLiteral("YarnId")), 2);
+    EXPECT_FALSE(isInTransaction(query));
+    EXPECT_THROW(inTransaction(db, [&] {
+                     EXPECT_TRUE(isInTransaction(query));
+                     EXPECT_EQ(NextId(query, QStringLiteral("YarnData"), QStringLiteral("YarnId")), 3);
+                     EXPECT_TRUE(isInTransaction(query)); // NextId did not commit the caller's work
+                     throw Exception(QStringLiteral("stop"));
+                 }),
+                 Exception);
+    EXPECT_FALSE(isInTransaction(query));
+    EXPECT_EQ(NextId(query, QStringLiteral("YarnData"), QStringLiteral("YarnId")), 3);
+    EXPECT_EQ(NextId(query, QStringLiteral("Bad name;"), QStringLiteral("YarnId")), -1);
 }
