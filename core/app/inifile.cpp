@@ -1,9 +1,8 @@
 #include "core/app/inifile.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
 #include "core/app/inputfile.h"
+#include "core/app/interfacetexts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,7 @@
 #include "core/app/inputfile.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 
 #include <QDir>
 #include <QFile>

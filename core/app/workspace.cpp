@@ -1,12 +1,11 @@
 #include "core/app/workspace.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/globals.h"
 #include "core/app/inifile.h"
+#include "core/app/interfacetexts.h"
 
 #include <QDir>
 #include <QFileInfo>

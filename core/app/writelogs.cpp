@@ -1,8 +1,7 @@
 #include "core/app/writelogs.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/localtext.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,6 @@
 #include "core/colour/colorcard.h"
 
 #include "core/app/interfacetexts.h"
-
 #include "core/fabric/basiccalculate.h"
 
 #include <QFile>

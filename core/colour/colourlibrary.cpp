@@ -1,10 +1,9 @@
 #include "core/colour/colourlibrary.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/colorref.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/colour/colourdifference.h"
 
 #include <QSqlDatabase>

@@ -1,11 +1,10 @@
 #include "core/fabric/absfabricshow.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/app.h"
 #include "core/app/colorref.h"
 #include "core/app/exception.h"
 #include "core/app/globals.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/writelogs.h"
 #include "core/fabric/basiccalculate.h"
 #include "core/fabric/fabriccalculator.h"

@@ -1,8 +1,7 @@
 #include "core/fabric/basiccalculate.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 
 #include <QGuiApplication>
 #include <QScreen>

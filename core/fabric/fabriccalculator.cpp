@@ -1,8 +1,7 @@
 #include "core/fabric/fabriccalculator.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 
 #include <climits>
 #include <cstdlib>

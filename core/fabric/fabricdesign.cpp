@@ -1,9 +1,8 @@
 #include "core/fabric/fabricdesign.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/database.h"
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/reporter.h"
 #include "core/fabric/fabricstore.h"
 #include "core/weave/loomdraft.h"

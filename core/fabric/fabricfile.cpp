@@ -1,10 +1,9 @@
 #include "core/fabric/fabricfile.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
 #include "core/app/globals.h"
 #include "core/app/inputfile.h"
+#include "core/app/interfacetexts.h"
 #include "core/fabric/listtexts.h"
 #include "core/weave/loomdraft.h"
 

@@ -1,9 +1,8 @@
 #include "core/fabric/fabriclibrary.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/database.h"
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

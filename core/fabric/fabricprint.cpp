@@ -1,8 +1,7 @@
 #include "core/fabric/fabricprint.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/fabric/fabricdesign.h"
 #include "core/fabric/realisticfabric.h"
 

@@ -1,8 +1,7 @@
 #include "core/fabric/imagelab.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 
 #include <QDir>
 #include <QImageReader>

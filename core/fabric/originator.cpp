@@ -1,8 +1,7 @@
 #include "core/fabric/originator.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 
 namespace qarna {
 

@@ -1,14 +1,13 @@
 #include "core/fabric/processsheet.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/app.h"
 #include "core/app/colorref.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/globals.h"
-#include "core/fabric/fabricdesign.h"
+#include "core/app/interfacetexts.h"
 #include "core/fabric/fabriccalculator.h"
+#include "core/fabric/fabricdesign.h"
 
 #include <QDate>
 #include <QSaveFile>

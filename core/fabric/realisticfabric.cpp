@@ -1,7 +1,6 @@
 #include "core/fabric/realisticfabric.h"
 
 #include "core/app/interfacetexts.h"
-
 #include "core/fabric/fabricdesign.h"
 #include "core/fabric/technic.h"
 

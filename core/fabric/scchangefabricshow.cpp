@@ -1,7 +1,6 @@
 #include "core/fabric/scchangefabricshow.h"
 
 #include "core/app/interfacetexts.h"
-
 #include "core/app/reporter.h"
 #include "core/fabric/basiccalculate.h"
 #include "core/fabric/imagelab.h"

@@ -1,8 +1,7 @@
 #include "core/fabric/singlefabricshow.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/writelogs.h"
 #include "core/fabric/basiccalculate.h"
 #include "core/fabric/imagelab.h"

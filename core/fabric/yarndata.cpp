@@ -1,9 +1,8 @@
 #include "core/fabric/yarndata.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/database.h"
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/writelogs.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,6 @@
 #include "core/fabric/yarnediting.h"
 
 #include "core/app/interfacetexts.h"
-
 #include "core/fabric/fabriccalculator.h"
 #include "core/fabric/fabricdesign.h"
 #include "core/weave/loomdraft.h"

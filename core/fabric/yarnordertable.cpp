@@ -1,8 +1,7 @@
 #include "core/fabric/yarnordertable.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/fabric/fabriccalculator.h"
 
 #include <algorithm>

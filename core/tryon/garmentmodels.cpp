@@ -1,9 +1,8 @@
 #include "core/tryon/garmentmodels.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/database.h"
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/localtext.h"
 #include "core/fabric/imagelab.h"
 #include "core/tryon/showdesign.h"

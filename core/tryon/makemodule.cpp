@@ -1,8 +1,7 @@
 #include "core/tryon/makemodule.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/fabric/imagelab.h"
 
 #include <QDir>

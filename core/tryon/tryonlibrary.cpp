@@ -1,9 +1,8 @@
 #include "core/tryon/tryonlibrary.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/database.h"
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,7 @@
 #include "core/weave/draftprint.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/weave/weavedatas.h"
 
 #include <QPageLayout>

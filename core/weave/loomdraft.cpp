@@ -1,10 +1,9 @@
 #include "core/weave/loomdraft.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/database.h"
 #include "core/app/delimitedtext.h"
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/writelogs.h"
 #include "core/fabric/fabriccalculator.h"
 

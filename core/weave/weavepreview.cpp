@@ -1,8 +1,7 @@
 #include "core/weave/weavepreview.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,8 @@
 #include "core/weave/wiffile.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
 #include "core/app/inputfile.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/localtext.h"
 #include "core/weave/loomdraft.h"
 

@@ -1,8 +1,7 @@
 #include "core/yarn/yarneffects.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/weave/weavedata.h"
 #include "core/yarn/yarnimage.h"
 

@@ -1,9 +1,8 @@
 #include "core/yarn/yarnfile.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
 #include "core/app/inputfile.h"
+#include "core/app/interfacetexts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,7 @@
 #include "core/yarn/yarnimage.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/writelogs.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,6 @@
 #include "core/yarn/yarnsynthesis.h"
 
 #include "core/app/interfacetexts.h"
-
 #include "core/fabric/listtexts.h"
 #include "core/weave/weavedata.h"
 #include "core/yarn/yarnposobj.h"

@@ -1,8 +1,8 @@
 #include "ui/app/printing.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/weave/draftprint.h"
 #include "ui/app/virtualprinter.h"
 #include "ui/widgets/prompts.h"

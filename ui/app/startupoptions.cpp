@@ -1,7 +1,6 @@
 #include "ui/app/startupoptions.h"
 
 #include "core/app/interfacetexts.h"
-
 #include "ui/app/uiobj.h"
 #include "ui/design/frmdesignmain.h"
 

@@ -1,7 +1,7 @@
 #include "ui/colour/frmcolorcardex.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
+#include "core/app/interfacetexts.h"
 #include "core/colour/colorcard.h"
 #include "ui/app/language.h"
 #include "ui/app/virtualprinter.h"

@@ -1,8 +1,8 @@
 #include "ui/colour/frmcolorlibrary.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "ui/app/language.h"
 #include "ui/widgets/prompts.h"
 

@@ -1,7 +1,7 @@
 #include "ui/colour/frmcolorset.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/colorref.h"
+#include "core/app/interfacetexts.h"
 #include "ui/app/language.h"
 #include "ui/colour/frmcolorcardex.h"
 #include "ui/colour/frmcolorlibrary.h"

@@ -1,9 +1,9 @@
 #include "ui/design/frmafabric.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/colorref.h"
 #include "core/app/globals.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/writelogs.h"
 #include "core/fabric/ruler.h"
 #include "core/weave/loomdraft.h"

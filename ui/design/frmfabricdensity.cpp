@@ -1,7 +1,7 @@
 #include "ui/design/frmfabricdensity.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
+#include "core/app/interfacetexts.h"
 #include "ui/app/language.h"
 #include "ui/widgets/prompts.h"
 

@@ -1,6 +1,6 @@
 #include "ui/design/frminputyarnwidths.h"
-#include "core/app/interfacetexts.h"
 
+#include "core/app/interfacetexts.h"
 #include "core/fabric/scchangefabricshow.h"
 #include "ui/app/language.h"
 #include "ui/widgets/prompts.h"

@@ -1,8 +1,8 @@
 #include "ui/design/frmopenyarn.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/database.h"
+#include "core/app/interfacetexts.h"
 #include "ui/app/language.h"
 #include "ui/widgets/prompts.h"
 

@@ -1,6 +1,6 @@
 #include "ui/design/frmorvelleprsetdlgex.h"
-#include "core/app/interfacetexts.h"
 
+#include "core/app/interfacetexts.h"
 #include "ui/app/language.h"
 #include "ui/widgets/prompts.h"
 

@@ -1,7 +1,7 @@
 #include "ui/design/frmsavefabric.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
+#include "core/app/interfacetexts.h"
 #include "ui/widgets/prompts.h"
 
 #include <QComboBox>

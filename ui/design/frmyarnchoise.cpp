@@ -1,7 +1,7 @@
 #include "ui/design/frmyarnchoise.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
+#include "core/app/interfacetexts.h"
 #include "core/fabric/scchangefabricshow.h"
 #include "ui/app/language.h"
 #include "ui/design/frmopenyarn.h"

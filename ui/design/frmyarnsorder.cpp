@@ -1,7 +1,7 @@
 #include "ui/design/frmyarnsorder.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/colorref.h"
+#include "core/app/interfacetexts.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>

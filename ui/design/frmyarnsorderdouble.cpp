@@ -1,6 +1,6 @@
 #include "ui/design/frmyarnsorderdouble.h"
-#include "core/app/interfacetexts.h"
 
+#include "core/app/interfacetexts.h"
 #include "core/weave/weavedata.h"
 #include "core/weave/weaveoperator.h"
 #include "ui/app/language.h"

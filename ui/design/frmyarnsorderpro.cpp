@@ -1,7 +1,7 @@
 #include "ui/design/frmyarnsorderpro.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/colorref.h"
+#include "core/app/interfacetexts.h"
 #include "ui/app/language.h"
 #include "ui/widgets/prompts.h"
 

@@ -1,4 +1,5 @@
 #include "ui/design/tickwindow.h"
+
 #include "core/app/interfacetexts.h"
 
 #include <QCloseEvent>

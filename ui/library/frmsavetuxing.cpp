@@ -1,8 +1,8 @@
 #include "ui/library/frmsavetuxing.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/writelogs.h"
 #include "ui/app/language.h"
 #include "ui/widgets/inputbox.h"

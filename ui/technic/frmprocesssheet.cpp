@@ -1,9 +1,9 @@
 #include "ui/technic/frmprocesssheet.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/colorref.h"
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "ui/app/language.h"
 #include "ui/app/virtualprinter.h"
 #include "ui/widgets/prompts.h"

@@ -1,6 +1,6 @@
 #include "ui/tryon/frmregionfabrics.h"
-#include "core/app/interfacetexts.h"
 
+#include "core/app/interfacetexts.h"
 #include "core/tryon/showdesign.h"
 #include "ui/app/language.h"
 

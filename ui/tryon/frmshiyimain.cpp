@@ -1,9 +1,9 @@
 #include "ui/tryon/frmshiyimain.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/writelogs.h"
 #include "core/demo/demoswatch.h"
 #include "core/fabric/imagelab.h"

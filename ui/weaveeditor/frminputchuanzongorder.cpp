@@ -1,6 +1,6 @@
 #include "ui/weaveeditor/frminputchuanzongorder.h"
-#include "core/app/interfacetexts.h"
 
+#include "core/app/interfacetexts.h"
 #include "core/fabric/fabriccalculator.h"
 #include "core/weave/weavedata.h"
 #include "ui/weaveeditor/showjorder.h"

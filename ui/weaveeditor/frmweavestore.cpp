@@ -1,7 +1,7 @@
 #include "ui/weaveeditor/frmweavestore.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
+#include "core/app/interfacetexts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "ui/weaveeditor/frmzzdoubleset.h"
-#include "core/app/interfacetexts.h"
 
+#include "core/app/interfacetexts.h"
 #include "ui/weaveeditor/dialogparts.h"
 #include "ui/weaveeditor/frmzzmain.h"
 

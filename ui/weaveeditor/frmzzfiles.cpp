@@ -1,7 +1,7 @@
 // The file, library and printing commands of the weave editor.
 #include "ui/weaveeditor/frmzzmain.h"
-#include "core/app/interfacetexts.h"
 
+#include "core/app/interfacetexts.h"
 #include "ui/app/printing.h"
 #include "ui/app/virtualprinter.h"
 

@@ -1,7 +1,7 @@
 #include "ui/weaveeditor/frmzzframe.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
+#include "core/app/interfacetexts.h"
 #include "core/weave/weaveoperator.h"
 #include "ui/weaveeditor/dialogparts.h"
 #include "ui/weaveeditor/frmzzmain.h"

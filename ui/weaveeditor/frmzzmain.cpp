@@ -1,8 +1,8 @@
 #include "ui/weaveeditor/frmzzmain.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/writelogs.h"
 #include "core/fabric/caretaker.h"
 #include "core/weave/loomdraft.h"

@@ -1,8 +1,8 @@
 #include "ui/weaveeditor/frmzzshowweavee.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/database.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/writelogs.h"
 #include "ui/widgets/inputbox.h"
 #include "ui/widgets/prompts.h"

@@ -1,9 +1,8 @@
 #include "ui/weaveeditor/liftingsheet.h"
 
-#include "core/app/interfacetexts.h"
-
 #include "core/app/exception.h"
 #include "core/app/inputfile.h"
+#include "core/app/interfacetexts.h"
 #include "core/weave/weavedata.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ui/weaveeditor/showjorder.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/delimitedtext.h"
+#include "core/app/interfacetexts.h"
 #include "core/fabric/fabriccalculator.h"
 
 #include <QAction>

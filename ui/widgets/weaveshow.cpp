@@ -1,7 +1,7 @@
 #include "ui/widgets/weaveshow.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/colorref.h"
+#include "core/app/interfacetexts.h"
 #include "ui/widgets/jumpline.h"
 
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "ui/yarndesign/frmyarndesignmain.h"
-#include "core/app/interfacetexts.h"
 
 #include "core/app/app.h"
 #include "core/app/colorref.h"
 #include "core/app/exception.h"
 #include "core/app/globals.h"
+#include "core/app/interfacetexts.h"
 #include "core/fabric/caretaker.h"
 #include "core/yarn/yarneffects.h"
 #include "core/yarn/yarnfile.h"

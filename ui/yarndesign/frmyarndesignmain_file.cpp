@@ -5,8 +5,8 @@
 #include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/interfacetexts.h"
-#include "ui/widgets/prompts.h"
 #include "core/yarn/yarnfile.h"
+#include "ui/widgets/prompts.h"
 #include "ui/widgets/weaveshow.h"
 #include "ui/yarndesign/yarnposview.h"
 
