@@ -199,6 +199,11 @@ void execBound(QSqlQuery &query, const QString &sql, const QList<QVariant> &valu
                         query.lastError().text() + QStringLiteral(",") + sql);
 }
 
+QString likeIgnoringCase(const QString &column)
+{
+    return QStringLiteral("lower(%1) like lower(?)").arg(column);
+}
+
 int insertReturningId(QSqlQuery &query, const QString &insertSql, const QList<QVariant> &values,
                       const QString &idColumn)
 {

@@ -61,6 +61,10 @@ inline void execBound(QSqlQuery &query, const QString &sql,
 int insertReturningId(QSqlQuery &query, const QString &insertSql, const QList<QVariant> &values,
                       const QString &idColumn);
 
+// The condition "column contains the bound pattern, ignoring case": SQLite's LIKE ignores the
+// case of ASCII letters and PostgreSQL's does not, so both compare lower-cased text.
+QString likeIgnoringCase(const QString &column);
+
 // Runs fn inside a write transaction (BEGIN IMMEDIATE) on db, committing when it returns and
 // rolling back when it throws.
 template<typename Fn>

@@ -101,8 +101,9 @@ QList<TLibraryColour> ListColours(QSqlQuery &query, const QString &search)
 {
     const QString pattern = u'%' + search.trimmed() + u'%';
     execBound(query,
-              QStringLiteral("select %1 from ColorLib where code like ? or name like ? order by code, id")
-                  .arg(kColumns),
+              QStringLiteral("select %1 from ColorLib where %2 or %3 order by code, id")
+                  .arg(kColumns, likeIgnoringCase(QStringLiteral("code")),
+                       likeIgnoringCase(QStringLiteral("name"))),
               {pattern, pattern});
     QList<TLibraryColour> colours;
     while (query.next())

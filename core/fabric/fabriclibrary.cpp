@@ -80,7 +80,8 @@ void RenameFabric(QSqlQuery &query, int texId, const QString &name)
 QList<TFoundFabric> FindFabrics(QSqlQuery &query, const QString &part)
 {
     execBound(query,
-              QStringLiteral("select texname, texid from textitle where texname like ? order by texid"),
+              QStringLiteral("select texname, texid from textitle where %1 order by texid")
+                  .arg(likeIgnoringCase(QStringLiteral("texname"))),
               {containing(part)});
     QList<TFoundFabric> found;
     while (query.next())
@@ -98,7 +99,7 @@ QList<TTechnicRow> QueryTechnic(QSqlQuery &query, const TTechnicFilter &filter)
     const auto like = [&](const QString &column, const QString &text) {
         if (text.trimmed().isEmpty())
             return;
-        sql += QStringLiteral(" and %1 like ?").arg(column);
+        sql += QStringLiteral(" and ") + likeIgnoringCase(column);
         values << containing(text.trimmed());
     };
     const auto equal = [&](const QString &column, const QString &text) {

@@ -84,7 +84,7 @@ void TFrmOpenYarn::Search()
     // The name typed is a value, never part of the statement.
     const bool byName = !Edit1->text().trimmed().isEmpty();
     if (byName)
-        sql += QStringLiteral(" and yarnname like ?");
+        sql += QStringLiteral(" and ") + likeIgnoringCase(QStringLiteral("yarnname"));
     sql += QStringLiteral(" order by yarnid desc");
     query.prepare(sql);
     if (byName)

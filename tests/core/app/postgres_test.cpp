@@ -1,5 +1,10 @@
 #include "core/app/database.h"
 #include "core/app/exception.h"
+#include "core/colour/colourlibrary.h"
+#include "core/fabric/basictex.h"
+#include "core/fabric/fabriclibrary.h"
+#include "core/fabric/fabricstore.h"
+#include "core/fabric/texyarns.h"
 #include "support/testpostgres.h"
 
 #include <gtest/gtest.h>
@@ -124,4 +129,54 @@ TEST_F(PostgresLibrary, NextIdCountsOnceAndJoinsTheCallersTransaction)
     EXPECT_FALSE(isInTransaction(query));
     EXPECT_EQ(NextId(query, QStringLiteral("YarnData"), QStringLiteral("YarnId")), 3);
     EXPECT_EQ(NextId(query, QStringLiteral("Bad name;"), QStringLiteral("YarnId")), -1);
+}
+
+// The library's searches find a fabric, a colour or a process sheet whatever the case typed, on a
+// server as on SQLite, and a fabric saved there reads back with its id from the server.
+TEST_F(PostgresLibrary, SavesAndSearchesAsOnSqlite)
+{
+    createLibrarySchema(db);
+    TBasicTex tex;
+    tex.TexName = QStringLiteral("SX-2101 Navy 藏青格");
+    tex.WarpOrder = QStringLiteral("16A16B");
+    tex.WeftOrder = QStringLiteral("16A16B");
+    tex.LibraryId = QStringLiteral("1");
+    tex.DensityX = 520;
+    tex.DensityY = 280;
+    TTexYarns yarns;
+    yarns.SetYarn(1, 3);
+    const int id = SaveFabric(db, tex, yarns, QByteArray("\xFF\xD8", 2));
+    ASSERT_GT(id, 0);
+    QSqlQuery query(db);
+    TBasicTex stored;
+    ASSERT_TRUE(stored.LoadFromDb(id, query));
+    EXPECT_EQ(stored.TexName, tex.TexName);
+    EXPECT_EQ(stored.DensityX, 520);
+
+    for (const QString &typed : {QStringLiteral("navy"), QStringLiteral("NAVY"), QStringLiteral("藏青")}) {
+        const QList<TFoundFabric> found = FindFabrics(query, typed);
+        ASSERT_EQ(found.size(), 1) << typed.toStdString();
+        EXPECT_EQ(found[0].TexId, id);
+    }
+    EXPECT_TRUE(FindFabrics(query, QStringLiteral("tartan")).isEmpty());
+
+    ASSERT_EQ(ImportColoursCsv(db, QByteArray("QN-1001,Navy Blue,31,45,84\n"), QStringLiteral("test")), 1);
+    EXPECT_EQ(ListColours(query, QStringLiteral("qn-1001")).size(), 1);
+    EXPECT_EQ(ListColours(query, QStringLiteral("NAVY")).size(), 1);
+
+    // A process sheet of the fabric, found by the fabric's name and its customer in any case.
+    const int technic = insertReturningId(
+        query, QStringLiteral("insert into technic (kehuhao, pinzhong, createdate) values (?, ?, ?)"),
+        {QStringLiteral("KH-2601"), QStringLiteral("Shirting"), QStringLiteral("2026-12-06")},
+        QStringLiteral("id"));
+    execBound(query, QStringLiteral("update textitle set TechnicId = ? where texid = ?"), {technic, id});
+    TTechnicFilter filter;
+    filter.TexName = QStringLiteral("sx-2101");
+    filter.CustomerNo = QStringLiteral("kh-26");
+    filter.Begin = QDate(2026, 12, 1);
+    filter.End = QDate(2026, 12, 6);
+    const QList<TTechnicRow> rows = QueryTechnic(query, filter);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].TexId, id);
+    EXPECT_EQ(rows[0].CustomerNo, QStringLiteral("KH-2601"));
 }
