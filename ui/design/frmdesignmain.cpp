@@ -1384,14 +1384,16 @@ bool TFrmDeSignMain::saveFabric(bool asNew, const QString &name, const QString &
         });
     } catch (const TChangedElsewhere &e) {
         // Someone saved this fabric since it was opened here: never overwrite that silently.
-        const int answer = TPrompts::choice(
+        switch (TPrompts::changedElsewhere(
             this, LanguageTexts().MessageCaption,
-            e.message() + u'\n' + Tx(QStringLiteral("覆盖：用这里的设计替换它；另存为：存为新的布样；取消：不保存。")),
-            {Tx(QStringLiteral("覆盖")), Tx(QStringLiteral("另存为")), Tx(QStringLiteral("取消"))}, 2);
-        if (answer == 0)
+            e.message() + u'\n' + Tx(QStringLiteral("覆盖：用这里的设计替换它；另存为：存为新的布样；取消：不保存。")))) {
+        case TPrompts::ChangedElsewhere::Overwrite:
             return saveFabric(asNew, name, libraryId, TSaveMode::Overwrite);
-        if (answer == 1)
+        case TPrompts::ChangedElsewhere::SaveAs:
             return SaveFabric(true);
+        case TPrompts::ChangedElsewhere::Cancel:
+            return false;
+        }
         return false;
     } catch (const std::exception &e) {
         TWriteLogs::LogMessage(QStringLiteral("TFrmDeSignMain"), QStringLiteral("TFrmDeSignMain"),

@@ -145,15 +145,17 @@ bool TFrmZZMain::storeWeave(const QString &name, TSaveMode mode)
     } catch (const TChangedElsewhere &e) {
         // Someone saved this weave since it was opened here: never overwrite that silently.
         weave.WeaveCaption = previousCaption;
-        const int answer = TPrompts::choice(
+        switch (TPrompts::changedElsewhere(
             this, windowTitle(),
             e.message() + u'\n'
-                + Tx(QStringLiteral("覆盖：用这里的组织替换它；另存为：存为新的组织；取消：不保存。")),
-            {Tx(QStringLiteral("覆盖")), Tx(QStringLiteral("另存为")), Tx(QStringLiteral("取消"))}, 2);
-        if (answer == 0)
+                + Tx(QStringLiteral("覆盖：用这里的组织替换它；另存为：存为新的组织；取消：不保存。")))) {
+        case TPrompts::ChangedElsewhere::Overwrite:
             return storeWeave(name, TSaveMode::Overwrite);
-        if (answer == 1)
+        case TPrompts::ChangedElsewhere::SaveAs:
             return SaveWeave(true);
+        case TPrompts::ChangedElsewhere::Cancel:
+            return false;
+        }
         return false;
     } catch (const std::exception &e) {
         weave.WeaveCaption = previousCaption;

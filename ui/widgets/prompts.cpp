@@ -64,6 +64,18 @@ int TPrompts::choice(QWidget *parent, const QString &caption, const QString &tex
     return int(buttons.indexOf(box.clickedButton()));
 }
 
+TPrompts::ChangedElsewhere TPrompts::changedElsewhere(QWidget *parent, const QString &caption,
+                                                      const QString &text)
+{
+    const int answer = choice(parent, caption, text,
+                              {Tx(QStringLiteral("覆盖")), Tx(QStringLiteral("另存为")),
+                               Tx(QStringLiteral("取消"))},
+                              2);
+    return answer == 0 ? ChangedElsewhere::Overwrite
+        : answer == 1  ? ChangedElsewhere::SaveAs
+                       : ChangedElsewhere::Cancel;
+}
+
 void TPrompts::setAnswerer(Answerer a)
 {
     answerer() = std::move(a);

@@ -40,6 +40,12 @@ public:
     static int choice(QWidget *parent, const QString &caption, const QString &text,
                       const QStringList &choices, int defaultChoice);
 
+    // A save found the library row saved elsewhere since it was read: text says so and what each
+    // answer does. Overwrite, SaveAs or Cancel (also when the box is closed).
+    enum class ChangedElsewhere { Overwrite, SaveAs, Cancel };
+    static ChangedElsewhere changedElsewhere(QWidget *parent, const QString &caption,
+                                             const QString &text);
+
     // Installs an answerer for tests; an empty one restores the real boxes.
     static void setAnswerer(Answerer answerer);
     // Answers choices in tests; without one, an installed answerer takes the default button.

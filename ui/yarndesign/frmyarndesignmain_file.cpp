@@ -87,15 +87,17 @@ int TFrmYarnDesignMain::storeYarn(const QString &name, bool asNew, TSaveMode mod
         });
     } catch (const TChangedElsewhere &e) {
         m_yarn.YarnRecord = before;
-        const int answer = TPrompts::choice(
+        switch (TPrompts::changedElsewhere(
             this, windowTitle(),
             e.message() + u'\n'
-                + Tx(QStringLiteral("覆盖：用这里的纱线替换它；另存为：存为新的纱线；取消：不保存。")),
-            {Tx(QStringLiteral("覆盖")), Tx(QStringLiteral("另存为")), Tx(QStringLiteral("取消"))}, 2);
-        if (answer == 0)
+                + Tx(QStringLiteral("覆盖：用这里的纱线替换它；另存为：存为新的纱线；取消：不保存。")))) {
+        case TPrompts::ChangedElsewhere::Overwrite:
             return storeYarn(name, asNew, TSaveMode::Overwrite);
-        if (answer == 1)
+        case TPrompts::ChangedElsewhere::SaveAs:
             return storeYarn(name, true, TSaveMode::Checked);
+        case TPrompts::ChangedElsewhere::Cancel:
+            return -1;
+        }
         return -1;
     } catch (const TSaveRefused &) {
         m_yarn.YarnRecord = before;
