@@ -29,6 +29,7 @@ QList<TCliCommand> fabricCommands();
 QList<TCliCommand> tryonCommands();
 QList<TCliCommand> yarnCommands();
 QList<TCliCommand> colourCommands();
+QList<TCliCommand> dbCommands();
 
 // Text from the library (a fabric or yarn name) as it may be written to a terminal: control
 // characters, and with them terminal escape sequences, are replaced by "?".

@@ -22,7 +22,7 @@ namespace {
 QList<TCliCommand> allCommands()
 {
     return workspaceCommands() + weaveCommands() + fabricCommands() + tryonCommands()
-        + yarnCommands() + colourCommands();
+        + yarnCommands() + colourCommands() + dbCommands();
 }
 
 void printUsage(QTextStream &out, const QList<TCliCommand> &commands)
@@ -83,8 +83,9 @@ int main(int argc, char *argv[])
         return args.isEmpty() ? kExitUsage : kExitOk;
     }
     // A mistyped workspace is refused before anything (the error log, say) is written there;
-    // init-workspace makes its own folder.
-    if (args[0] != QLatin1String("init-workspace") && !asksForHelp(args.mid(1))
+    // init-workspace makes its own folder; db names its libraries itself.
+    if (args[0] != QLatin1String("init-workspace") && args[0] != QLatin1String("db")
+        && !asksForHelp(args.mid(1))
         && !QFileInfo(ctx.workspace).isDir()) {
         err << "错误: 工作区不存在: " << ctx.workspace << '\n';
         return kExitFailure;

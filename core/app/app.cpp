@@ -124,6 +124,11 @@ void TApp::SetDefaults()
     TGlobalSettings &g = Globals();
     g = TGlobalSettings();
     DbFile = QStringLiteral("db1.mdb");
+    DbDriver = QStringLiteral("QSQLITE");
+    DbHost.clear();
+    DbPort = 5432;
+    DbName.clear();
+    DbUser.clear();
     AppDbPath = AppPath + QStringLiteral("db/");
     RedoTimes = 10;
     DefaultUnitKind = 0;
@@ -172,6 +177,7 @@ void TApp::LoadSettings()
                                    QStringLiteral("LoadSettings"));
         DbFile = ini.ReadString(kSys, QStringLiteral("DbFile"), DbFile).trimmed();
         AppDbPath = ini.ReadString(kSys, QStringLiteral("AppDbPath"), AppDbPath).trimmed();
+        readLibraryServerSettings(ini);
         DbPath = withSlash(AppDbPath);
         RedoTimes = ini.ReadInteger(kSys, QStringLiteral("RedoTimes"), RedoTimes);
         g.PixelsPerInchX = ini.ReadInteger(kSys, QStringLiteral("PixelsPerInchX"), 96);
@@ -260,6 +266,43 @@ void TApp::checkTemplateSettings()
                     .arg(TemplateFolders.size() - 1));
         DefaultTemplate = 0;
     }
+}
+
+void TApp::readLibraryServerSettings(const TIniFile &ini)
+{
+    DbDriver = ini.ReadString(kSys, QStringLiteral("DbDriver"), DbDriver).trimmed().toUpper();
+    if (DbDriver.isEmpty())
+        DbDriver = QStringLiteral("QSQLITE");
+    DbHost = ini.ReadString(kSys, QStringLiteral("DbHost"), DbHost).trimmed();
+    DbPort = ini.ReadInteger(kSys, QStringLiteral("DbPort"), DbPort);
+    DbName = ini.ReadString(kSys, QStringLiteral("DbName"), DbName).trimmed();
+    DbUser = ini.ReadString(kSys, QStringLiteral("DbUser"), DbUser).trimmed();
+    if (DbPort < 1 || DbPort > 65535) {
+        SettingsWarnings.append(
+            Tx(QStringLiteral("设置 DbPort=%1 超出范围(1 到 65535),已改用 5432。")).arg(DbPort));
+        DbPort = 5432;
+    }
+}
+
+QString TApp::ServerBackupNote()
+{
+    return Tx(QStringLiteral("库在数据库服务器上,由服务器负责备份(例如每天用 pg_dump 备份),本程序不备份服务器上的库。"));
+}
+
+TLibraryLocation TApp::LibraryLocation() const
+{
+    TLibraryLocation location;
+    location.Driver = DbDriver;
+    if (!IsServerLibrary()) {
+        location.File = DatabaseFile();
+        return location;
+    }
+    location.Host = DbHost;
+    location.Port = DbPort;
+    location.Name = DbName;
+    location.User = DbUser;
+    location.Password = ServerPassword;
+    return location;
 }
 
 void TApp::replaceUnsaneSettings()
@@ -363,74 +406,14 @@ void TApp::OpenDb()
 {
     try {
         CloseDb();
-        const QString file = DatabaseFile();
-        if (!QFileInfo(file).isFile())
-            throw Exception(QStringLiteral("EDatabaseError"),
-                            Tx(QStringLiteral("数据库文件不存在: %1")).arg(file));
-        // Never hand a foreign file to SQLite: it could be written to and ruined.
-        if (!isSqliteFile(file))
-            throw Exception(QStringLiteral("EDatabaseError"),
-                            Tx(QStringLiteral("数据库文件不是本系统的SQLite数据库(可能是旧版Access数据库): %1"))
-                                .arg(file));
-        const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
-        auto connect = [&](const QString &extra) {
-            Connection1 = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-            Connection1.setDatabaseName(file);
-            Connection1.setConnectOptions(options + extra);
-            if (!Connection1.open())
-                throw Exception(QStringLiteral("EDatabaseError"),
-                                Tx(QStringLiteral("无法打开数据库 %1: %2"))
-                                    .arg(file, Connection1.lastError().text()));
-        };
-        connect(QString());
         ReadOnlyReason.clear();
-        QString damage;
-        {
-            QSqlQuery probe(Connection1);
-            if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-                const QString reason = probe.lastError().text();
-                probe = QSqlQuery();
-                CloseDb();
-                throw Exception(QStringLiteral("EDatabaseError"),
-                                Tx(QStringLiteral("数据库文件已损坏 %1: %2")).arg(file, reason));
-            }
-            // A damaged library is opened for reading only: what can still be read stays
-            // available, and nothing is written into a file that may be beyond repair.
-            if (!probe.exec(QStringLiteral("PRAGMA quick_check")))
-                damage = probe.lastError().text();
-            while (damage.isEmpty() && probe.next())
-                if (probe.value(0).toString() != QLatin1String("ok"))
-                    damage = probe.value(0).toString();
-        }
-        if (damage.isEmpty()) {
-            // A library that cannot take the new columns (a read-only file) is named by the
-            // column check below.
-            try {
-                if (upgradeLibrarySchema(Connection1))
-                    TWriteLogs::LogMessage(
-                        QStringLiteral("TApp"), QStringLiteral("TApp"),
-                        Tx(QStringLiteral("数据库 %1 已升级到版本 %2")).arg(file).arg(kLibraryVersion),
-                        QStringLiteral("OpenDb"));
-            } catch (const Exception &e) {
-                logError(e, QStringLiteral("OpenDb"));
-            }
-            const QString missing = missingLibraryColumn(Connection1);
-            if (!missing.isEmpty()) {
-                CloseDb();
-                throw Exception(
-                    QStringLiteral("EDatabaseError"),
-                    Tx(QStringLiteral("数据库 %1 的表 %2 缺少字段 %3"))
-                        .arg(file, missing.section(u'.', 0, 0), missing.section(u'.', 1)));
-            }
-        }
-        if (!damage.isEmpty()) {
-            CloseDb();
-            connect(QStringLiteral(";QSQLITE_OPEN_READONLY"));
-            ReadOnlyReason
-                = Tx(QStringLiteral("数据库文件已损坏,只能读取,不能保存: %1 (%2)")).arg(file, damage);
-            TWriteLogs::LogMessage(QStringLiteral("TApp"), QStringLiteral("TApp"), ReadOnlyReason,
-                                   QStringLiteral("OpenDb"));
-        }
+        if (IsServerLibrary())
+            openServerLibrary();
+        else if (DbDriver == QLatin1String("QSQLITE"))
+            openSqliteLibrary();
+        else
+            throw Exception(QStringLiteral("EDatabaseError"),
+                            Tx(QStringLiteral("设置 DbDriver=%1 无效,应为 QSQLITE 或 QPSQL")).arg(DbDriver));
         Q = QSqlQuery(Connection1);
         Cmd = QSqlQuery(Connection1);
         Qgyd = QSqlQuery(Connection1);
@@ -439,6 +422,106 @@ void TApp::OpenDb()
         DbError = exceptionMessage(e);
         logError(e, QStringLiteral("OpenDb"));
         throw;
+    }
+}
+
+void TApp::openServerLibrary()
+{
+    const TLibraryLocation location = LibraryLocation();
+    if (location.Host.isEmpty() || location.Name.isEmpty())
+        throw Exception(QStringLiteral("EDatabaseError"),
+                        Tx(QStringLiteral("服务器数据库需要设置 DbHost 和 DbName")));
+    Connection1 = openServerConnection(location, m_connectionName);
+    // A new, empty database on the server becomes a library; one of an earlier version takes
+    // the new columns, as a library file does.
+    if (!hasLibraryTables(Connection1)) {
+        createLibrarySchema(Connection1);
+        TWriteLogs::LogMessage(QStringLiteral("TApp"), QStringLiteral("TApp"),
+                               Tx(QStringLiteral("已在服务器数据库 %1 中建立空的库")).arg(location.Describe()),
+                               QStringLiteral("OpenDb"));
+    } else if (upgradeLibrarySchema(Connection1)) {
+        TWriteLogs::LogMessage(
+            QStringLiteral("TApp"), QStringLiteral("TApp"),
+            Tx(QStringLiteral("数据库 %1 已升级到版本 %2")).arg(location.Describe()).arg(kLibraryVersion),
+            QStringLiteral("OpenDb"));
+    }
+    const QString missing = missingLibraryColumn(Connection1);
+    if (!missing.isEmpty()) {
+        CloseDb();
+        throw Exception(QStringLiteral("EDatabaseError"),
+                        Tx(QStringLiteral("数据库 %1 的表 %2 缺少字段 %3"))
+                            .arg(location.Describe(), missing.section(u'.', 0, 0), missing.section(u'.', 1)));
+    }
+}
+
+void TApp::openSqliteLibrary()
+{
+    const QString file = DatabaseFile();
+    if (!QFileInfo(file).isFile())
+        throw Exception(QStringLiteral("EDatabaseError"),
+                        Tx(QStringLiteral("数据库文件不存在: %1")).arg(file));
+    // Never hand a foreign file to SQLite: it could be written to and ruined.
+    if (!isSqliteFile(file))
+        throw Exception(QStringLiteral("EDatabaseError"),
+                        Tx(QStringLiteral("数据库文件不是本系统的SQLite数据库(可能是旧版Access数据库): %1"))
+                            .arg(file));
+    const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+    auto connect = [&](const QString &extra) {
+        Connection1 = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        Connection1.setDatabaseName(file);
+        Connection1.setConnectOptions(options + extra);
+        if (!Connection1.open())
+            throw Exception(QStringLiteral("EDatabaseError"),
+                            Tx(QStringLiteral("无法打开数据库 %1: %2"))
+                                .arg(file, Connection1.lastError().text()));
+    };
+    connect(QString());
+    QString damage;
+    {
+        QSqlQuery probe(Connection1);
+        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+            const QString reason = probe.lastError().text();
+            probe = QSqlQuery();
+            CloseDb();
+            throw Exception(QStringLiteral("EDatabaseError"),
+                            Tx(QStringLiteral("数据库文件已损坏 %1: %2")).arg(file, reason));
+        }
+        // A damaged library is opened for reading only: what can still be read stays
+        // available, and nothing is written into a file that may be beyond repair.
+        if (!probe.exec(QStringLiteral("PRAGMA quick_check")))
+            damage = probe.lastError().text();
+        while (damage.isEmpty() && probe.next())
+            if (probe.value(0).toString() != QLatin1String("ok"))
+                damage = probe.value(0).toString();
+    }
+    if (damage.isEmpty()) {
+        // A library that cannot take the new columns (a read-only file) is named by the
+        // column check below.
+        try {
+            if (upgradeLibrarySchema(Connection1))
+                TWriteLogs::LogMessage(
+                    QStringLiteral("TApp"), QStringLiteral("TApp"),
+                    Tx(QStringLiteral("数据库 %1 已升级到版本 %2")).arg(file).arg(kLibraryVersion),
+                    QStringLiteral("OpenDb"));
+        } catch (const Exception &e) {
+            logError(e, QStringLiteral("OpenDb"));
+        }
+        const QString missing = missingLibraryColumn(Connection1);
+        if (!missing.isEmpty()) {
+            CloseDb();
+            throw Exception(
+                QStringLiteral("EDatabaseError"),
+                Tx(QStringLiteral("数据库 %1 的表 %2 缺少字段 %3"))
+                    .arg(file, missing.section(u'.', 0, 0), missing.section(u'.', 1)));
+        }
+    }
+    if (!damage.isEmpty()) {
+        CloseDb();
+        connect(QStringLiteral(";QSQLITE_OPEN_READONLY"));
+        ReadOnlyReason
+            = Tx(QStringLiteral("数据库文件已损坏,只能读取,不能保存: %1 (%2)")).arg(file, damage);
+        TWriteLogs::LogMessage(QStringLiteral("TApp"), QStringLiteral("TApp"), ReadOnlyReason,
+                               QStringLiteral("OpenDb"));
     }
 }
 
@@ -479,6 +562,9 @@ QDate TApp::parseShortDate(const QString &text, QChar separator) const
 
 void TApp::CheckAutoBackup()
 {
+    // A server library is backed up by its server (pg_dump and the like), never file by file.
+    if (IsServerLibrary())
+        return;
     QDate last = parseShortDate(LastBackDate, DateSeparator);
     if (!last.isValid())
         last = parseShortDate(QString(LastBackDate).replace(u'-', u'/'), u'/');
@@ -494,6 +580,8 @@ void TApp::CheckAutoBackup()
 
 bool TApp::BackupDatabase()
 {
+    if (IsServerLibrary())
+        throw Exception(QStringLiteral("Exception"), ServerBackupNote());
     const QString source = DatabaseFile();
     const QString target = QFileInfo(source).absolutePath() + u'/'
                            + Now().toString(QStringLiteral("yyyyMMddHHmmss"))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app/librarylocation.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -11,6 +13,8 @@
 #include <optional>
 
 namespace qarna {
+
+class TIniFile;
 
 // A name with the library id it stands for; Id is empty for items that stand for no record.
 struct TNamedId
@@ -39,7 +43,11 @@ public:
     void CloseDb();
     bool IsConnected() const;
     void CheckAutoBackup();
+    // Copies the library file into the library folder; a server library is refused with
+    // ServerBackupNote.
     bool BackupDatabase();
+    // Why the program makes no backups of a server library, in words for the user.
+    static QString ServerBackupNote();
 
     void SaveLastBackDate(const QString &dateText);
     void SaveAutoJLong(bool value);
@@ -58,6 +66,12 @@ public:
 
     QString ConfigFile() const;
     QString DatabaseFile() const;
+    // The library this workspace uses: its SQLite file, or the server of DbDriver=QPSQL with the
+    // password given for this run.
+    TLibraryLocation LibraryLocation() const;
+    bool IsServerLibrary() const { return DbDriver == QLatin1String("QPSQL"); }
+    // The library's name for messages: its file or its server address (never a password).
+    QString LibraryName() const { return LibraryLocation().Describe(); }
 
     // Workspace paths, each ending in "/".
     QString AppPath;
@@ -81,6 +95,15 @@ public:
 
     // SysSeting
     QString DbFile;
+    // The library's engine: "QSQLITE" (the file DbFile) or "QPSQL" (a server shared by a studio).
+    QString DbDriver = QStringLiteral("QSQLITE");
+    QString DbHost;
+    int DbPort = 5432;
+    QString DbName;
+    QString DbUser;
+    // The server password the user typed at the login for this run: kept in memory only, never
+    // written to Config.inf, a log or the screen. Empty: libpq's PGPASSWORD or ~/.pgpass.
+    QString ServerPassword;
     QString AppDbPath;
     int RedoTimes = 10;
     int DefaultUnitKind = 0;
@@ -135,10 +158,13 @@ public:
     std::function<QDateTime()> Now;
 
 private:
+    void openSqliteLibrary();
+    void openServerLibrary();
     QDate parseShortDate(const QString &text, QChar separator) const;
     void buildTemplateList();
     void checkTemplateSettings();
     void replaceUnsaneSettings();
+    void readLibraryServerSettings(const TIniFile &ini);
     QString m_connectionName;
 };
 

@@ -96,6 +96,8 @@ const TableUpgrade kNewTables[] = {
 };
 
 const char *const kIndexes[] = {
+    // Counter names compare without regard to case, as they always did in the library.
+    "CREATE UNIQUE INDEX SYS_MAXID_names ON SYS_MAXID(lower(Table_Name), lower(Field_Name))",
     "CREATE INDEX texYarns_texId ON texYarns(texId)",
     "CREATE INDEX Weaves_createdate ON Weaves(createdate)",
 };
@@ -246,18 +248,17 @@ int NextId(QSqlQuery &query, const QString &table, const QString &field)
     try {
         if (own)
             execDirect(query, beginWriteStatement(isPostgres(query.driver())));
+        // A counter seen for the first time starts at 0. Two programs making it at once meet
+        // at the unique names: the second's insert waits for the first and then does nothing.
         execBound(query,
-                  QStringLiteral("update SYS_MAXID set MAXID=MAXID+1 where Table_Name=? and "
-                                 "Field_Name=?"),
+                  QStringLiteral("insert into SYS_MAXID(Table_Name,Field_Name,MAXID) values(?,?,0) "
+                                 "on conflict do nothing"),
                   {table, field});
-        if (query.numRowsAffected() == 0)
-            execBound(query,
-                      QStringLiteral("insert into SYS_MAXID(Table_Name,Field_Name,MAXID) "
-                                     "values(?,?,1)"),
-                      {table, field});
-        query.finish();
+        // The bump locks the row until the end of the transaction, so the id it returns is
+        // handed out once.
         execBound(query,
-                  QStringLiteral("select MAXID from SYS_MAXID where Table_Name=? and Field_Name=?"),
+                  QStringLiteral("update SYS_MAXID set MAXID=MAXID+1 where lower(Table_Name)=lower(?) "
+                                 "and lower(Field_Name)=lower(?) returning MAXID"),
                   {table, field});
         const int id = query.next() ? query.value(0).toInt() : -1;
         query.finish();
@@ -278,6 +279,76 @@ QStringList libraryTableNames()
     for (const TableDef &table : kTables)
         names << QString::fromLatin1(table.name);
     return names;
+}
+
+QList<TLibraryColumn> libraryTableColumns(const QString &table)
+{
+    QList<TLibraryColumn> columns;
+    for (const TableDef &def : kTables) {
+        if (table.compare(QLatin1String(def.name), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QString &part : QString::fromLatin1(def.columns).split(u',')) {
+            const QStringList words = part.simplified().split(u' ');
+            // A table constraint ("PRIMARY KEY (a, b)") is split at its comma and names no column.
+            if (words.size() < 2 || words[0] == QLatin1String("PRIMARY") || words[0].endsWith(u')'))
+                continue;
+            columns.append({words[0], words[1], part.contains(QLatin1String("AUTOINCREMENT"))});
+        }
+    }
+    return columns;
+}
+
+void continueIdsAfterHighest(QSqlDatabase &db)
+{
+    // SQLite's AUTOINCREMENT already counts on from the highest id written.
+    if (!isPostgres(db))
+        return;
+    QSqlQuery query(db);
+    for (const TableDef &def : kTables)
+        for (const TLibraryColumn &column : libraryTableColumns(QLatin1String(def.name)))
+            if (column.AutoNumber)
+                // An unquoted table name is folded to lower case by the server; the column
+                // name is taken as written, so it goes in lower case too.
+                execBound(query,
+                          QStringLiteral("select setval(pg_get_serial_sequence(?, ?), "
+                                         "coalesce(max(%1), 0) + 1, false) from %2")
+                              .arg(column.Name, QLatin1String(def.name)),
+                          {QString::fromLatin1(def.name).toLower(), column.Name.toLower()});
+}
+
+void continueIdsAfter(QSqlQuery &query, const QString &table, const QString &idColumn)
+{
+    // SQLite's AUTOINCREMENT already counts on from the highest id written.
+    if (!isPostgres(query.driver()))
+        return;
+    if (!isPlainIdentifier(table) || !isPlainIdentifier(idColumn))
+        throw Exception(QStringLiteral("EDatabaseError"), QStringLiteral("invalid name ") + table);
+    // nextval moves the counter on at least once, so setval never takes it back.
+    execBound(query,
+              QStringLiteral("select setval(pg_get_serial_sequence(?, ?), greatest(nextval("
+                             "pg_get_serial_sequence(?, ?)), (select max(%1) from %2)))")
+                  .arg(idColumn, table),
+              {table.toLower(), idColumn.toLower(), table.toLower(), idColumn.toLower()});
+    query.finish();
+}
+
+void beginReadSnapshot(QSqlDatabase &db)
+{
+    // SQLite reads one state from the first read to the end of any transaction; PostgreSQL's
+    // default isolation sees each statement's own.
+    QSqlQuery query(db);
+    execDirect(query, isPostgres(db)
+                          ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                          : QStringLiteral("BEGIN"));
+}
+
+bool hasLibraryTables(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    for (const TableDef &table : kTables)
+        if (!columnsOf(query, QString::fromLatin1(table.name)).isEmpty())
+            return true;
+    return false;
 }
 
 QString missingLibraryColumn(QSqlDatabase &db)

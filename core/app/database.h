@@ -30,6 +30,31 @@ bool isSqliteFile(const QString &path);
 
 // The tables of a library, in the order they are created.
 QStringList libraryTableNames();
+
+// One column of a library table as the library declares it: its name and its SQLite type
+// (INTEGER, TEXT, REAL, BLOB, VARCHAR(50)); AutoNumber for the ids the database hands out.
+struct TLibraryColumn
+{
+    QString Name;
+    QString Type;
+    bool AutoNumber = false;
+};
+QList<TLibraryColumn> libraryTableColumns(const QString &table);
+
+// After rows were written with ids of their own (a library copied in), the database's own id
+// counters go on after the highest id of each table.
+void continueIdsAfterHighest(QSqlDatabase &db);
+
+// After a row was written with an id of its own into a table whose ids the database hands out
+// (a fabric or weave saved again under its old id), the database's counter for the table goes
+// on after it; it never goes back.
+void continueIdsAfter(QSqlQuery &query, const QString &table, const QString &idColumn);
+
+// Starts a transaction that reads one unchanging state of the library while other programs
+// write to it.
+void beginReadSnapshot(QSqlDatabase &db);
+// True when any table of the library is there (a new database on a server has none).
+bool hasLibraryTables(QSqlDatabase &db);
 // The first column ("table.column") that a table of the library lacks, or empty when every
 // table present has all the columns the program reads.
 QString missingLibraryColumn(QSqlDatabase &db);

@@ -32,6 +32,13 @@ void writeDefaultSettings(TApp &app)
     ini.BeginUpdate();
     const QString sys = QStringLiteral("SysSeting");
     ini.WriteString(sys, QStringLiteral("DbFile"), app.DbFile);
+    // The library on a PostgreSQL server instead of the file: DbDriver=QPSQL and the server's
+    // address. The password never goes here (PGPASSWORD, ~/.pgpass or the login at start).
+    ini.WriteString(sys, QStringLiteral("DbDriver"), app.DbDriver);
+    ini.WriteString(sys, QStringLiteral("DbHost"), app.DbHost);
+    ini.WriteInteger(sys, QStringLiteral("DbPort"), app.DbPort);
+    ini.WriteString(sys, QStringLiteral("DbName"), app.DbName);
+    ini.WriteString(sys, QStringLiteral("DbUser"), app.DbUser);
     ini.WriteInteger(sys, QStringLiteral("RedoTimes"), app.RedoTimes);
     ini.WriteInteger(sys, QStringLiteral("PixelsPerInchX"), g.PixelsPerInchX);
     ini.WriteInteger(sys, QStringLiteral("PixelsPerInchY"), g.PixelsPerInchY);

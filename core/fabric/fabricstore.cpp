@@ -81,9 +81,12 @@ int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteAr
                 values.append(texId);
             }
             marks.chop(1);
+            const bool ownId = texId > 0;
             texId = insertReturningId(
                 query, QStringLiteral("insert into textitle(%1) values(%2)").arg(columns, marks),
                 values, QStringLiteral("texid"));
+            if (ownId)
+                continueIdsAfter(query, QStringLiteral("textitle"), QStringLiteral("texid"));
         }
         execBound(query, QStringLiteral("delete from texYarns where texId = ?"), {texId});
         for (int position = 0; position < kYarnCount; ++position) {

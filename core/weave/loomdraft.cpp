@@ -223,6 +223,8 @@ int SaveLoomDraft(QSqlQuery &query, TWeaveData &weave, const TWeaveData &reed,
     const int newId = insertReturningId(
         query, QStringLiteral("insert into Weaves(%1) values(%2)").arg(columns, marks), values,
         QStringLiteral("id"));
+    if (!asNew && weave.Id > 0)
+        continueIdsAfter(query, QStringLiteral("Weaves"), QStringLiteral("id"));
     weave.Id = newId;
     weave.ChangeCount = 0;
     return newId;

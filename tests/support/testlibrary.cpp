@@ -1,16 +1,84 @@
 #include "support/testlibrary.h"
 
 #include "core/app/database.h"
+#include "core/app/exception.h"
+#include "core/app/inifile.h"
+#include "core/app/librarycopy.h"
 #include "core/demo/demoworkspace.h"
 
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlDatabase>
+
 namespace qarna::test {
+
+std::string engineName(const ::testing::TestParamInfo<TLibraryEngine> &info)
+{
+    return info.param == TLibraryEngine::Postgres ? "Postgres" : "Sqlite";
+}
+
+void PrintTo(TLibraryEngine engine, std::ostream *out)
+{
+    *out << (engine == TLibraryEngine::Postgres ? "Postgres" : "Sqlite");
+}
+
+QString moveWorkspaceLibraryToServer(const QString &workspace, TTestPostgres &server)
+{
+    if (!server.IsRunning())
+        return server.Problem();
+    const QString name = server.CreateDatabase();
+    if (name.isEmpty())
+        return server.Problem();
+    TApp settings(workspace);
+    settings.LoadSettings();
+    const QString file = settings.DatabaseFile();
+    TLibraryLocation from;
+    from.File = file;
+    TLibraryLocation to;
+    to.Driver = QStringLiteral("QPSQL");
+    to.Host = server.Host();
+    to.Port = server.Port();
+    to.Name = name;
+    to.User = server.User();
+    try {
+        {
+            QSqlDatabase source = openLibraryForCopy(from, QStringLiteral("move-source"), false);
+            QSqlDatabase target = openLibraryForCopy(to, QStringLiteral("move-target"), true);
+            copyLibrary(source, target);
+            source.close();
+            target.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("move-source"));
+        QSqlDatabase::removeDatabase(QStringLiteral("move-target"));
+    } catch (const std::exception &e) {
+        QSqlDatabase::removeDatabase(QStringLiteral("move-source"));
+        QSqlDatabase::removeDatabase(QStringLiteral("move-target"));
+        return exceptionMessage(e);
+    }
+    TIniFile ini(settings.ConfigFile());
+    ini.WriteString(QStringLiteral("SysSeting"), QStringLiteral("DbDriver"), QStringLiteral("QPSQL"));
+    ini.WriteString(QStringLiteral("SysSeting"), QStringLiteral("DbHost"), to.Host);
+    ini.WriteInteger(QStringLiteral("SysSeting"), QStringLiteral("DbPort"), to.Port);
+    ini.WriteString(QStringLiteral("SysSeting"), QStringLiteral("DbName"), to.Name);
+    ini.WriteString(QStringLiteral("SysSeting"), QStringLiteral("DbUser"), to.User);
+    if (!QFile::remove(file))
+        return QStringLiteral("cannot remove ") + file;
+    return {};
+}
 
 void LibraryTest::SetUp()
 {
     initWorkspace(ws.path());
+    if (engine() == TLibraryEngine::Postgres) {
+        server = std::make_unique<TTestPostgres>();
+        const QString problem = moveWorkspaceLibraryToServer(ws.path(), *server);
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    }
     app = std::make_unique<TApp>(ws.path());
     app->DataModuleCreate();
     ASSERT_TRUE(app->IsConnected()) << app->DbError.toStdString();
+    ASSERT_EQ(app->IsServerLibrary(), engine() == TLibraryEngine::Postgres);
 }
 
 int LibraryTest::countOf(const QString &sql)
@@ -19,6 +87,33 @@ int LibraryTest::countOf(const QString &sql)
     const int n = app->Q.next() ? app->Q.value(0).toInt() : -1;
     app->Q.finish();
     return n;
+}
+
+void LibraryTest::changeSchema(const QString &sql)
+{
+    QSqlQuery query(app->Connection1);
+    ASSERT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
+}
+
+void LibraryTest::refuseInsertsInto(const QString &table)
+{
+    if (engine() == TLibraryEngine::Postgres) {
+        changeSchema(QStringLiteral("create function refuse() returns trigger language plpgsql as "
+                                    "$$ begin raise exception 'refused'; end $$"));
+        changeSchema(QStringLiteral("create trigger refuse before insert on %1 for each row "
+                                    "execute function refuse()").arg(table));
+    } else {
+        changeSchema(QStringLiteral("create trigger refuse before insert on %1 "
+                                    "begin select raise(abort, 'refused'); end").arg(table));
+    }
+}
+
+void LibraryTest::stopRefusingInserts(const QString &table)
+{
+    if (engine() == TLibraryEngine::Postgres)
+        changeSchema(QStringLiteral("drop trigger refuse on %1").arg(table));
+    else
+        changeSchema(QStringLiteral("drop trigger refuse"));
 }
 
 } // namespace qarna::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/app.h"
+#include "support/testpostgres.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +10,51 @@
 
 namespace qarna::test {
 
-// A test on a new demo workspace with its data module connected to the library.
+// The engines a library runs on: the workspace's SQLite file, or a PostgreSQL server.
+enum class TLibraryEngine { Sqlite, Postgres };
+
+std::string engineName(const ::testing::TestParamInfo<TLibraryEngine> &info);
+// How the engine is named in a test's description.
+void PrintTo(TLibraryEngine engine, std::ostream *out);
+
+// Points a demo workspace at a new database on the server, holding a copy of the workspace's
+// demo library; the workspace's own library file is removed, so nothing can quietly use it.
+// Gives the reason on failure.
+QString moveWorkspaceLibraryToServer(const QString &workspace, TTestPostgres &server);
+
+// A test on a new demo workspace with its data module connected to the library. On the
+// PostgreSQL engine the demo library lives on a server of the test's own.
 class LibraryTest : public ::testing::Test
 {
 protected:
     void SetUp() override;
+    virtual TLibraryEngine engine() const { return TLibraryEngine::Sqlite; }
     // The integer the one-row query gives, read on the shared query.
     int countOf(const QString &sql);
+    // A change of the library's tables (drop table, say), which a server runs unprepared.
+    void changeSchema(const QString &sql);
+    // From now on every insert into the table fails, as a full disk or a refusing server
+    // would make it.
+    void refuseInsertsInto(const QString &table);
+    void stopRefusingInserts(const QString &table);
 
     TempWorkspace ws;
+    std::unique_ptr<TTestPostgres> server;
     std::unique_ptr<TApp> app;
 };
 
+// The same library tests on both engines: derive from this, write TEST_P, and add
+// QARNA_ON_BOTH_ENGINES(Fixture) once in the file.
+class EngineLibraryTest : public LibraryTest, public ::testing::WithParamInterface<TLibraryEngine>
+{
+protected:
+    TLibraryEngine engine() const override { return GetParam(); }
+};
+
 } // namespace qarna::test
+
+#define QARNA_ON_BOTH_ENGINES(Fixture)                                                             \
+    INSTANTIATE_TEST_SUITE_P(Engines, Fixture,                                                     \
+                             ::testing::Values(::qarna::test::TLibraryEngine::Sqlite,              \
+                                               ::qarna::test::TLibraryEngine::Postgres),           \
+                             ::qarna::test::engineName)

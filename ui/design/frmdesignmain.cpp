@@ -140,7 +140,7 @@ void TFrmDeSignMain::FormCreate()
     }
     auto *library = new QLabel(this);
     library->setText(App && App->IsConnected()
-                         ? Tx(QStringLiteral("数据库: %1")).arg(App->DatabaseFile())
+                         ? Tx(QStringLiteral("数据库: %1")).arg(App->LibraryName())
                          : QStringLiteral("数据库未连接"));
     m_statusBar1->addPermanentWidget(library);
 }

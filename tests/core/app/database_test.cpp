@@ -12,7 +12,7 @@ using namespace qarna::test;
 
 namespace {
 
-class Library : public LibraryTest
+class Library : public EngineLibraryTest
 {
 protected:
     int maxIdRows() { return countOf(QStringLiteral("select count(*) from SYS_MAXID")); }
@@ -20,7 +20,7 @@ protected:
 
 } // namespace
 
-TEST_F(Library, NextIdCountsFromOnePerTableAndField)
+TEST_P(Library, NextIdCountsFromOnePerTableAndField)
 {
     execBound(app->Cmd, QStringLiteral("delete from SYS_MAXID"));
     EXPECT_EQ(NextId(app->Q, QStringLiteral("WeaveData"), QStringLiteral("WeaveId")), 1);
@@ -33,7 +33,7 @@ TEST_F(Library, NextIdCountsFromOnePerTableAndField)
     EXPECT_EQ(maxIdRows(), 3);
 }
 
-TEST_F(Library, NextIdRefusesNamesThatAreNotPlainIdentifiers)
+TEST_P(Library, NextIdRefusesNamesThatAreNotPlainIdentifiers)
 {
     execBound(app->Cmd, QStringLiteral("delete from SYS_MAXID"));
     const QString bad[] = {QStringLiteral("Weave'Data"), QStringLiteral("a b"), QString(),
@@ -45,14 +45,14 @@ TEST_F(Library, NextIdRefusesNamesThatAreNotPlainIdentifiers)
     EXPECT_EQ(maxIdRows(), 0);
 }
 
-TEST_F(Library, NextIdOnAClosedLibraryFails)
+TEST_P(Library, NextIdOnAClosedLibraryFails)
 {
     app->CloseDb();
     QSqlQuery detached;
     EXPECT_EQ(NextId(detached, QStringLiteral("WeaveData"), QStringLiteral("WeaveId")), -1);
 }
 
-TEST_F(Library, SchemaHasEveryTableAndField)
+TEST_P(Library, SchemaHasEveryTableAndField)
 {
     // The tables of the library and the fields the system reads and writes. Names compare
     // without regard to case, as the library always did.
@@ -76,17 +76,17 @@ TEST_F(Library, SchemaHasEveryTableAndField)
         {"Fabric", {"id", "TrueFilePath", "Showfilepath"}},
         {"ModelEx", {"id", "ModelName", "CreateDate", "AvgDegree"}},
     };
-    const QStringList tables = app->Connection1.tables();
     for (const auto &[table, fields] : schema) {
-        const QString name = QString::fromLatin1(table);
-        ASSERT_TRUE(tables.contains(name, Qt::CaseInsensitive)) << table;
-        const QSqlRecord record = app->Connection1.record(name);
+        // The columns as a statement sees them (a server folds unquoted names to lower case).
+        ASSERT_NO_THROW(execBound(app->Q, QStringLiteral("select * from %1 where 1 = 0").arg(QLatin1String(table))))
+            << table;
+        const QSqlRecord record = app->Q.record();
         for (const char *field : fields)
             EXPECT_GE(record.indexOf(QString::fromLatin1(field)), 0) << table << "." << field;
     }
 }
 
-TEST_F(Library, TransactionRollsBackWhenTheWorkThrows)
+TEST_P(Library, TransactionRollsBackWhenTheWorkThrows)
 {
     EXPECT_THROW(inTransaction(
                      app->Connection1,
@@ -101,3 +101,5 @@ TEST_F(Library, TransactionRollsBackWhenTheWorkThrows)
     ASSERT_TRUE(app->Q.next());
     EXPECT_EQ(app->Q.value(0).toInt(), 0);
 }
+
+QARNA_ON_BOTH_ENGINES(Library);

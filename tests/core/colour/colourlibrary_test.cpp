@@ -9,13 +9,13 @@ using namespace qarna::test;
 
 namespace {
 
-class ColourLibrary : public LibraryTest
+class ColourLibrary : public EngineLibraryTest
 {
 };
 
 } // namespace
 
-TEST_F(ColourLibrary, DemoSetSearchAndNearest)
+TEST_P(ColourLibrary, DemoSetSearchAndNearest)
 {
     const QList<TLibraryColour> all = ListColours(app->Q);
     ASSERT_GE(all.size(), 20);
@@ -35,7 +35,7 @@ TEST_F(ColourLibrary, DemoSetSearchAndNearest)
 }
 
 // A mill's own standards in and out, and a bad file that adds nothing.
-TEST_F(ColourLibrary, CsvRoundTripAndRefusedRows)
+TEST_P(ColourLibrary, CsvRoundTripAndRefusedRows)
 {
     const int before = ListColours(app->Q).size();
     const QByteArray csv = QStringLiteral(
@@ -89,3 +89,5 @@ TEST(ColourCodes, TextileSuffixesAreHandedShort)
     EXPECT_EQ(HandedColourCode(QStringLiteral("QN-1001")), QStringLiteral("QN-1001"));
     EXPECT_EQ(HandedColourCode(QStringLiteral("TCX-12")), QStringLiteral("TCX-12"));
 }
+
+QARNA_ON_BOTH_ENGINES(ColourLibrary);

@@ -180,7 +180,7 @@ TEST(FabricFile, TheFilesOwnReedSpacesItsTrueSizeAndMustBeARealReed)
 
 namespace {
 
-class FabricImport : public LibraryTest
+class FabricImport : public EngineLibraryTest
 {
 protected:
     // Row counts of every table an import writes, and the id counters.
@@ -196,7 +196,7 @@ protected:
 
 } // namespace
 
-TEST_F(FabricImport, RefusedImportLeavesTheLibraryAsItWas)
+TEST_P(FabricImport, RefusedImportLeavesTheLibraryAsItWas)
 {
     const QList<int> before = rows();
     const std::function<void(TFabricDocument &)> refused[] = {
@@ -213,16 +213,16 @@ TEST_F(FabricImport, RefusedImportLeavesTheLibraryAsItWas)
         EXPECT_EQ(rows(), before);
     }
     // A write refused at the very end takes every row before it back.
-    execBound(app->Cmd,
-              QStringLiteral("create trigger refuse before insert on texYarns "
-                             "begin select raise(abort, 'refused'); end"));
+    refuseInsertsInto(QStringLiteral("texYarns"));
     TFabricDocument good = sampleDocument();
     good.Record.LayerKind = 0;
     EXPECT_THROW(ImportFabricDocument(app->Connection1, app->Q, good), std::exception);
     EXPECT_EQ(rows(), before);
-    execBound(app->Cmd, QStringLiteral("drop trigger refuse"));
+    stopRefusingInserts(QStringLiteral("texYarns"));
     EXPECT_GT(ImportFabricDocument(app->Connection1, app->Q, good), 0);
     const QList<int> after = rows();
     EXPECT_EQ(after[3], before[3] + 1);
     EXPECT_EQ(after[2], before[2] + 1);
 }
+
+QARNA_ON_BOTH_ENGINES(FabricImport);

@@ -11,7 +11,7 @@ using namespace qarna::test;
 
 namespace {
 
-class FabricFinders : public LibraryTest
+class FabricFinders : public EngineLibraryTest
 {
 protected:
     QStringList names(const QList<TChapterFabric> &fabrics)
@@ -39,7 +39,7 @@ protected:
 
 } // namespace
 
-TEST_F(FabricFinders, ChapterOrders)
+TEST_P(FabricFinders, ChapterOrders)
 {
     // Names against ids: the number orders follow the names, the others the ids.
     ASSERT_TRUE(app->Q.exec(QStringLiteral("update textitle set texname = 'SX-2100' where texid = 7")));
@@ -63,7 +63,7 @@ TEST_F(FabricFinders, ChapterOrders)
     EXPECT_TRUE(LoadSamplePicture(app->Q, 999).isEmpty());
 }
 
-TEST_F(FabricFinders, DeleteTakesTheYarnsAndProcessDataAlongButNotTheWeave)
+TEST_P(FabricFinders, DeleteTakesTheYarnsAndProcessDataAlongButNotTheWeave)
 {
     ASSERT_TRUE(app->Q.exec(QStringLiteral("insert into texYarns (texId, YarnNo, YarnId) values (3, '0', 1)")));
     const int technic = countOf(QStringLiteral("select TechnicId from textitle where texid = 3"));
@@ -77,7 +77,7 @@ TEST_F(FabricFinders, DeleteTakesTheYarnsAndProcessDataAlongButNotTheWeave)
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from textitle")), 8);
 }
 
-TEST_F(FabricFinders, RenameRefusesAnEmptyNumber)
+TEST_P(FabricFinders, RenameRefusesAnEmptyNumber)
 {
     RenameFabric(app->Q, 2, QStringLiteral("新编号 O'Neil"));
     EXPECT_EQ(FindFabrics(app->Q, QStringLiteral("O'Neil")).value(0).TexId, 2);
@@ -85,7 +85,7 @@ TEST_F(FabricFinders, RenameRefusesAnEmptyNumber)
     EXPECT_EQ(FindFabrics(app->Q, QStringLiteral("O'Neil")).size(), 1);
 }
 
-TEST_F(FabricFinders, FindByPartOfTheNumber)
+TEST_P(FabricFinders, FindByPartOfTheNumber)
 {
     const QList<TFoundFabric> all = FindFabrics(app->Q, QString());
     ASSERT_EQ(all.size(), 9);
@@ -95,7 +95,7 @@ TEST_F(FabricFinders, FindByPartOfTheNumber)
     EXPECT_TRUE(FindFabrics(app->Q, QStringLiteral("' or 1=1 --")).isEmpty());
 }
 
-TEST_F(FabricFinders, TechnicQueryFiltersAndDateRange)
+TEST_P(FabricFinders, TechnicQueryFiltersAndDateRange)
 {
     // Every demo fabric has process data of the last weeks, newest fabric first.
     EXPECT_EQ(ids(QueryTechnic(app->Q, lastNinetyDays())), (QList<int> {9, 8, 7, 6, 5, 4, 3, 2, 1}));
@@ -144,3 +144,5 @@ TEST_F(FabricFinders, TechnicQueryFiltersAndDateRange)
     EXPECT_EQ(row.FinishedDensities, QStringLiteral("122*102"));
     EXPECT_EQ(row.Product, QStringLiteral("色织衬衫布"));
 }
+
+QARNA_ON_BOTH_ENGINES(FabricFinders);

@@ -25,7 +25,7 @@ TEST(FabricPrint, AreaOnThePaperAndWhetherItFits)
     EXPECT_FALSE(PrintAreaProblem(s, {210, 297}).isEmpty());
 }
 
-class FabricPrintLibrary : public LibraryTest
+class FabricPrintLibrary : public EngineLibraryTest
 {
 protected:
     // The demo's 16A16B check at 320 threads per 10 cm: one repeat of 32 ends is 1 cm of cloth.
@@ -57,7 +57,7 @@ int columnPeriod(const QImage &picture, int limit)
 } // namespace
 
 // At 254 dpi one cm is 100 printer pixels: the repeat is 100 pixels at 100:100, 50 at 100:200.
-TEST_F(FabricPrintLibrary, ClothAtItsRealSizeAndScale)
+TEST_P(FabricPrintLibrary, ClothAtItsRealSizeAndScale)
 {
     TFabricDesign design;
     load(design);
@@ -78,7 +78,7 @@ TEST_F(FabricPrintLibrary, ClothAtItsRealSizeAndScale)
 }
 
 // A 10 cm wide print area 2 cm from the left measures 10 cm on the page, within a pixel.
-TEST_F(FabricPrintLibrary, PlacedOnThePageByTheSettings)
+TEST_P(FabricPrintLibrary, PlacedOnThePageByTheSettings)
 {
     TFabricDesign design;
     load(design);
@@ -106,7 +106,7 @@ TEST_F(FabricPrintLibrary, PlacedOnThePageByTheSettings)
 
 // One printed repeat is 1 cm at 100:100; printing leaves what the window shows from the view
 // (the back side's repeat, single repeat) as it was.
-TEST_F(FabricPrintLibrary, RepeatAtRealSizeLeavesTheViewAsShown)
+TEST_P(FabricPrintLibrary, RepeatAtRealSizeLeavesTheViewAsShown)
 {
     TFabricDesign design;
     load(design);
@@ -124,3 +124,5 @@ TEST_F(FabricPrintLibrary, RepeatAtRealSizeLeavesTheViewAsShown)
     EXPECT_TRUE(design.View.SingleRepeat);
     EXPECT_EQ(design.View.RepeatImage, backRepeat);
 }
+
+QARNA_ON_BOTH_ENGINES(FabricPrintLibrary);

@@ -83,7 +83,7 @@ TEST(TBasicTex, AssignKeepsTheSecondWeaveAndCounts)
 
 namespace {
 
-class FabricLibrary : public LibraryTest
+class FabricLibrary : public EngineLibraryTest
 {
 };
 
@@ -110,7 +110,7 @@ TBasicTex sampleFabric()
 
 } // namespace
 
-TEST_F(FabricLibrary, SavedFabricReadsBackAndUpdatesInPlace)
+TEST_P(FabricLibrary, SavedFabricReadsBackAndUpdatesInPlace)
 {
     TBasicTex tex = sampleFabric();
     TTexYarns yarns;
@@ -145,7 +145,7 @@ TEST_F(FabricLibrary, SavedFabricReadsBackAndUpdatesInPlace)
 
 // Two copies of one fabric read at the same time: the second save notices the first instead of
 // overwriting it, and writes only when told to overwrite.
-TEST_F(FabricLibrary, ASaveOverARowSavedElsewhereIsRefusedUnlessOverwriting)
+TEST_P(FabricLibrary, ASaveOverARowSavedElsewhereIsRefusedUnlessOverwriting)
 {
     TBasicTex tex = sampleFabric();
     TTexYarns yarns;
@@ -180,7 +180,7 @@ TEST_F(FabricLibrary, ASaveOverARowSavedElsewhereIsRefusedUnlessOverwriting)
     EXPECT_THROW(SaveFabric(app->Connection1, mine, yarns, {}), TChangedElsewhere);
 }
 
-TEST_F(FabricLibrary, FailedSaveWritesNothing)
+TEST_P(FabricLibrary, FailedSaveWritesNothing)
 {
     const auto fabrics = [&] {
         execBound(app->Q, QStringLiteral("select count(*) from textitle"));
@@ -192,13 +192,13 @@ TEST_F(FabricLibrary, FailedSaveWritesNothing)
     TBasicTex tex = sampleFabric();
     TTexYarns yarns;
     yarns.SetYarn(1, 2);
-    execBound(app->Cmd, QStringLiteral("drop table texYarns"));
+    changeSchema(QStringLiteral("drop table texYarns"));
     EXPECT_THROW(SaveFabric(app->Connection1, tex, yarns, {}), std::exception);
     EXPECT_EQ(fabrics(), before);
     EXPECT_EQ(tex.TexId, -1);
 }
 
-TEST_F(FabricLibrary, YarnDataSavesInsertsAndUpdatesKeepingState)
+TEST_P(FabricLibrary, YarnDataSavesInsertsAndUpdatesKeepingState)
 {
     TYarnData yarn;
     EXPECT_FALSE(yarn.Load(app->Q, -1));
@@ -228,16 +228,18 @@ TEST_F(FabricLibrary, YarnDataSavesInsertsAndUpdatesKeepingState)
     EXPECT_EQ(TTexYarns::GetYarnName(999, app->Q), QString());
 }
 
-TEST_F(FabricLibrary, YarnDataFailuresReportAndReturnTheirCodes)
+TEST_P(FabricLibrary, YarnDataFailuresReportAndReturnTheirCodes)
 {
     QStringList messages;
     TYarnData yarn;
     yarn.Reporter = [&](const QString &m) { messages << m; };
     yarn.YarnId = 4;
-    execBound(app->Cmd, QStringLiteral("drop table YarnData"));
+    changeSchema(QStringLiteral("drop table YarnData"));
     EXPECT_EQ(yarn.Save2Db(app->Q), -1);
     EXPECT_EQ(messages, QStringList {QStringLiteral("保存记录出错")});
-    execBound(app->Cmd, QStringLiteral("drop table SYS_MAXID"));
+    changeSchema(QStringLiteral("drop table SYS_MAXID"));
     EXPECT_EQ(yarn.SaveAsNew(app->Q), 0); // no id, no message
     EXPECT_EQ(messages.size(), 1);
 }
+
+QARNA_ON_BOTH_ENGINES(FabricLibrary);

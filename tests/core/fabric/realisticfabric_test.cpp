@@ -212,7 +212,7 @@ TEST(RealisticFabric, RefusesWhatCannotBeDrawnAndTilesWithoutSeams)
 
 namespace {
 
-class FlatPicture : public qarna::test::LibraryTest
+class FlatPicture : public qarna::test::EngineLibraryTest
 {
 };
 
@@ -220,7 +220,7 @@ class FlatPicture : public qarna::test::LibraryTest
 
 // The flat simulation stays exactly as it was beside the realistic one: every demo fabric's
 // picture hashes as recorded.
-TEST_F(FlatPicture, EveryDemoFabricIsUnchanged)
+TEST_P(FlatPicture, EveryDemoFabricIsUnchanged)
 {
     const QString recorded = QStringLiteral(QARNA_TEST_DATA "/fabric/flat_pictures.sha1");
     QStringList lines;
@@ -253,3 +253,5 @@ TEST_F(FlatPicture, EveryDemoFabricIsUnchanged)
     const QStringList expected = QString::fromLatin1(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines, expected);
 }
+
+QARNA_ON_BOTH_ENGINES(FlatPicture);

@@ -103,12 +103,12 @@ TEST(Technic, CountsInTexAndRefusedInputs)
     }
 }
 
-class TechnicLibrary : public LibraryTest
+class TechnicLibrary : public EngineLibraryTest
 {
 };
 
 // The order data is stored, linked to its fabric, and read back as it was written.
-TEST_F(TechnicLibrary, OrderDataRoundTrips)
+TEST_P(TechnicLibrary, OrderDataRoundTrips)
 {
     TwillCheck check;
     TTechnicRecord &order = check.order;
@@ -142,7 +142,7 @@ TEST_F(TechnicLibrary, OrderDataRoundTrips)
 
 // A copy of the fabric that does not know its order data (an undo step of before the sheet was
 // saved) keeps the library's link when it is saved over the fabric.
-TEST_F(TechnicLibrary, SavingTheFabricKeepsTheLinkToItsOrderData)
+TEST_P(TechnicLibrary, SavingTheFabricKeepsTheLinkToItsOrderData)
 {
     TBasicTex tex;
     ASSERT_TRUE(tex.LoadFromDb(3, app->Q));
@@ -154,3 +154,5 @@ TEST_F(TechnicLibrary, SavingTheFabricKeepsTheLinkToItsOrderData)
     EXPECT_EQ(tex.TechnicId, technic);
     EXPECT_EQ(countOf(QStringLiteral("select TechnicId from textitle where texid = 3")), technic);
 }
+
+QARNA_ON_BOTH_ENGINES(TechnicLibrary);

@@ -108,13 +108,13 @@ TEST(YarnEditing, ThreadAxisFollowsTheWidths)
         EXPECT_EQ(wide.PickAt(y), pick) << y;
 }
 
-class YarnEditingLibrary : public LibraryTest
+class YarnEditingLibrary : public EngineLibraryTest
 {
 };
 
 // Four ends of a 2/2 twill follow four inserted ends; the drafting and lifting plan derived
 // afterwards weave exactly the changed weave again.
-TEST_F(YarnEditingLibrary, FollowWeaveInsertKeepsTheLoomDraftConsistent)
+TEST_P(YarnEditingLibrary, FollowWeaveInsertKeepsTheLoomDraftConsistent)
 {
     const int twill = countOf(QStringLiteral(
         "select WeaveId from WeaveData where WeaveCaption = '2/2斜纹' and WeaveKind = 1"));
@@ -157,3 +157,5 @@ TEST_F(YarnEditingLibrary, FollowWeaveInsertKeepsTheLoomDraftConsistent)
         for (int y = 0; y < 8; ++y)
             EXPECT_EQ(derived.Cell(x, y), weave.Cell(x, y)) << x << "," << y;
 }
+
+QARNA_ON_BOTH_ENGINES(YarnEditingLibrary);

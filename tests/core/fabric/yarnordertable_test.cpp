@@ -191,11 +191,11 @@ TEST(YarnOrderTable, ThreadsPerYarnCountRepeats)
 
 // Every arrangement of the demo library, the layer texts included, opens as rows and writes back
 // to the same threads.
-class YarnOrderTableLibrary : public LibraryTest
+class YarnOrderTableLibrary : public EngineLibraryTest
 {
 };
 
-TEST_F(YarnOrderTableLibrary, DemoArrangementsRoundTrip)
+TEST_P(YarnOrderTableLibrary, DemoArrangementsRoundTrip)
 {
     QSqlQuery &query = app->Q;
     ASSERT_TRUE(query.exec(QStringLiteral(
@@ -217,3 +217,5 @@ TEST_F(YarnOrderTableLibrary, DemoArrangementsRoundTrip)
     }
     EXPECT_GE(texts, 14);
 }
+
+QARNA_ON_BOTH_ENGINES(YarnOrderTableLibrary);

@@ -293,9 +293,9 @@ TEST(LoomDraft, ExpandList)
     EXPECT_EQ(shown, QStringList {QStringLiteral("排列顺序有错请检查！")});
 }
 
-TEST(LoomDraft, LoadLoomDraftRules)
+TEST_P(WeaveStore, LoadLoomDraftRules)
 {
-    MemoryLibrary lib;
+    MemoryLibrary lib(GetParam());
     insertWeavesRow(*lib.query, 1, QStringLiteral("MAKE"), kTwill);
     insertWeavesRow(*lib.query, 2, kTwill, QString());
     insertWeavesRow(*lib.query, 3, QStringLiteral(" MAKE "), QString());
@@ -336,11 +336,11 @@ TEST(LoomDraft, LoadLoomDraftRules)
     EXPECT_EQ(text(h.WenBan), kTwill);
 }
 
-TEST(LoomDraft, RowsBeyondTheCapacityAreRefused)
+TEST_P(WeaveStore, LoomDraftRowsBeyondTheCapacityAreRefused)
 {
     TempWorkspace ws;
     TWriteLogs::SetRootPath(ws.path());
-    MemoryLibrary lib;
+    MemoryLibrary lib(GetParam());
     insertWeavesRow(*lib.query, 1, kTwill, kTwill, 4, 4, 300, 4);
     insertWeavesRow(*lib.query, 2, kTwill, kTwill, 4, -1, 4, 4);
     TWeaveDatas d;
@@ -354,7 +354,7 @@ TEST(LoomDraft, RowsBeyondTheCapacityAreRefused)
                     .contains(QStringLiteral("LoadZuzhiFromDb")));
 }
 
-TEST(LoomDraft, LiftingPlanOfOtherPickCountIsStoredOverTheWeavesPicks)
+TEST_P(WeaveStore, LoomDraftLiftingPlanOfOtherPickCountIsStoredOverTheWeavesPicks)
 {
     // A digital lifting plan can leave the plan with more or fewer picks than the weave; the
     // loader reads it back over the weave's picks.
@@ -365,7 +365,7 @@ TEST(LoomDraft, LiftingPlanOfOtherPickCountIsStoredOverTheWeavesPicks)
     };
     const Case cases[] = {{6, "1100011000111001"}, {2, "1100010000001000"}};
     for (const Case &c : cases) {
-        MemoryLibrary lib;
+        MemoryLibrary lib(GetParam());
         TWeaveDatas d;
         d.Weave = matrix(4, 4, kTwill);
         d.ChuanZong = drafting(4, 4);
@@ -385,9 +385,9 @@ TEST(LoomDraft, LiftingPlanOfOtherPickCountIsStoredOverTheWeavesPicks)
     }
 }
 
-TEST(LoomDraft, SaveLoomDraftReadsBackUnchanged)
+TEST_P(WeaveStore, SaveLoomDraftReadsBackUnchanged)
 {
-    MemoryLibrary lib;
+    MemoryLibrary lib(GetParam());
     TWeaveDatas d;
     d.Weave = matrix(6, 4, QStringLiteral("110001100011100100110110"));
     d.Weave.WeaveCaption = QStringLiteral("人字 'x'");
@@ -432,6 +432,9 @@ TEST(LoomDraft, SaveLoomDraftReadsBackUnchanged)
     EXPECT_GT(SaveLoomDraft(*lib.query, d.Weave, d.ChuanKou, d.ChuanZong, d.WenBan, true), id);
     d.Weave.Id = 279;
     EXPECT_EQ(SaveLoomDraft(*lib.query, d.Weave, d.ChuanKou, d.ChuanZong, d.WenBan, false), 279);
+    // New weaves go on after the one written under its old id, never into it.
+    TWeaveDatas copy = d;
+    EXPECT_GT(SaveLoomDraft(*lib.query, copy.Weave, copy.ChuanKou, copy.ChuanZong, copy.WenBan, true), 279);
     TWeaveDatas c;
     ASSERT_TRUE(LoadLoomDraft(279, *lib.query, c.Weave, c.ChuanKou, c.ChuanZong, c.WenBan));
     same(c);
@@ -467,3 +470,5 @@ TEST(LoomDraft, ReedsCarryAtMostNineEndsADent)
     EXPECT_EQ(LargestDent(reed), 10);
     EXPECT_THROW(CheckDents(reed), Exception);
 }
+
+QARNA_ON_BOTH_ENGINES(WeaveStore);

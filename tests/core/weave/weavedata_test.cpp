@@ -190,9 +190,9 @@ TEST(WeaveData, SetLiftRowGrowsThePlan)
     EXPECT_EQ(lift.WeaveY, 6);
 }
 
-TEST(WeaveData, SaveAsNewAndLoadFromWeaveData)
+TEST_P(WeaveStore, WeaveDataSaveAsNewAndLoadBack)
 {
-    MemoryLibrary lib;
+    MemoryLibrary lib(GetParam());
     TWeaveData w = matrix(2, 2, QStringLiteral("1001"));
     w.WeaveCaption = QStringLiteral("平纹 'a'");
     w.WeaveKind = 1;
@@ -213,9 +213,9 @@ TEST(WeaveData, SaveAsNewAndLoadFromWeaveData)
     EXPECT_EQ(text(back), QStringLiteral("1001"));
 }
 
-TEST(WeaveData, StoredSizeBeyondCapacityIsRefused)
+TEST_P(WeaveStore, WeaveDataStoredSizeBeyondCapacityIsRefused)
 {
-    MemoryLibrary lib;
+    MemoryLibrary lib(GetParam());
     execBound(*lib.query,
               QStringLiteral("insert into WeaveData(WeaveId,WeaveX,WeaveY,WeaveString) values(5,"
                              "100000,2,'11')"));
@@ -225,10 +225,10 @@ TEST(WeaveData, StoredSizeBeyondCapacityIsRefused)
     EXPECT_EQ(w.WeaveX, 4);
 }
 
-TEST(WeaveData, FailedInsertIsReported)
+TEST_P(WeaveStore, WeaveDataFailedInsertIsReported)
 {
-    MemoryLibrary lib;
-    execBound(*lib.query, QStringLiteral("drop table WeaveData"));
+    MemoryLibrary lib(GetParam());
+    lib.changeSchema(QStringLiteral("drop table WeaveData"));
     QString message;
     TWeaveData w;
     EXPECT_EQ(w.SaveAsNew(*lib.query, [&](const QString &m) { message = m; }), -1);

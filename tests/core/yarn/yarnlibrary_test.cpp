@@ -23,7 +23,7 @@ using namespace qarna::test;
 
 namespace {
 
-class YarnLibrary : public LibraryTest
+class YarnLibrary : public EngineLibraryTest
 {
 protected:
     int weaveRows() { return countOf(QStringLiteral("select count(*) from WeaveData")); }
@@ -45,7 +45,7 @@ TYarnImage sampleYarn()
 
 } // namespace
 
-TEST_F(YarnLibrary, ImageWithWideIndicesLoadsBackUnchanged)
+TEST_P(YarnLibrary, ImageWithWideIndicesLoadsBackUnchanged)
 {
     TYarnImage yarn = sampleYarn();
     QStringList messages;
@@ -77,7 +77,7 @@ TEST_F(YarnLibrary, ImageWithWideIndicesLoadsBackUnchanged)
     app->Q.finish();
 }
 
-TEST_F(YarnLibrary, SavingTwiceLeavesTwoImagesAndPointsAtTheNewer)
+TEST_P(YarnLibrary, SavingTwiceLeavesTwoImagesAndPointsAtTheNewer)
 {
     TYarnImage yarn = sampleYarn();
     const int rowsBefore = weaveRows();
@@ -100,7 +100,7 @@ TEST_F(YarnLibrary, SavingTwiceLeavesTwoImagesAndPointsAtTheNewer)
     EXPECT_GT(other, id);
 }
 
-TEST_F(YarnLibrary, MissingOrBrokenYarnsDoNotLoad)
+TEST_P(YarnLibrary, MissingOrBrokenYarnsDoNotLoad)
 {
     TYarnImage yarn;
     EXPECT_FALSE(yarn.LoadYarn(app->Q, 99999));
@@ -115,7 +115,7 @@ TEST_F(YarnLibrary, MissingOrBrokenYarnsDoNotLoad)
     EXPECT_FALSE(TYarnLibraryImages::Instance().LoadYarnImages(app->Q, 99999).has_value());
 }
 
-TEST_F(YarnLibrary, PicturesStandForTheEndAndLieForThePick)
+TEST_P(YarnLibrary, PicturesStandForTheEndAndLieForThePick)
 {
     TYarnImage yarn = sampleYarn();
     const int id = yarn.SaveYarn(app->Q, QStringLiteral("纱"), true);
@@ -149,7 +149,7 @@ TEST_F(YarnLibrary, PicturesStandForTheEndAndLieForThePick)
     strip.DrawCell(600, 0, Qt::magenta); // outside: ignored
 }
 
-TEST_F(YarnLibrary, FancyYarnChangesTheFabricExactlyWhereItLies)
+TEST_P(YarnLibrary, FancyYarnChangesTheFabricExactlyWhereItLies)
 {
     TYarnImage yarn = DemoShadedYarn();
     const int rows = yarn.Rows();
@@ -194,7 +194,7 @@ TEST_F(YarnLibrary, FancyYarnChangesTheFabricExactlyWhereItLies)
     EXPECT_GT(whereB, 0);
 }
 
-TEST_F(YarnLibrary, DemoFabricCarriesTheDemoYarns)
+TEST_P(YarnLibrary, DemoFabricCarriesTheDemoYarns)
 {
     execBound(app->Q,
               QStringLiteral("select t.texid, count(y.YarnId) from textitle t join texYarns y on "
@@ -218,3 +218,5 @@ TEST_F(YarnLibrary, DemoFabricCarriesTheDemoYarns)
     EXPECT_EQ(design.View.YarnWidth[2], DemoShadedYarn().Rows());
     EXPECT_FALSE(design.Render({}).isNull());
 }
+
+QARNA_ON_BOTH_ENGINES(YarnLibrary);
