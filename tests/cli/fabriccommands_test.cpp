@@ -2,6 +2,7 @@
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/app/inifile.h"
+#include "support/testlibrary.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,20 @@ using namespace qarna::test;
 
 namespace {
 
-class CliFabric : public ::testing::Test
+// The fabric commands on a demo workspace, whose library is its SQLite file or a database on
+// a PostgreSQL server of the test's own.
+class CliFabric : public ::testing::TestWithParam<TLibraryEngine>
 {
 protected:
     void SetUp() override
     {
         workspace = ws.file(QStringLiteral("w"));
         ASSERT_EQ(runCli({QStringLiteral("init-workspace"), workspace}).exitCode, 0);
+        if (GetParam() == TLibraryEngine::Postgres) {
+            server = std::make_unique<TTestPostgres>();
+            const QString problem = moveWorkspaceLibraryToServer(workspace, *server);
+            ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+        }
     }
     CliResult run(QStringList args)
     {
@@ -38,10 +46,16 @@ protected:
     template<typename Fn> void withLibrary(Fn fn)
     {
         {
-            QSqlDatabase db
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test"));
-            db.setDatabaseName(QDir(workspace).filePath(QStringLiteral("db/db1.mdb")));
-            ASSERT_TRUE(db.open());
+            qarna::TApp settings(workspace);
+            settings.LoadSettings();
+            QSqlDatabase db;
+            if (settings.IsServerLibrary()) {
+                db = qarna::openServerConnection(settings.LibraryLocation(), QStringLiteral("test"));
+            } else {
+                db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test"));
+                db.setDatabaseName(settings.DatabaseFile());
+                ASSERT_TRUE(db.open());
+            }
             QSqlQuery q(db);
             fn(q);
         }
@@ -76,12 +90,13 @@ protected:
         return fab;
     }
     TempWorkspace ws;
+    std::unique_ptr<TTestPostgres> server;
     QString workspace;
 };
 
 } // namespace
 
-TEST_F(CliFabric, RendersFromTheLibraryAndFromAFile)
+TEST_P(CliFabric, RendersFromTheLibraryAndFromAFile)
 {
     const QString fromLibrary = ws.file(QStringLiteral("lib.png"));
     CliResult r = run({QStringLiteral("render"), QStringLiteral("--fabric"), QStringLiteral("1"),
@@ -123,7 +138,7 @@ TEST_F(CliFabric, RendersFromTheLibraryAndFromAFile)
     EXPECT_FALSE(QImage(back).isNull());
 }
 
-TEST_F(CliFabric, RendersTheWholeLibrary)
+TEST_P(CliFabric, RendersTheWholeLibrary)
 {
     const QString out = ws.file(QStringLiteral("catalogue"));
     const CliResult r = run({QStringLiteral("render"), QStringLiteral("--all"),
@@ -134,7 +149,7 @@ TEST_F(CliFabric, RendersTheWholeLibrary)
     EXPECT_TRUE(r.out.contains(QStringLiteral("共 9 个布样: 9 个完成, 0 个失败")));
 }
 
-TEST_F(CliFabric, RefusesBadRequests)
+TEST_P(CliFabric, RefusesBadRequests)
 {
     struct Case
     {
@@ -162,7 +177,7 @@ TEST_F(CliFabric, RefusesBadRequests)
 
 // The batch renderer shows what the window shows: the workspace's settings, the record's own
 // weave matrix, and a refusal when the weave is gone.
-TEST_F(CliFabric, RenderFollowsTheWorkspaceSettingsAndTheRecord)
+TEST_P(CliFabric, RenderFollowsTheWorkspaceSettingsAndTheRecord)
 {
     const auto render = [this](const QString &out, const QStringList &extra) {
         const CliResult r = run(QStringList {QStringLiteral("render"), QStringLiteral("--fabric")}
@@ -214,7 +229,7 @@ TEST_F(CliFabric, RenderFollowsTheWorkspaceSettingsAndTheRecord)
     EXPECT_FALSE(QFileInfo::exists(ws.file(QStringLiteral("m.png"))));
 }
 
-TEST_F(CliFabric, HostileFilesAndNamesAreRefusedOrMadeSafe)
+TEST_P(CliFabric, HostileFilesAndNamesAreRefusedOrMadeSafe)
 {
     const QString tiny
         = exportedFabric(QStringLiteral("tiny.fab"),
@@ -261,7 +276,7 @@ TEST_F(CliFabric, HostileFilesAndNamesAreRefusedOrMadeSafe)
     EXPECT_TRUE(first[0].contains(QStringLiteral("长长长")));
 }
 
-TEST_F(CliFabric, TwoProgramsImportingAtOnceGetDistinctIds)
+TEST_P(CliFabric, TwoProgramsImportingAtOnceGetDistinctIds)
 {
     const QString fab = exportedFabric(QStringLiteral("fifteen.fab"), {}, 15);
     const char *const tables[] = {"textitle", "texYarns", "Weaves", "WeaveData", "YarnData"};
@@ -301,15 +316,16 @@ TEST_F(CliFabric, TwoProgramsImportingAtOnceGetDistinctIds)
     const int added[] = {2 * kEach, 2 * kEach * 15, 2 * kEach, 2 * kEach * 15, 2 * kEach * 15};
     for (size_t t = 0; t < std::size(tables); ++t)
         EXPECT_EQ(after[qsizetype(t)] - before[qsizetype(t)], added[t]) << tables[t];
-    withLibrary([](QSqlQuery &q) {
-        ASSERT_TRUE(q.exec(QStringLiteral("pragma integrity_check")) && q.next());
-        EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
-    });
+    if (GetParam() == TLibraryEngine::Sqlite)
+        withLibrary([](QSqlQuery &q) {
+            ASSERT_TRUE(q.exec(QStringLiteral("pragma integrity_check")) && q.next());
+            EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
+        });
 }
 
 // The process sheet of a demo fabric as a PDF: its text holds the total ends, the reed number
 // and the drafting that the program reports.
-TEST_F(CliFabric, WritesTheProcessSheetAsPdf)
+TEST_P(CliFabric, WritesTheProcessSheetAsPdf)
 {
     const QString pdf = ws.file(QStringLiteral("sheet.pdf"));
     const CliResult r = run({QStringLiteral("sheet"), QStringLiteral("--fabric"), QStringLiteral("2"),
@@ -337,7 +353,7 @@ TEST_F(CliFabric, WritesTheProcessSheetAsPdf)
 
 // The fabric at its real size on an A4 PDF; an area off the page is refused before anything is
 // written.
-TEST_F(CliFabric, PrintsAFabricAsPdf)
+TEST_P(CliFabric, PrintsAFabricAsPdf)
 {
     const QString pdf = ws.file(QStringLiteral("fabric.pdf"));
     CliResult r = run({QStringLiteral("print"), QStringLiteral("fabric"), QStringLiteral("--fabric"),
@@ -355,7 +371,7 @@ TEST_F(CliFabric, PrintsAFabricAsPdf)
 }
 
 // The loom draft of a library weave: its repeat and end numbers are text of the PDF.
-TEST_F(CliFabric, PrintsAWeaveDraftAsPdf)
+TEST_P(CliFabric, PrintsAWeaveDraftAsPdf)
 {
     int satin = 0;
     withLibrary([&](QSqlQuery &q) {
@@ -378,3 +394,5 @@ TEST_F(CliFabric, PrintsAWeaveDraftAsPdf)
     EXPECT_EQ(run({QStringLiteral("print"), QStringLiteral("weave"), QStringLiteral("--weave"),
                    QStringLiteral("99999"), QStringLiteral("-o"), pdf}).exitCode, 1);
 }
+
+QARNA_ON_BOTH_ENGINES(CliFabric);
