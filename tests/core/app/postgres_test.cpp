@@ -1,14 +1,18 @@
 #include "core/app/database.h"
 #include "core/app/exception.h"
+#include "core/app/librarycopy.h"
+#include "core/demo/demoworkspace.h"
 #include "core/colour/colourlibrary.h"
 #include "core/fabric/basictex.h"
 #include "core/fabric/fabriclibrary.h"
 #include "core/fabric/fabricstore.h"
 #include "core/fabric/texyarns.h"
 #include "support/testpostgres.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -179,4 +183,162 @@ TEST_F(PostgresLibrary, SavesAndSearchesAsOnSqlite)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].TexId, id);
     EXPECT_EQ(rows[0].CustomerNo, QStringLiteral("KH-2601"));
+}
+
+namespace {
+
+// Every row of every library table, in a fixed order, as the engine reads it back.
+QList<QVariantList> dumpLibrary(QSqlDatabase &db)
+{
+    QList<QVariantList> rows;
+    QSqlQuery query(db);
+    for (const QString &table : libraryTableNames()) {
+        QStringList names;
+        for (const TLibraryColumn &column : libraryTableColumns(table))
+            names << column.Name;
+        execBound(query, QStringLiteral("select %1 from %2 order by %1").arg(names.join(u','), table));
+        while (query.next()) {
+            QVariantList row{table};
+            for (int i = 0; i < names.size(); ++i)
+                row << query.value(i);
+            rows << row;
+        }
+    }
+    return rows;
+}
+
+TLibraryLocation fileLocation(const QString &file)
+{
+    TLibraryLocation location;
+    location.File = file;
+    return location;
+}
+
+TLibraryLocation serverLocation(const TTestPostgres &server, const QString &name)
+{
+    TLibraryLocation location;
+    location.Driver = QStringLiteral("QPSQL");
+    location.Host = server.Host();
+    location.Port = server.Port();
+    location.User = server.User();
+    location.Name = name;
+    return location;
+}
+
+// Connections of one test, removed at its end.
+class LibraryCopy : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        initWorkspace(ws.path());
+        demo = ws.file(QStringLiteral("db/db1.mdb"));
+        ASSERT_TRUE(server.IsRunning()) << server.Problem().toStdString();
+    }
+    void TearDown() override
+    {
+        for (const QString &name : std::as_const(names)) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+    QSqlDatabase open(const TLibraryLocation &location, bool asTarget)
+    {
+        names << QStringLiteral("copy%1").arg(names.size());
+        return openLibraryForCopy(location, names.last(), asTarget);
+    }
+    qint64 rowsIn(QSqlDatabase &db)
+    {
+        qint64 rows = 0;
+        for (const TTableSummary &table : summariseLibrary(db))
+            rows += table.Rows;
+        return rows;
+    }
+
+    TempWorkspace ws;
+    QString demo;
+    TTestPostgres server;
+    QStringList names;
+};
+
+} // namespace
+
+// The demo library goes to a server and back to a new file: every row comes back as it was, the
+// counts and checksums agree on all three, and new rows on the server take ids after the copied.
+TEST_F(LibraryCopy, SqliteToPostgresToSqliteGivesIdenticalRows)
+{
+    QSqlDatabase original = open(fileLocation(demo), false);
+    QSqlDatabase onServer = open(serverLocation(server, server.CreateDatabase()), true);
+    const QList<TTableSummary> there = copyLibrary(original, onServer);
+    EXPECT_EQ(there, summariseLibrary(original));
+    const QString backFile = ws.file(QStringLiteral("back.db"));
+    QSqlDatabase back = open(fileLocation(backFile), true);
+    EXPECT_EQ(copyLibrary(onServer, back), there);
+
+    const QList<QVariantList> before = dumpLibrary(original);
+    ASSERT_GT(before.size(), 50);
+    EXPECT_EQ(dumpLibrary(back), before);
+    EXPECT_EQ(librarySchemaVersion(back), kLibraryVersion);
+    EXPECT_TRUE(missingLibraryColumn(onServer).isEmpty());
+
+    QSqlQuery query(onServer);
+    execBound(query, QStringLiteral("select max(texid) from textitle"));
+    ASSERT_TRUE(query.next());
+    const int highest = query.value(0).toInt();
+    EXPECT_GT(insertReturningId(query, QStringLiteral("insert into textitle (texname) values (?)"),
+                                {QStringLiteral("新布样")}, QStringLiteral("texid")),
+              highest);
+    EXPECT_GT(NextId(query, QStringLiteral("YarnData"), QStringLiteral("YarnId")), 0);
+}
+
+// A target holding any library row is refused untouched; a copy that fails on the way, or whose
+// rows do not sum up as the source's, leaves the target as empty as it was; a source of an older
+// layout is refused.
+TEST_F(LibraryCopy, RefusesWhatItMustAndLeavesNothingOfAFailedCopy)
+{
+    QSqlDatabase source = open(fileLocation(demo), false);
+
+    QSqlDatabase used = open(fileLocation(ws.file(QStringLiteral("used.db"))), true);
+    createLibrarySchema(used);
+    QSqlQuery query(used);
+    execBound(query, QStringLiteral("insert into KuSet (Chapter) values (?)"), {QStringLiteral("我的章节")});
+    EXPECT_THROW(copyLibrary(source, used), Exception);
+    EXPECT_EQ(rowsIn(used), 1);
+
+    // The server refuses the colours, which come after the fabrics.
+    QSqlDatabase refusing = open(serverLocation(server, server.CreateDatabase()), true);
+    createLibrarySchema(refusing);
+    QSqlQuery change(refusing);
+    ASSERT_TRUE(change.exec(QStringLiteral("create function refuse() returns trigger language plpgsql "
+                                           "as $$ begin raise exception 'refused'; end $$")));
+    ASSERT_TRUE(change.exec(QStringLiteral("create trigger refuse before insert on ColorLib for each "
+                                           "row execute function refuse()")));
+    EXPECT_THROW(copyLibrary(source, refusing), Exception);
+    EXPECT_EQ(rowsIn(refusing), 0);
+
+    // A target that changes what it is given fails the check.
+    QSqlDatabase altering = open(fileLocation(ws.file(QStringLiteral("altering.db"))), true);
+    createLibrarySchema(altering);
+    QSqlQuery alter(altering);
+    ASSERT_TRUE(alter.exec(QStringLiteral("create trigger alter_name after insert on textitle begin "
+                                          "update textitle set texname = 'x' where texid = new.texid; end")));
+    try {
+        copyLibrary(source, altering);
+        ADD_FAILURE() << "an altered copy was kept";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("textitle"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(rowsIn(altering), 0);
+
+    // A library of the previous layout.
+    const QString old = ws.file(QStringLiteral("old.db"));
+    QFile::copy(demo, old);
+    {
+        QSqlDatabase oldDb = open(fileLocation(old), true);
+        QSqlQuery downgrade(oldDb);
+        ASSERT_TRUE(downgrade.exec(QStringLiteral("PRAGMA user_version = 2")));
+        QSqlDatabase fresh = open(serverLocation(server, server.CreateDatabase()), true);
+        EXPECT_THROW(copyLibrary(oldDb, fresh), Exception);
+        EXPECT_FALSE(hasLibraryTables(fresh));
+    }
 }
