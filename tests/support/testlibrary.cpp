@@ -6,6 +6,7 @@
 #include "core/app/librarycopy.h"
 #include "core/demo/demoworkspace.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,6 +22,18 @@ std::string engineName(const ::testing::TestParamInfo<TLibraryEngine> &info)
 void PrintTo(TLibraryEngine engine, std::ostream *out)
 {
     *out << (engine == TLibraryEngine::Postgres ? "Postgres" : "Sqlite");
+}
+
+void pointWorkspaceAtServer(const QString &workspace, const TLibraryLocation &location)
+{
+    TIniFile ini(QDir(workspace).filePath(QStringLiteral("Config/Config.inf")));
+    ini.BeginUpdate();
+    ini.WriteString(QStringLiteral("SysSeting"), QStringLiteral("DbDriver"), location.Driver);
+    ini.WriteString(QStringLiteral("SysSeting"), QStringLiteral("DbHost"), location.Host);
+    ini.WriteInteger(QStringLiteral("SysSeting"), QStringLiteral("DbPort"), location.Port);
+    ini.WriteString(QStringLiteral("SysSeting"), QStringLiteral("DbName"), location.Name);
+    ini.WriteString(QStringLiteral("SysSeting"), QStringLiteral("DbUser"), location.User);
+    ini.EndUpdate();
 }
 
 QString moveWorkspaceLibraryToServer(const QString &workspace, TTestPostgres &server)
@@ -56,12 +69,7 @@ QString moveWorkspaceLibraryToServer(const QString &workspace, TTestPostgres &se
         QSqlDatabase::removeDatabase(QStringLiteral("move-target"));
         return exceptionMessage(e);
     }
-    TIniFile ini(settings.ConfigFile());
-    ini.WriteString(QStringLiteral("SysSeting"), QStringLiteral("DbDriver"), QStringLiteral("QPSQL"));
-    ini.WriteString(QStringLiteral("SysSeting"), QStringLiteral("DbHost"), to.Host);
-    ini.WriteInteger(QStringLiteral("SysSeting"), QStringLiteral("DbPort"), to.Port);
-    ini.WriteString(QStringLiteral("SysSeting"), QStringLiteral("DbName"), to.Name);
-    ini.WriteString(QStringLiteral("SysSeting"), QStringLiteral("DbUser"), to.User);
+    pointWorkspaceAtServer(workspace, to);
     if (!QFile::remove(file))
         return QStringLiteral("cannot remove ") + file;
     return {};

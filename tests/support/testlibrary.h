@@ -17,6 +17,9 @@ std::string engineName(const ::testing::TestParamInfo<TLibraryEngine> &info);
 // How the engine is named in a test's description.
 void PrintTo(TLibraryEngine engine, std::ostream *out);
 
+// Writes the workspace's settings for a library on a server (the password never).
+void pointWorkspaceAtServer(const QString &workspace, const TLibraryLocation &location);
+
 // Points a demo workspace at a new database on the server, holding a copy of the workspace's
 // demo library; the workspace's own library file is removed, so nothing can quietly use it.
 // Gives the reason on failure.

@@ -36,8 +36,8 @@ int freePort()
 
 } // namespace
 
-TTestPostgres::TTestPostgres()
-    : m_bin(serverBinaries()), m_dir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qarna-pg-XXXXXX")))
+TTestPostgres::TTestPostgres(const QString &password)
+    : m_password(password), m_bin(serverBinaries()), m_dir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qarna-pg-XXXXXX")))
 {
     if (m_bin.isEmpty()) {
         m_problem = QStringLiteral("no PostgreSQL server installed (/usr/lib/postgresql/*/bin)");
@@ -56,10 +56,24 @@ TTestPostgres::TTestPostgres()
             return;
     }
     const QString data = m_dir->path() + QStringLiteral("/data");
-    if (!run(m_bin + QStringLiteral("/initdb"),
-             {QStringLiteral("-D"), data, QStringLiteral("-U"), User(), QStringLiteral("--auth=trust"),
-              QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
-              QStringLiteral("--no-sync")}))
+    QStringList init{QStringLiteral("-D"), data, QStringLiteral("-U"), User(), QStringLiteral("-E"),
+                     QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")};
+    if (m_password.isEmpty()) {
+        init << QStringLiteral("--auth=trust");
+    } else {
+        const QString passwordFile = m_dir->path() + QStringLiteral("/password");
+        QFile file(passwordFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(m_password.toUtf8() + '\n') < 0) {
+            m_problem = QStringLiteral("cannot write ") + passwordFile;
+            return;
+        }
+        file.close();
+        if (m_asPostgres)
+            run(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), passwordFile});
+        init << QStringLiteral("--auth-local=trust") << QStringLiteral("--auth-host=scram-sha-256")
+             << QStringLiteral("--pwfile=") + passwordFile;
+    }
+    if (!run(m_bin + QStringLiteral("/initdb"), init))
         return;
     // A port taken between the probe and the start is tried again with another.
     for (int attempt = 0; attempt < 3 && !m_running; ++attempt) {
@@ -103,6 +117,11 @@ bool TTestPostgres::run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    if (!m_password.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGPASSWORD"), m_password);
+        process.setProcessEnvironment(environment);
+    }
     // The server's programs run as its user; chown itself needs root.
     if (m_asPostgres && program != QLatin1String("chown"))
         process.start(QStringLiteral("runuser"),

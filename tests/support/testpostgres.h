@@ -14,7 +14,9 @@ namespace qarna::test {
 class TTestPostgres
 {
 public:
-    TTestPostgres();
+    // With a password, logins over the network must give it (scram-sha-256), as on a studio's
+    // server; without, they are trusted.
+    explicit TTestPostgres(const QString &password = {});
     ~TTestPostgres();
     TTestPostgres(const TTestPostgres &) = delete;
     TTestPostgres &operator=(const TTestPostgres &) = delete;
@@ -32,6 +34,7 @@ public:
 
 private:
     bool run(const QString &program, const QStringList &arguments);
+    QString m_password;
     QString m_bin;
     QString m_problem;
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -1,5 +1,7 @@
 #include "core/app/database.h"
+#include "core/app/app.h"
 #include "core/app/exception.h"
+#include "core/app/inifile.h"
 #include "core/app/librarycopy.h"
 #include "core/demo/demoworkspace.h"
 #include "core/colour/colourlibrary.h"
@@ -7,11 +9,14 @@
 #include "core/fabric/fabriclibrary.h"
 #include "core/fabric/fabricstore.h"
 #include "core/fabric/texyarns.h"
+#include "support/testlibrary.h"
 #include "support/testpostgres.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -341,4 +346,143 @@ TEST_F(LibraryCopy, RefusesWhatItMustAndLeavesNothingOfAFailedCopy)
         EXPECT_THROW(copyLibrary(oldDb, fresh), Exception);
         EXPECT_FALSE(hasLibraryTables(fresh));
     }
+}
+
+namespace {
+
+// A demo workspace whose settings name a database on the test's server.
+class ServerWorkspace : public ::testing::Test
+{
+protected:
+    void start(const QString &password = {})
+    {
+        server = std::make_unique<TTestPostgres>(password);
+        ASSERT_TRUE(server->IsRunning()) << server->Problem().toStdString();
+        initWorkspace(ws.path());
+        pointAtNewDatabase();
+    }
+    void pointAtNewDatabase()
+    {
+        location = serverLocation(*server, server->CreateDatabase());
+        ASSERT_FALSE(location.Name.isEmpty()) << server->Problem().toStdString();
+        pointWorkspaceAtServer(ws.path(), location);
+    }
+    void setSetting(const QString &key, const QString &value)
+    {
+        TIniFile(ws.file(QStringLiteral("Config/Config.inf"))).WriteString(QStringLiteral("SysSeting"), key, value);
+    }
+
+    TempWorkspace ws;
+    std::unique_ptr<TTestPostgres> server;
+    TLibraryLocation location;
+};
+
+// Every file of the workspace, read as bytes: the password must be in none of them.
+bool workspaceHolds(const QString &folder, const QByteArray &bytes)
+{
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        if (readBytes(files.next()).contains(bytes))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A new, empty database on the server becomes a library when the workspace first opens it. Its
+// backups are the server's: none is made at start, and a backup asked for says so.
+TEST_F(ServerWorkspace, OpensAnEmptyServerDatabaseAsANewLibrary)
+{
+    start();
+    setSetting(QStringLiteral("LastBackDate"), QStringLiteral("2012-01-01"));
+    const QStringList filesBefore = QDir(ws.file(QStringLiteral("db"))).entryList(QDir::Files);
+    TApp app(ws.path());
+    app.DataModuleCreate();
+    ASSERT_TRUE(app.IsConnected()) << app.DbError.toStdString();
+    EXPECT_TRUE(app.IsServerLibrary());
+    EXPECT_EQ(app.LibraryName(), QStringLiteral("postgresql://qarna@127.0.0.1:%1/%2").arg(server->Port()).arg(location.Name));
+    EXPECT_TRUE(hasLibraryTables(app.Connection1));
+    EXPECT_TRUE(missingLibraryColumn(app.Connection1).isEmpty());
+    EXPECT_EQ(librarySchemaVersion(app.Connection1), kLibraryVersion);
+    EXPECT_EQ(QDir(ws.file(QStringLiteral("db"))).entryList(QDir::Files), filesBefore);
+    try {
+        app.BackupDatabase();
+        ADD_FAILURE() << "a server library was backed up by the program";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), TApp::ServerBackupNote());
+    }
+    EXPECT_EQ(QDir(ws.file(QStringLiteral("db"))).entryList(QDir::Files), filesBefore);
+
+    // Opened again, the library is the one made the first time.
+    execBound(app.Q, QStringLiteral("insert into KuSet (Chapter) values (?)"), {QStringLiteral("衬衫")});
+    app.OpenDb();
+    execBound(app.Q, QStringLiteral("select count(*) from KuSet"));
+    ASSERT_TRUE(app.Q.next());
+    EXPECT_EQ(app.Q.value(0).toInt(), 1);
+}
+
+// Settings that name no usable server leave the library unconnected with the reason in words.
+TEST_F(ServerWorkspace, SettingsThatNameNoServerAreRefusedInWords)
+{
+    start();
+    struct Case
+    {
+        const char *key;
+        const char *value;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"DbDriver", "QODBC", "DbDriver=QODBC"},
+        {"DbHost", "", "DbHost"},
+        {"DbName", "no_such_library", "no_such_library"},
+    };
+    for (const Case &c : cases) {
+        pointAtNewDatabase();
+        setSetting(QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+        TApp app(ws.path());
+        app.DataModuleCreate();
+        EXPECT_FALSE(app.IsConnected()) << c.key;
+        EXPECT_TRUE(app.DbError.contains(QString::fromLatin1(c.said))) << app.DbError.toStdString();
+    }
+    pointAtNewDatabase();
+    setSetting(QStringLiteral("DbPort"), QStringLiteral("99999"));
+    TApp app(ws.path());
+    app.DataModuleCreate();
+    EXPECT_EQ(app.DbPort, 5432);
+    EXPECT_EQ(app.SettingsWarnings.size(), 1);
+}
+
+// The password is asked for only when libpq has none; a wrong one is refused; the right one, or
+// PGPASSWORD, connects. It is never written to a file of the workspace, its log included, nor
+// named in a message.
+TEST_F(ServerWorkspace, APasswordComesFromTheLoginOrLibpqAndIsNeverWritten)
+{
+    const QString password = QStringLiteral("Zeh8-织布");
+    start(password);
+    TApp app(ws.path());
+    app.DataModuleCreate();
+    EXPECT_FALSE(app.IsConnected());
+    EXPECT_TRUE(serverAsksForPassword(app.LibraryLocation()));
+
+    app.ServerPassword = QStringLiteral("wrong");
+    EXPECT_THROW(app.OpenDb(), Exception);
+    EXPECT_FALSE(app.IsConnected());
+    EXPECT_FALSE(app.DbError.contains(QStringLiteral("wrong")));
+
+    app.ServerPassword = password;
+    app.OpenDb();
+    EXPECT_TRUE(app.IsConnected()) << app.DbError.toStdString();
+    EXPECT_FALSE(serverAsksForPassword(app.LibraryLocation()));
+    EXPECT_FALSE(app.LibraryName().contains(password));
+    app.SaveCompanyName(QStringLiteral("织造厂"));
+    app.CloseDb();
+
+    app.ServerPassword.clear();
+    qputenv("PGPASSWORD", password.toUtf8());
+    EXPECT_FALSE(serverAsksForPassword(app.LibraryLocation()));
+    app.OpenDb();
+    EXPECT_TRUE(app.IsConnected()) << app.DbError.toStdString();
+    qunsetenv("PGPASSWORD");
+    app.CloseDb();
+    EXPECT_FALSE(workspaceHolds(ws.path(), password.toUtf8()));
 }
