@@ -3,6 +3,7 @@
 #include "core/app/interfacetexts.h"
 #include "core/app/workspace.h"
 #include "core/demo/demoworkspace.h"
+#include "ui/app/frmdblogin.h"
 #include "ui/app/frmloading.h"
 #include "ui/app/language.h"
 #include "ui/app/qarnaapplication.h"
@@ -97,6 +98,12 @@ int main(int argc, char *argv[])
                              QStringLiteral("_"),
                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
+    // A library server that wants a password the program lacks asks for it before any window
+    // reads the library.
+    if (!scripted && !app.IsConnected() && app.IsServerLibrary()) {
+        splash->hide();
+        LogInToServerLibrary(app);
+    }
 
     // A scripted run (a picture taken and the program quits) never waits for a message box:
     // each message goes to the error output and the box is answered with its safe default.

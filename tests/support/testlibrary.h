@@ -54,6 +54,15 @@ protected:
     TLibraryEngine engine() const override { return GetParam(); }
 };
 
+// A fixture of library tests (derived from LibraryTest) made to run on both engines, so that
+// some of its tests can: TEST_P(OnBothEnginesFixture, ...) and QARNA_ON_BOTH_ENGINES.
+template<typename Fixture>
+class OnBothEngines : public Fixture, public ::testing::WithParamInterface<TLibraryEngine>
+{
+protected:
+    TLibraryEngine engine() const override { return this->GetParam(); }
+};
+
 } // namespace qarna::test
 
 #define QARNA_ON_BOTH_ENGINES(Fixture)                                                             \

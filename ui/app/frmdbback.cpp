@@ -41,6 +41,14 @@ TFrmDbBack::TFrmDbBack(QWidget *parent) : QDialog(parent)
     connect(Button1, &QPushButton::clicked, this, &TFrmDbBack::Backup);
     connect(Button2, &QPushButton::clicked, this, &TFrmDbBack::Restore);
     ApplyLanguage(LanguageTexts().Language, QStringLiteral("TFrmDbBack"), this);
+    // A library on a server is backed up by the server; there are no files here to keep.
+    if (App && App->IsServerLibrary()) {
+        Button1->setEnabled(false);
+        Button2->setEnabled(false);
+        FList->setEnabled(false);
+        LblNote->setText(TApp::ServerBackupNote());
+        return;
+    }
     ShowFolder();
 }
 

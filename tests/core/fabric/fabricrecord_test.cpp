@@ -151,15 +151,20 @@ TEST_P(FabricLibrary, ASaveOverARowSavedElsewhereIsRefusedUnlessOverwriting)
     TTexYarns yarns;
     const int id = SaveFabric(app->Connection1, tex, yarns, {});
     EXPECT_EQ(tex.ChangeCount, 0);
+    // Another program on the same library: a connection of its own (a session of its own on
+    // a server).
+    TApp other(ws.path());
+    other.DataModuleCreate();
+    ASSERT_TRUE(other.IsConnected()) << other.DbError.toStdString();
     TBasicTex mine;
     TBasicTex theirs;
     ASSERT_TRUE(mine.LoadFromDb(id, app->Q));
-    ASSERT_TRUE(theirs.LoadFromDb(id, app->Q));
+    ASSERT_TRUE(theirs.LoadFromDb(id, other.Q));
 
     theirs.WarpOrder = QStringLiteral("8A8B");
-    SaveFabric(app->Connection1, theirs, yarns, {});
+    SaveFabric(other.Connection1, theirs, yarns, {});
     EXPECT_EQ(theirs.ChangeCount, 1);
-    SaveFabric(app->Connection1, theirs, yarns, {}); // their own next save goes through
+    SaveFabric(other.Connection1, theirs, yarns, {}); // their own next save goes through
     EXPECT_EQ(theirs.ChangeCount, 2);
 
     mine.WarpOrder = QStringLiteral("2A2C");

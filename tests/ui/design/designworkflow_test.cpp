@@ -183,6 +183,11 @@ protected:
     std::optional<QString> typed;
 };
 
+// The workflows that read and write the library, on a library file and on a server.
+class LibraryDesignWorkflow : public OnBothEngines<DesignWorkflow>
+{
+};
+
 } // namespace
 
 TEST_F(DesignWorkflow, ClosingEveryDesignThenSwitchingNeverUsesAFreedWeave)
@@ -228,7 +233,7 @@ TEST_F(DesignWorkflow, ReadingAWeaveWithNoDesignOpenMakesOneFirst)
     EXPECT_EQ(main->Instances().size(), 1);
 }
 
-TEST_F(DesignWorkflow, SaveStoresTheWeaveTheWindowShows)
+TEST_P(LibraryDesignWorkflow, SaveStoresTheWeaveTheWindowShows)
 {
     main->SetFabricById(2, 0);
     const int libraryWeave = view().Tex.WeaveId;
@@ -261,7 +266,7 @@ TEST_F(DesignWorkflow, SaveStoresTheWeaveTheWindowShows)
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
 }
 
-TEST_F(DesignWorkflow, WeaveEditorAsksBeforeOverwritingAWeaveOtherFabricsUse)
+TEST_P(LibraryDesignWorkflow, WeaveEditorAsksBeforeOverwritingAWeaveOtherFabricsUse)
 {
     struct Case
     {
@@ -303,7 +308,7 @@ TEST_F(DesignWorkflow, WeaveEditorAsksBeforeOverwritingAWeaveOtherFabricsUse)
     }
 }
 
-TEST_F(DesignWorkflow, OpenedFabricFileShowsAndSavesItsFancyYarns)
+TEST_P(LibraryDesignWorkflow, OpenedFabricFileShowsAndSavesItsFancyYarns)
 {
     const QString file = ws.file(QStringLiteral("fancy.fab"));
     QProcess cli;
@@ -466,7 +471,7 @@ TEST_F(DesignWorkflow, WeaveEditorHistoryCaptionAndRefusals)
 
 // The whole session a designer runs most: nothing open, workbenches switched back and forth, a
 // fabric file with fancy yarns opened, its weave edited, 另存为, reopened.
-TEST_F(DesignWorkflow, ScriptedSessionStoresWhatTheWindowShowed)
+TEST_P(LibraryDesignWorkflow, ScriptedSessionStoresWhatTheWindowShowed)
 {
     const QString file = ws.file(QStringLiteral("session.fab"));
     main->SetFabricById(8, 0);
@@ -493,7 +498,7 @@ TEST_F(DesignWorkflow, ScriptedSessionStoresWhatTheWindowShowed)
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
 }
 
-TEST_F(DesignWorkflow, WindowAndBatchRendererLoadARecordAlike)
+TEST_P(LibraryDesignWorkflow, WindowAndBatchRendererLoadARecordAlike)
 {
     // A fabric with its own weave matrix: the window and qarna-cli draw the same cloth.
     execBound(app->Cmd, QStringLiteral("update textitle set WeaveIdEx = 282 where texid = 1"));
@@ -609,7 +614,7 @@ TEST_F(DesignWorkflow, YarnWidthAndWeftCoverDialogsChangeTheCloth)
         EXPECT_FALSE(main->command(QLatin1String(name))->isEnabled()) << name;
 }
 
-TEST_F(DesignWorkflow, YarnChoicePicksALibraryYarnForALetter)
+TEST_P(LibraryDesignWorkflow, YarnChoicePicksALibraryYarnForALetter)
 {
     main->SetFabricById(1, 0);
     const QImage flat = picture();
@@ -805,7 +810,7 @@ void clickRow(TFrmYarnsOrderPro &window, int row, Qt::KeyboardModifiers modifier
 
 } // namespace
 
-TEST_F(DesignWorkflow, ProfessionalArrangementOpensEveryDemoFabricAsRowsAndAppliesItUnchanged)
+TEST_P(LibraryDesignWorkflow, ProfessionalArrangementOpensEveryDemoFabricAsRowsAndAppliesItUnchanged)
 {
     QList<int> fabrics;
     QSqlQuery &query = app->Q;
@@ -1172,7 +1177,7 @@ TEST_F(DesignWorkflow, EachDesignUndoesItsOwnEdits)
 
 // Two designs opened on one fabric: the second save asks 覆盖 / 另存为 / 取消 instead of
 // overwriting what the first one saved, and each answer does what it says.
-TEST_F(DesignWorkflow, SavingOverAFabricSavedElsewhereAsksFirst)
+TEST_P(LibraryDesignWorkflow, SavingOverAFabricSavedElsewhereAsksFirst)
 {
     const auto storedWarp = [this](int texId) {
         TBasicTex stored;
@@ -1250,7 +1255,7 @@ TEST_F(DesignWorkflow, SavingOverAFabricSavedElsewhereAsksFirst)
 }
 
 // A weave saved elsewhere since the weave editor read it is not overwritten silently.
-TEST_F(DesignWorkflow, WeaveEditorAsksBeforeOverwritingAWeaveSavedElsewhere)
+TEST_P(LibraryDesignWorkflow, WeaveEditorAsksBeforeOverwritingAWeaveSavedElsewhere)
 {
     main->SetFabricById(2, 0); // only this fabric uses its weave: saved in place, no question
     const int weaveId = view().Tex.WeaveId;
@@ -1288,3 +1293,5 @@ TEST_F(DesignWorkflow, WeaveEditorAsksBeforeOverwritingAWeaveSavedElsewhere)
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from Weaves")), rows);
     trigger("SysFabricDesign");
 }
+
+QARNA_ON_BOTH_ENGINES(LibraryDesignWorkflow);
