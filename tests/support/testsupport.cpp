@@ -34,4 +34,9 @@ QByteArray toGbk(const QString &text)
     return encodeText(text, TTextEncoding::Gbk);
 }
 
+QString shippedLanguageFile()
+{
+    return QDir(QStringLiteral(QARNA_TEST_DATA "/../../resources")).filePath(QStringLiteral("English.ini"));
+}
+
 } // namespace qarna::test

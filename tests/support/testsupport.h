@@ -51,6 +51,9 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The English texts of the program as shipped (resources/English.ini).
+QString shippedLanguageFile();
+
 void writeBytes(const QString &path, const QByteArray &bytes);
 QByteArray readBytes(const QString &path);
 QByteArray toGbk(const QString &text);

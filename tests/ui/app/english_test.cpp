@@ -44,11 +44,6 @@ using namespace qarna::test;
 
 namespace {
 
-QString shippedLanguageFile()
-{
-    return QDir(QStringLiteral(QARNA_TEST_DATA "/../../resources")).filePath(QStringLiteral("English.ini"));
-}
-
 // The Chinese texts a user can see on a window: its title, what its visible parts show, the
 // entries of its menus and tool bars and their tips. Cells of tables and lists are data.
 class ChineseTexts

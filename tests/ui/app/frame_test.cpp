@@ -215,7 +215,7 @@ TEST(Language, DumpedCaptionsReadBackAsALanguageFile)
     EXPECT_TRUE(lines.contains(QStringLiteral("MenuView.Caption=视图")));
 
     // Every caption of the window has its English text in the shipped file.
-    const QString shipped = QDir(QStringLiteral(QARNA_TEST_DATA "/../../resources")).filePath(QStringLiteral("English.ini"));
+    const QString shipped = shippedLanguageFile();
     const QString english = decodeText(readBytes(shipped));
     ASSERT_FALSE(english.isEmpty());
     for (const QString &line : lines) {

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -147,4 +149,30 @@ TEST_F(SettingsDialogs, BackupNowAndChooseOneForTheNextStart)
     EXPECT_EQ(app->Connection1.databaseName(), library);
     EXPECT_TRUE(app->IsConnected());
     EXPECT_TRUE(app->Q.exec(QStringLiteral("select count(*) from textitle")));
+}
+
+namespace {
+
+class ServerSettingsDialogs : public SettingsDialogs
+{
+protected:
+    TLibraryEngine engine() const override { return TLibraryEngine::Postgres; }
+};
+
+} // namespace
+
+// A library on a server has no backup files here: the dialog says the server keeps the
+// backups, and offers nothing to click.
+TEST_F(ServerSettingsDialogs, BackupDialogLeavesAServerLibraryToItsServer)
+{
+    const QStringList files = QDir(app->DbPath).entryList(QDir::Files);
+    openAndFill<TFrmDbBack>("HelpDbBack", [](TFrmDbBack &d) {
+        EXPECT_EQ(d.LblNote->text(), TApp::ServerBackupNote());
+        EXPECT_FALSE(d.Button1->isEnabled());
+        EXPECT_FALSE(d.Button2->isEnabled());
+        EXPECT_EQ(d.FList->count(), 0);
+        d.Button1->click();
+    });
+    EXPECT_EQ(QDir(app->DbPath).entryList(QDir::Files), files);
+    EXPECT_TRUE(app->IsConnected());
 }

@@ -18,12 +18,6 @@ namespace {
 
 const QString kSection = QStringLiteral("TFrmZZMain");
 
-QString shippedEnglish()
-{
-    return QDir(QStringLiteral(QARNA_TEST_DATA "/../../resources"))
-        .filePath(QStringLiteral("English.ini"));
-}
-
 // Caption keys of the editor with the text each shows; parts without a text (a picture, a
 // popup menu) have nothing to translate.
 QList<std::pair<QString, QString>> captions(TFrmZZMain &editor)
@@ -44,8 +38,8 @@ QList<std::pair<QString, QString>> captions(TFrmZZMain &editor)
 
 TEST(WeaveEditorLanguage, EnglishAppliesTheShippedTextsToEveryCaption)
 {
-    const TIniFile english(shippedEnglish());
-    ASSERT_TRUE(QFile::exists(shippedEnglish()));
+    const TIniFile english(shippedLanguageFile());
+    ASSERT_TRUE(QFile::exists(shippedLanguageFile()));
 
     // Every caption the Chinese editor shows has its entry in the editor's section.
     std::unique_ptr<TFrmZZMain> chinese = std::make_unique<TFrmZZMain>();
@@ -58,7 +52,7 @@ TEST(WeaveEditorLanguage, EnglishAppliesTheShippedTextsToEveryCaption)
 
     // With "English" chosen, a new editor shows those entries, read from the program's folder.
     TempWorkspace ws;
-    ASSERT_TRUE(QFile::copy(shippedEnglish(), ws.file(QStringLiteral("English.ini"))));
+    ASSERT_TRUE(QFile::copy(shippedLanguageFile(), ws.file(QStringLiteral("English.ini"))));
     TApp app(ws.path());
     const TLanguageTexts saved = LanguageTexts();
     LanguageTexts().Language = QStringLiteral("English");
