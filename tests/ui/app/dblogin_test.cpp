@@ -114,14 +114,23 @@ TEST_F(ServerLogin, CancelLeavesTheLibraryClosedAndThePasswordForgotten)
     ASSERT_TRUE(QFile::copy(shippedLanguageFile(), ws.file(QStringLiteral("English.ini"))));
     SetInterfaceLanguage(QStringLiteral("English"));
     QStringList texts;
+    bool tried = false;
     whileLoginShows([&](TFrmDbLogin &login) {
+        // First a wrong password, then given up.
+        if (!tried) {
+            QTest::keyClicks(login.EdtPassword, QStringLiteral("wrong"));
+            click(login.Buttons->button(QDialogButtonBox::Ok));
+            tried = true;
+            return false;
+        }
+        if (!login.LblProblem->isVisible())
+            return false;
         texts << login.windowTitle();
         for (const QLabel *label : login.findChildren<QLabel *>())
-            if (label != login.LblServer && label != login.LblUser)
+            if (label != login.LblServer && label != login.LblUser && label != login.LblProblem)
                 texts << label->text();
         for (const QPushButton *button : login.findChildren<QPushButton *>())
             texts << button->text();
-        QTest::keyClicks(login.EdtPassword, QStringLiteral("half-typed"));
         click(login.Buttons->button(QDialogButtonBox::Cancel));
         return true;
     });
