@@ -103,16 +103,19 @@ void LibraryTest::changeSchema(const QString &sql)
     ASSERT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
 }
 
-void LibraryTest::refuseInsertsInto(const QString &table)
+void LibraryTest::refuseWrites(const QString &kind, const QString &table, const QString &message)
 {
     if (engine() == TLibraryEngine::Postgres) {
-        changeSchema(QStringLiteral("create function refuse() returns trigger language plpgsql as "
-                                    "$$ begin raise exception 'refused'; end $$"));
-        changeSchema(QStringLiteral("create trigger refuse before insert on %1 for each row "
-                                    "execute function refuse()").arg(table));
+        changeSchema(QStringLiteral("create or replace function refuse() returns trigger language plpgsql as "
+                                    "$$ begin raise exception '%1'; end $$")
+                         .arg(message));
+        changeSchema(QStringLiteral("create trigger refuse before %1 on %2 for each row "
+                                    "execute function refuse()")
+                         .arg(kind, table));
     } else {
-        changeSchema(QStringLiteral("create trigger refuse before insert on %1 "
-                                    "begin select raise(abort, 'refused'); end").arg(table));
+        changeSchema(QStringLiteral("create trigger refuse before %1 on %2 "
+                                    "begin select raise(abort, '%3'); end")
+                         .arg(kind, table, message));
     }
 }
 

@@ -38,8 +38,10 @@ protected:
     void changeSchema(const QString &sql);
     // From now on every insert into the table fails, as a full disk or a refusing server
     // would make it.
-    void refuseInsertsInto(const QString &table);
+    void refuseInsertsInto(const QString &table) { refuseWrites(QStringLiteral("insert"), table); }
     void stopRefusingInserts(const QString &table);
+    // Every write of the kind ("insert", "update") to the table fails with the message.
+    void refuseWrites(const QString &kind, const QString &table, const QString &message = QStringLiteral("refused"));
 
     TempWorkspace ws;
     std::unique_ptr<TTestPostgres> server;

@@ -43,7 +43,7 @@ TFrmDbLogin::TFrmDbLogin(const QString &server, const QString &user, QWidget *pa
     form->addRow(Tx(QStringLiteral("服务器:")), LblServer);
     form->addRow(Tx(QStringLiteral("用户:")), LblUser);
     form->addRow(Tx(QStringLiteral("密码:")), EdtPassword);
-    auto *note = new QLabel(Tx(QStringLiteral("密码只用于本次运行,不会保存。")), this);
+    auto *note = new QLabel(Tx(QStringLiteral("密码只用于本次运行，不会保存。")), this);
     note->setObjectName(QStringLiteral("LblNote"));
     note->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);

@@ -106,7 +106,7 @@ void TFrmZzShowWeaveE::Refresh()
         return;
     execBound(m_query,
               QStringLiteral("Select id,WeaveCaption,ShowFilePath, yuekuid  from Weaves\n"
-                             "Where yuekuid = ? \norder by createdate desc "),
+                             "Where yuekuid = ? \norder by createdate desc, id desc "),
               {App->KuSetIds[set].trimmed()});
     const QString folder = App->AppPath + QStringLiteral("WeaveImage/");
     int x = 50;

@@ -33,7 +33,7 @@ using namespace qarna::test;
 
 namespace {
 
-class ColourWindows : public LibraryTest
+class ColourWindows : public EngineLibraryTest
 {
 protected:
     void SetUp() override
@@ -86,7 +86,7 @@ void onDialog(const std::function<void(Dialog &)> &fill)
 
 } // namespace
 
-TEST_F(ColourWindows, SlidersRecolourTheYarnHereAndInTheFabricWindow)
+TEST_P(ColourWindows, SlidersRecolourTheYarnHereAndInTheFabricWindow)
 {
     main->SetFabricById(1, 0);
     main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("4A4C")}}, 1);
@@ -127,7 +127,7 @@ TEST_F(ColourWindows, SlidersRecolourTheYarnHereAndInTheFabricWindow)
     EXPECT_EQ(yarnColour(0), QColor(10, 200, 30));
 }
 
-TEST_F(ColourWindows, ColourCardPicksAColourOrNothingAndLeafs)
+TEST_P(ColourWindows, ColourCardPicksAColourOrNothingAndLeafs)
 {
     main->SetFabricById(1, 0);
     TFrmColorSet *set = openOnYarn(1);
@@ -170,7 +170,7 @@ TEST_F(ColourWindows, ColourCardPicksAColourOrNothingAndLeafs)
     EXPECT_EQ(yarnColour(1), QColor(0, 0, 0));
 }
 
-TEST_F(ColourWindows, PrintingAllPagesWithoutAPrinterWritesTwentyPages)
+TEST_P(ColourWindows, PrintingAllPagesWithoutAPrinterWritesTwentyPages)
 {
     TFrmColorCardEx card;
     TempWorkspace out;
@@ -181,7 +181,7 @@ TEST_F(ColourWindows, PrintingAllPagesWithoutAPrinterWritesTwentyPages)
     EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 20);
 }
 
-TEST_F(ColourWindows, PicturePickerZoomsAndHandsTheClickedColour)
+TEST_P(ColourWindows, PicturePickerZoomsAndHandsTheClickedColour)
 {
     main->SetFabricById(1, 0);
     TFrmColorSet *set = openOnYarn(0);
@@ -209,7 +209,7 @@ TEST_F(ColourWindows, PicturePickerZoomsAndHandsTheClickedColour)
     EXPECT_EQ(yarnColour(0), QColor(230, 20, 110));
 }
 
-TEST_F(ColourWindows, ColourLibraryHandsAStandardAndItsCode)
+TEST_P(ColourWindows, ColourLibraryHandsAStandardAndItsCode)
 {
     main->SetFabricById(1, 0);
     TFrmColorSet *set = openOnYarn(1);
@@ -228,3 +228,5 @@ TEST_F(ColourWindows, ColourLibraryHandsAStandardAndItsCode)
     EXPECT_EQ(main->FabricView()->YarnNameAt(1), QStringLiteral("QN-2002"));
     EXPECT_TRUE(set->Label4->text().endsWith(QStringLiteral("QN-2002")));
 }
+
+QARNA_ON_BOTH_ENGINES(ColourWindows);

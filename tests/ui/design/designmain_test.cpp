@@ -21,7 +21,7 @@ using namespace qarna::test;
 
 namespace {
 
-class DesignMain : public LibraryTest
+class DesignMain : public EngineLibraryTest
 {
 protected:
     void SetUp() override
@@ -49,7 +49,7 @@ protected:
 
 } // namespace
 
-TEST_F(DesignMain, StartsWithOneInstanceOnTheBaseWeave)
+TEST_P(DesignMain, StartsWithOneInstanceOnTheBaseWeave)
 {
     ASSERT_EQ(main->Instances().size(), 1);
     TFrmAFabric *instance = main->ActiveInstance();
@@ -62,7 +62,7 @@ TEST_F(DesignMain, StartsWithOneInstanceOnTheBaseWeave)
     EXPECT_TRUE(prompts.isEmpty());
 }
 
-TEST_F(DesignMain, EverySimulationIsAHistoryStepAndUndoWalksBack)
+TEST_P(DesignMain, EverySimulationIsAHistoryStepAndUndoWalksBack)
 {
     main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("4A4B")}}, 1);
     main->SetYarnOrder({QStringLiteral("1"), {QStringLiteral("4A4B")}}, 1);
@@ -82,7 +82,7 @@ TEST_F(DesignMain, EverySimulationIsAHistoryStepAndUndoWalksBack)
     EXPECT_EQ(view().Tex.WeftOrder, QStringLiteral("4A4B"));
 }
 
-TEST_F(DesignMain, ArrangementWindowAppliesEachDirection)
+TEST_P(DesignMain, ArrangementWindowAppliesEachDirection)
 {
     main->command(QStringLiteral("ViewYarnOrder"))->trigger();
     auto *dialog = main->findChild<TFrmYarnsOrder *>(QStringLiteral("FrmYarnsOrder"));
@@ -99,7 +99,7 @@ TEST_F(DesignMain, ArrangementWindowAppliesEachDirection)
     EXPECT_FALSE(main->ActiveInstance()->Picture.isNull());
 }
 
-TEST_F(DesignMain, FabricSurvivesTheLibraryAndAFabricFile)
+TEST_P(DesignMain, FabricSurvivesTheLibraryAndAFabricFile)
 {
     main->SetFabricById(2, 0);
     const QImage shown = main->ActiveInstance()->Picture;
@@ -123,7 +123,7 @@ TEST_F(DesignMain, FabricSurvivesTheLibraryAndAFabricFile)
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
 }
 
-TEST_F(DesignMain, FailedSaveSaysSoAndKeepsTheDesign)
+TEST_P(DesignMain, FailedSaveSaysSoAndKeepsTheDesign)
 {
     main->SetFabricById(1, 0);
     const TBasicTex before = view().Tex;
@@ -134,7 +134,7 @@ TEST_F(DesignMain, FailedSaveSaysSoAndKeepsTheDesign)
     EXPECT_EQ(view().Tex, before);
 }
 
-TEST_F(DesignMain, EffectsWorkOnThePictureOnly)
+TEST_P(DesignMain, EffectsWorkOnThePictureOnly)
 {
     main->SetFabricById(1, 0);
     const QImage sharp = main->ActiveInstance()->Picture;
@@ -151,7 +151,7 @@ TEST_F(DesignMain, EffectsWorkOnThePictureOnly)
     EXPECT_EQ(main->ActiveInstance()->Picture.copy(sharp.rect()), sharp);
 }
 
-TEST_F(DesignMain, CommandsWithoutAnInstance)
+TEST_P(DesignMain, CommandsWithoutAnInstance)
 {
     main->mdiArea()->closeAllSubWindows();
     EXPECT_TRUE(main->Instances().isEmpty());
@@ -165,7 +165,7 @@ TEST_F(DesignMain, CommandsWithoutAnInstance)
     EXPECT_EQ(main->GetWarpOrder(), QStringLiteral("2A"));
 }
 
-TEST_F(DesignMain, InstancesCloseOnlyInFabricDesign)
+TEST_P(DesignMain, InstancesCloseOnlyInFabricDesign)
 {
     TUIObj &ui = main->Workbenches().UIObj();
     ASSERT_EQ(main->Instances().size(), 1);
@@ -179,3 +179,5 @@ TEST_F(DesignMain, InstancesCloseOnlyInFabricDesign)
     QCoreApplication::processEvents();
     EXPECT_TRUE(main->Instances().isEmpty());
 }
+
+QARNA_ON_BOTH_ENGINES(DesignMain);

@@ -32,7 +32,7 @@ using namespace qarna::test;
 
 namespace {
 
-class LibraryWindows : public LibraryTest
+class LibraryWindows : public EngineLibraryTest
 {
 protected:
     void SetUp() override
@@ -67,14 +67,18 @@ protected:
     // Copies of a demo fabric into chapter 2; the last one's sample picture is not a picture.
     void addFabrics(int count)
     {
-        for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(app->Q.exec(QStringLiteral(
-                "insert into textitle (texname, WeaveId, jingsha, weisha, shaxiancolor, yuekuID, "
-                "DensityX, DensityY, yangpin) select 'ZZ-%1', WeaveId, jingsha, weisha, shaxiancolor, "
-                "'2', DensityX, DensityY, %2 from textitle where texid = 4")
-                                        .arg(i, 4, 10, QChar(u'0'))
-                                        .arg(i + 1 == count ? QStringLiteral("x'0102030405'")
-                                                            : QStringLiteral("yangpin"))));
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("ZZ-%1").arg(i, 4, 10, QChar(u'0'));
+            execBound(app->Q,
+                      QStringLiteral("insert into textitle (texname, WeaveId, jingsha, weisha, shaxiancolor, "
+                                     "yuekuID, DensityX, DensityY, yangpin) select ?, WeaveId, jingsha, "
+                                     "weisha, shaxiancolor, '2', DensityX, DensityY, yangpin from textitle "
+                                     "where texid = 4"),
+                      {name});
+            if (i + 1 == count)
+                execBound(app->Q, QStringLiteral("update textitle set yangpin = ? where texname = ?"),
+                          {QByteArray("\x01\x02\x03\x04\x05"), name});
+        }
     }
     TFrmSaveTuxing *openBrowser(int chapter)
     {
@@ -114,7 +118,7 @@ void onDialog(const std::function<void(Dialog &)> &fill)
 
 } // namespace
 
-TEST_F(LibraryWindows, BrowserLaysOutAChapterAndOpensAFabric)
+TEST_P(LibraryWindows, BrowserLaysOutAChapterAndOpensAFabric)
 {
     addFabrics(2); // chapter 2: eight fabrics, the last without a readable picture
     TFrmSaveTuxing *browser = openBrowser(1);
@@ -143,7 +147,7 @@ TEST_F(LibraryWindows, BrowserLaysOutAChapterAndOpensAFabric)
     EXPECT_EQ(main->FabricView()->Tex.TexId, id);
 }
 
-TEST_F(LibraryWindows, BrowserRenamesAndDeletesFromItsMenu)
+TEST_P(LibraryWindows, BrowserRenamesAndDeletesFromItsMenu)
 {
     TFrmSaveTuxing *browser = openBrowser(0);
     ASSERT_NE(browser, nullptr);
@@ -183,7 +187,7 @@ TEST_F(LibraryWindows, BrowserRenamesAndDeletesFromItsMenu)
 
 // A thousand fabrics in a chapter: the pictures in view are read, the others wait; the wheel
 // scrolls by its delta.
-TEST_F(LibraryWindows, BrowserReadsOnlyThePicturesInView)
+TEST_P(LibraryWindows, BrowserReadsOnlyThePicturesInView)
 {
     addFabrics(1000);
     TFrmSaveTuxing *browser = openBrowser(1);
@@ -201,7 +205,7 @@ TEST_F(LibraryWindows, BrowserReadsOnlyThePicturesInView)
     EXPECT_EQ(browser->ScrollBox1->verticalScrollBar()->value(), 120);
 }
 
-TEST_F(LibraryWindows, SearchByNumberOpensTheChosenRow)
+TEST_P(LibraryWindows, SearchByNumberOpensTheChosenRow)
 {
     onDialog<TFrmFindFabric>([](TFrmFindFabric &search) {
         EXPECT_EQ(search.Edit1->text(), QStringLiteral("彩格"));
@@ -220,7 +224,7 @@ TEST_F(LibraryWindows, SearchByNumberOpensTheChosenRow)
     EXPECT_EQ(main->FabricView()->Tex.TexId, 4);
 }
 
-TEST_F(LibraryWindows, OrderDataQueryListsTheDemoFabricsAndOpensOne)
+TEST_P(LibraryWindows, OrderDataQueryListsTheDemoFabricsAndOpensOne)
 {
     trigger("FileOpenTechnic");
     QPointer<TFormToolQuery> query = main->findChild<TFormToolQuery *>();
@@ -241,7 +245,7 @@ TEST_F(LibraryWindows, OrderDataQueryListsTheDemoFabricsAndOpensOne)
     EXPECT_EQ(main->FabricView()->Tex.TexId, 5);
 }
 
-TEST_F(LibraryWindows, ChapterMaintenanceAddsRenamesAndSaysWhatTheDatabaseRefused)
+TEST_P(LibraryWindows, ChapterMaintenanceAddsRenamesAndSaysWhatTheDatabaseRefused)
 {
     onDialog<TfrmFabricStore>([this](TfrmFabricStore &store) {
         store.btnAdd->click();
@@ -250,9 +254,7 @@ TEST_F(LibraryWindows, ChapterMaintenanceAddsRenamesAndSaysWhatTheDatabaseRefuse
         EXPECT_EQ(store.teName->text(), QStringLiteral("秋冬新品"));
         EXPECT_TRUE(App->KuSetNames.contains(QStringLiteral("秋冬新品")));
 
-        ASSERT_TRUE(app->Q.exec(QStringLiteral(
-            "create trigger refuse before update on KuSet begin "
-            "select raise(abort, '库名称已被锁定'); end")));
+        refuseWrites(QStringLiteral("update"), QStringLiteral("KuSet"), QStringLiteral("库名称已被锁定"));
         store.btnEdit->click();
         store.teName->setText(QStringLiteral("春夏新品"));
         store.btnSave->click();
@@ -264,3 +266,5 @@ TEST_F(LibraryWindows, ChapterMaintenanceAddsRenamesAndSaysWhatTheDatabaseRefuse
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from KuSet where Chapter = '秋冬新品'")), 1);
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from KuSet where Chapter = '春夏新品'")), 0);
 }
+
+QARNA_ON_BOTH_ENGINES(LibraryWindows);

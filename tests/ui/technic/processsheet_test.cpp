@@ -23,7 +23,7 @@ using namespace qarna::test;
 
 namespace {
 
-class ProcessSheetWindow : public LibraryTest
+class ProcessSheetWindow : public EngineLibraryTest
 {
 protected:
     void SetUp() override
@@ -63,7 +63,7 @@ protected:
 
 } // namespace
 
-TEST_F(ProcessSheetWindow, FillSaveAndReopenGivesWhatTheWindowShowed)
+TEST_P(ProcessSheetWindow, FillSaveAndReopenGivesWhatTheWindowShowed)
 {
     main->SetFabricById(2, 0);
     trigger("ViewFabricFanyang");
@@ -106,7 +106,7 @@ TEST_F(ProcessSheetWindow, FillSaveAndReopenGivesWhatTheWindowShowed)
     EXPECT_TRUE(readBytes(pdf).startsWith("%PDF"));
 }
 
-TEST_F(ProcessSheetWindow, AnUnsavedFabricCannotStoreOrderDataAndClosingIsSafe)
+TEST_P(ProcessSheetWindow, AnUnsavedFabricCannotStoreOrderDataAndClosingIsSafe)
 {
     main->NewInstance();
     trigger("SysTechnicDesign");
@@ -128,3 +128,5 @@ TEST_F(ProcessSheetWindow, AnUnsavedFabricCannotStoreOrderDataAndClosingIsSafe)
     trigger("SysFabricDesign");
     EXPECT_FALSE(main->command(QStringLiteral("SysTechnicDesign"))->isChecked());
 }
+
+QARNA_ON_BOTH_ENGINES(ProcessSheetWindow);

@@ -39,7 +39,7 @@ using namespace qarna::test;
 
 namespace {
 
-class TryOn : public LibraryTest
+class TryOn : public EngineLibraryTest
 {
 protected:
     void SetUp() override
@@ -104,7 +104,7 @@ protected:
 
 // 模特着装 shows both models and the swatches and dresses the first model; a second request for
 // the same dressing comes from the stored results; the second model is dressed when chosen.
-TEST_F(TryOn, DressesTheChosenModelAndKeepsTheResult)
+TEST_P(TryOn, DressesTheChosenModelAndKeepsTheResult)
 {
     TFrmShiyi_main *window = open();
     ASSERT_NE(window, nullptr);
@@ -142,7 +142,7 @@ TEST_F(TryOn, DressesTheChosenModelAndKeepsTheResult)
 }
 
 // A fabric changed on disk under the same list entry is dressed again, never taken from store.
-TEST_F(TryOn, AStaleResultIsNeverShown)
+TEST_P(TryOn, AStaleResultIsNeverShown)
 {
     TFrmShiyi_main *window = open();
     ASSERT_NE(window, nullptr);
@@ -157,7 +157,7 @@ TEST_F(TryOn, AStaleResultIsNeverShown)
 }
 
 // A reduction factor that is no number is said and nothing is dressed.
-TEST_F(TryOn, BadReductionFactorIsRefused)
+TEST_P(TryOn, BadReductionFactorIsRefused)
 {
     TFrmShiyi_main *window = open();
     ASSERT_NE(window, nullptr);
@@ -173,7 +173,7 @@ TEST_F(TryOn, BadReductionFactorIsRefused)
 
 // 属性设置: a rotation previewed redraws that region only; a region switched off is left out of
 // the next whole dressing.
-TEST_F(TryOn, PropertyWindowPreviewsOneRegionAndSwitchesRegionsOff)
+TEST_P(TryOn, PropertyWindowPreviewsOneRegionAndSwitchesRegionsOff)
 {
     TFrmShiyi_main *window = open();
     ASSERT_NE(window, nullptr);
@@ -224,7 +224,7 @@ TEST_F(TryOn, PropertyWindowPreviewsOneRegionAndSwitchesRegionsOff)
 
 // 开始坐标设置: region 2 is listed as chosen while the marker stays; choosing it puts the marker
 // on the region's first point; dragging it sets the region's offset.
-TEST_F(TryOn, DraggingTheMarkerSetsTheRegionOffset)
+TEST_P(TryOn, DraggingTheMarkerSetsTheRegionOffset)
 {
     TFrmShiyi_main *window = open();
     ASSERT_NE(window, nullptr);
@@ -250,7 +250,7 @@ TEST_F(TryOn, DraggingTheMarkerSetsTheRegionOffset)
 
 // The offsets file: what is saved reads back; a file of 23 lines is refused naming the line, the
 // offsets read before it stay.
-TEST_F(TryOn, OffsetsFileRoundTripAndShortFile)
+TEST_P(TryOn, OffsetsFileRoundTripAndShortFile)
 {
     TFrmShiyi_main *window = open();
     ASSERT_NE(window, nullptr);
@@ -279,7 +279,7 @@ TEST_F(TryOn, OffsetsFileRoundTripAndShortFile)
 }
 
 // 删除布样 through the thumbnail's menu until none is left; 保存到面料库 adds the fabric shown.
-TEST_F(TryOn, DeletingEveryFabricLeavesAnEmptyListAndAddingShowsIt)
+TEST_P(TryOn, DeletingEveryFabricLeavesAnEmptyListAndAddingShowsIt)
 {
     TFrmShiyi_main *window = open();
     ASSERT_NE(window, nullptr);
@@ -315,7 +315,7 @@ TEST_F(TryOn, DeletingEveryFabricLeavesAnEmptyListAndAddingShowsIt)
 
 // Leaving the workbench, closing the main window while the try-on is open: nothing is left
 // dangling.
-TEST_F(TryOn, SwitchingAwayAndClosingIsClean)
+TEST_P(TryOn, SwitchingAwayAndClosingIsClean)
 {
     TFrmShiyi_main *window = open();
     ASSERT_NE(window, nullptr);
@@ -331,7 +331,7 @@ TEST_F(TryOn, SwitchingAwayAndClosingIsClean)
 
 // 对格 matches the checks at every seam, shows the offsets to be adjusted and dresses the garment
 // with them.
-TEST_F(TryOn, MatchingChecksShowsTheOffsetsAndDressesWithThem)
+TEST_P(TryOn, MatchingChecksShowsTheOffsetsAndDressesWithThem)
 {
     TFrmShiyi_main *window = open();
     ASSERT_NE(window, nullptr);
@@ -364,7 +364,7 @@ TEST_F(TryOn, MatchingChecksShowsTheOffsetsAndDressesWithThem)
 
 // 拼接设置: the collar in a fabric of its own, the rest as before; the choice is kept with the
 // offsets file; cancelling changes nothing.
-TEST_F(TryOn, ARegionWearsAFabricOfItsOwn)
+TEST_P(TryOn, ARegionWearsAFabricOfItsOwn)
 {
     TFrmShiyi_main *window = open();
     ASSERT_NE(window, nullptr);
@@ -400,7 +400,7 @@ TEST_F(TryOn, ARegionWearsAFabricOfItsOwn)
 }
 
 // 存为图片 writes the dressed picture; 打印模特图 without a printer writes it to the PDF named.
-TEST_F(TryOn, SavesAndPrintsTheDressedPicture)
+TEST_P(TryOn, SavesAndPrintsTheDressedPicture)
 {
     TFrmShiyi_main *window = open();
     ASSERT_NE(window, nullptr);
@@ -417,7 +417,7 @@ TEST_F(TryOn, SavesAndPrintsTheDressedPicture)
 }
 
 // A try-on installation (system type 4) starts in this workbench.
-TEST_F(TryOn, SystemTypeFourStartsInTheWorkbench)
+TEST_P(TryOn, SystemTypeFourStartsInTheWorkbench)
 {
     main.reset();
     App->SystemType = 4;
@@ -435,7 +435,7 @@ TEST_F(TryOn, SystemTypeFourStartsInTheWorkbench)
 }
 
 // 添加模特 lists the new model at once; a mask of another size is refused and nothing is added.
-TEST_F(TryOn, AddsAModel)
+TEST_P(TryOn, AddsAModel)
 {
     TFrmShiyi_main *window = open();
     ASSERT_NE(window, nullptr);
@@ -452,3 +452,5 @@ TEST_F(TryOn, AddsAModel)
     EXPECT_EQ(window->CurrentModelId(), window->Models()[2].Id);
     EXPECT_EQ(window->Model().RegionCount, 4);
 }
+
+QARNA_ON_BOTH_ENGINES(TryOn);

@@ -26,7 +26,7 @@ using namespace qarna::test;
 
 namespace {
 
-class WeaveLibrary : public LibraryTest
+class WeaveLibrary : public EngineLibraryTest
 {
 protected:
     void SetUp() override
@@ -76,7 +76,7 @@ protected:
 
 } // namespace
 
-TEST_F(WeaveLibrary, ThumbnailsFiveToALineAndPickCallsBack)
+TEST_P(WeaveLibrary, ThumbnailsFiveToALineAndPickCallsBack)
 {
     const int set = app->KuSetIds.size() - 1;
     QSqlQuery q(app->Connection1);
@@ -102,7 +102,7 @@ TEST_F(WeaveLibrary, ThumbnailsFiveToALineAndPickCallsBack)
     EXPECT_EQ(picked, browser.Captions[2]->property("tag").toInt());
 }
 
-TEST_F(WeaveLibrary, RenameKeepsQuotesAndDeleteAsksFirst)
+TEST_P(WeaveLibrary, RenameKeepsQuotesAndDeleteAsksFirst)
 {
     const int set = 1;
     const QList<int> ids = addWeaves(set, 2);
@@ -132,7 +132,7 @@ TEST_F(WeaveLibrary, RenameKeepsQuotesAndDeleteAsksFirst)
     EXPECT_EQ(prompts.last(), QStringLiteral("确定要删除组织吗？"));
 }
 
-TEST_F(WeaveLibrary, EditorSavesWithPreviewAndOpensAgain)
+TEST_P(WeaveLibrary, EditorSavesWithPreviewAndOpensAgain)
 {
     TFrmZZMain editor;
     editor.resize(1000, 800);
@@ -183,7 +183,7 @@ TEST_F(WeaveLibrary, EditorSavesWithPreviewAndOpensAgain)
     EXPECT_TRUE(prompts.last().startsWith(QStringLiteral("无法读取组织文件：")));
 }
 
-TEST_F(WeaveLibrary, LiftingPlanFromASheet)
+TEST_P(WeaveLibrary, LiftingPlanFromASheet)
 {
     TFrmZZMain editor;
     writeBytes(ws.file(QStringLiteral("plan.csv")), "1,0,,x\r\n0,1\n\n");
@@ -220,7 +220,7 @@ TEST_F(WeaveLibrary, LiftingPlanFromASheet)
     EXPECT_EQ(editor.WenBan().WeaveX, 3) << "a refused sheet changes nothing";
 }
 
-TEST_F(WeaveLibrary, BaseWeaveStoreRenamesTheSelectedBasicWeave)
+TEST_P(WeaveLibrary, BaseWeaveStoreRenamesTheSelectedBasicWeave)
 {
     TfrmWeaveStore store;
     ASSERT_NE(store.qCity, nullptr);
@@ -241,3 +241,5 @@ TEST_F(WeaveLibrary, BaseWeaveStoreRenamesTheSelectedBasicWeave)
     EXPECT_EQ(q.value(1).toInt(), 1);
     EXPECT_EQ(store.teCode->text().toInt(), id);
 }
+
+QARNA_ON_BOTH_ENGINES(WeaveLibrary);

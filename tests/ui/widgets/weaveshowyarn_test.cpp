@@ -18,7 +18,7 @@ using namespace qarna::test;
 
 namespace {
 
-class WeaveShowYarn : public LibraryTest
+class WeaveShowYarn : public EngineLibraryTest
 {
 };
 
@@ -52,7 +52,7 @@ void click(TWeaveShow &grid, const QPoint &at)
 
 } // namespace
 
-TEST_F(WeaveShowYarn, SaveAndLoadRoundTripThroughTheLibrary)
+TEST_P(WeaveShowYarn, SaveAndLoadRoundTripThroughTheLibrary)
 {
     TYarnImage yarn;
     fillSample(yarn);
@@ -99,7 +99,7 @@ TEST_F(WeaveShowYarn, SaveAndLoadRoundTripThroughTheLibrary)
     EXPECT_EQ(again.YarnRecord.YarnName, QStringLiteral("改"));
 }
 
-TEST_F(WeaveShowYarn, RefusesWhatCannotBeSaved)
+TEST_P(WeaveShowYarn, RefusesWhatCannotBeSaved)
 {
     TWeaveShow plain;
     EXPECT_EQ(plain.SaveYarn(app->Q, QStringLiteral("无"), true), -1);
@@ -120,7 +120,7 @@ TEST_F(WeaveShowYarn, RefusesWhatCannotBeSaved)
     EXPECT_EQ(back.Rows(), 3);
 }
 
-TEST_F(WeaveShowYarn, EditsReachTheLinkedYarnPicture)
+TEST_P(WeaveShowYarn, EditsReachTheLinkedYarnPicture)
 {
     TYarnImage yarn;
     fillSample(yarn);
@@ -149,3 +149,5 @@ TEST_F(WeaveShowYarn, EditsReachTheLinkedYarnPicture)
     grid.Repaint();
     EXPECT_EQ(strip.Bitmap.pixelColor(511, 0), QColor(255, 0, 0));
 }
+
+QARNA_ON_BOTH_ENGINES(WeaveShowYarn);

@@ -5,6 +5,7 @@
 #include "core/fabric/scchangefabricshow.h"
 #include "core/yarn/yarnfile.h"
 #include "core/yarn/yarnposobj.h"
+#include "support/testlibrary.h"
 #include "support/testsupport.h"
 #include "ui/app/uiobj.h"
 #include "ui/design/frmafabric.h"
@@ -44,15 +45,14 @@ using namespace qarna::test;
 
 namespace {
 
-class YarnDesign : public ::testing::Test
+class YarnDesign : public LibraryTest
 {
 protected:
     void SetUp() override
     {
-        initWorkspace(ws.path());
-        app = std::make_unique<TApp>(ws.path());
-        app->DataModuleCreate();
-        ASSERT_TRUE(app->IsConnected());
+        LibraryTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // Questions (the yarn chooser's) are answered yes; messages are kept.
         TPrompts::setAnswerer([this](const TPrompts::Prompt &p) {
             if (p.kind != TPrompts::Kind::Question)
@@ -118,11 +118,14 @@ protected:
         trigger("actFileOpen");
     }
 
-    TempWorkspace ws;
-    std::unique_ptr<TApp> app;
     std::unique_ptr<TFrmDeSignMain> main;
     TFrmYarnDesignMain *w = nullptr;
     QStringList prompts;
+};
+
+// The yarn designer's saves, on a library file and on a server.
+class LibraryYarnDesign : public OnBothEngines<YarnDesign>
+{
 };
 
 } // namespace
@@ -404,7 +407,7 @@ TEST_F(YarnDesign, SavedFileReopensAsTheWindowShowedIt)
     EXPECT_EQ(w->YarnDesign->Picture(), shown);
 }
 
-TEST_F(YarnDesign, SavedYarnRedrawsTheFabricThatUsesIt)
+TEST_P(LibraryYarnDesign, SavedYarnRedrawsTheFabricThatUsesIt)
 {
     // The demo fabric SX-2109 draws its letter B with the slub yarn.
     main->command(QStringLiteral("SysFabricDesign"))->trigger();
@@ -509,7 +512,7 @@ TEST_F(YarnDesign, NavigatorFrameAndScrollBarMoveTheGrid)
     QTest::mouseRelease(w->SpNavgate, Qt::LeftButton, Qt::NoModifier, {900, 2});
 }
 
-TEST_F(YarnDesign, SaveAsStoresANewYarnAndACancelledBoxNothing)
+TEST_P(LibraryYarnDesign, SaveAsStoresANewYarnAndACancelledBoxNothing)
 {
     openThroughChooser(QStringLiteral("段染纱"));
     const int original = w->Yarn().YarnRecord.YarnId;
@@ -549,7 +552,7 @@ TEST_F(YarnDesign, SaveAsStoresANewYarnAndACancelledBoxNothing)
 
 // A yarn saved elsewhere since it was opened here is not overwritten silently; a refused save
 // leaves neither the yarn row nor a picture row behind.
-TEST_F(YarnDesign, SavingOverAYarnSavedElsewhereAsksFirst)
+TEST_P(LibraryYarnDesign, SavingOverAYarnSavedElsewhereAsksFirst)
 {
     openThroughChooser(QStringLiteral("段染纱"));
     const int yarnId = w->Yarn().YarnRecord.YarnId;
@@ -597,3 +600,5 @@ TEST_F(YarnDesign, SavingOverAYarnSavedElsewhereAsksFirst)
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
     TPrompts::setChoiceAnswerer({});
 }
+
+QARNA_ON_BOTH_ENGINES(LibraryYarnDesign);
