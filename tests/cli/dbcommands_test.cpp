@@ -68,13 +68,7 @@ TEST(CliDb, CopiesALibraryToAServerAndBack)
     EXPECT_EQ(summaryOf(back), summaryOf(original));
 
     // The workspace on the server: the original file is gone, so nothing can come from it.
-    TLibraryLocation location;
-    location.Driver = QStringLiteral("QPSQL");
-    location.Host = server.Host();
-    location.Port = server.Port();
-    location.Name = name;
-    location.User = server.User();
-    pointWorkspaceAtServer(workspace, location);
+    pointWorkspaceAtServer(workspace, server.Location(name));
     ASSERT_TRUE(QFile::remove(original));
     const QString picture = ws.file(QStringLiteral("f1.png"));
     const CliResult render = runCli({QStringLiteral("--workspace"), workspace, QStringLiteral("render"),

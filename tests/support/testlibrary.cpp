@@ -48,12 +48,7 @@ QString moveWorkspaceLibraryToServer(const QString &workspace, TTestPostgres &se
     const QString file = settings.DatabaseFile();
     TLibraryLocation from;
     from.File = file;
-    TLibraryLocation to;
-    to.Driver = QStringLiteral("QPSQL");
-    to.Host = server.Host();
-    to.Port = server.Port();
-    to.Name = name;
-    to.User = server.User();
+    const TLibraryLocation to = server.Location(name);
     try {
         {
             QSqlDatabase source = openLibraryForCopy(from, QStringLiteral("move-source"), false);

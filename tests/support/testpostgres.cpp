@@ -113,6 +113,17 @@ QString TTestPostgres::CreateDatabase()
     return name;
 }
 
+TLibraryLocation TTestPostgres::Location(const QString &database) const
+{
+    TLibraryLocation location;
+    location.Driver = QStringLiteral("QPSQL");
+    location.Host = Host();
+    location.Port = Port();
+    location.User = User();
+    location.Name = database;
+    return location;
+}
+
 bool TTestPostgres::run(const QString &program, const QStringList &arguments)
 {
     QProcess process;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app/librarylocation.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -31,6 +33,8 @@ public:
 
     // Makes a new empty database and returns its name; empty on failure (Problem says why).
     QString CreateDatabase();
+    // Where the program finds that database of this server (no password: libpq's rules).
+    TLibraryLocation Location(const QString &database) const;
 
 private:
     bool run(const QString &program, const QStringList &arguments);

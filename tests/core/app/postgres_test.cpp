@@ -219,17 +219,6 @@ TLibraryLocation fileLocation(const QString &file)
     return location;
 }
 
-TLibraryLocation serverLocation(const TTestPostgres &server, const QString &name)
-{
-    TLibraryLocation location;
-    location.Driver = QStringLiteral("QPSQL");
-    location.Host = server.Host();
-    location.Port = server.Port();
-    location.User = server.User();
-    location.Name = name;
-    return location;
-}
-
 // Connections of one test, removed at its end.
 class LibraryCopy : public ::testing::Test
 {
@@ -273,7 +262,7 @@ protected:
 TEST_F(LibraryCopy, SqliteToPostgresToSqliteGivesIdenticalRows)
 {
     QSqlDatabase original = open(fileLocation(demo), false);
-    QSqlDatabase onServer = open(serverLocation(server, server.CreateDatabase()), true);
+    QSqlDatabase onServer = open(server.Location(server.CreateDatabase()), true);
     const QList<TTableSummary> there = copyLibrary(original, onServer);
     EXPECT_EQ(there, summariseLibrary(original));
     const QString backFile = ws.file(QStringLiteral("back.db"));
@@ -311,7 +300,7 @@ TEST_F(LibraryCopy, RefusesWhatItMustAndLeavesNothingOfAFailedCopy)
     EXPECT_EQ(rowsIn(used), 1);
 
     // The server refuses the colours, which come after the fabrics.
-    QSqlDatabase refusing = open(serverLocation(server, server.CreateDatabase()), true);
+    QSqlDatabase refusing = open(server.Location(server.CreateDatabase()), true);
     createLibrarySchema(refusing);
     QSqlQuery change(refusing);
     ASSERT_TRUE(change.exec(QStringLiteral("create function refuse() returns trigger language plpgsql "
@@ -342,7 +331,7 @@ TEST_F(LibraryCopy, RefusesWhatItMustAndLeavesNothingOfAFailedCopy)
         QSqlDatabase oldDb = open(fileLocation(old), true);
         QSqlQuery downgrade(oldDb);
         ASSERT_TRUE(downgrade.exec(QStringLiteral("PRAGMA user_version = 2")));
-        QSqlDatabase fresh = open(serverLocation(server, server.CreateDatabase()), true);
+        QSqlDatabase fresh = open(server.Location(server.CreateDatabase()), true);
         EXPECT_THROW(copyLibrary(oldDb, fresh), Exception);
         EXPECT_FALSE(hasLibraryTables(fresh));
     }
@@ -363,7 +352,7 @@ protected:
     }
     void pointAtNewDatabase()
     {
-        location = serverLocation(*server, server->CreateDatabase());
+        location = server->Location(server->CreateDatabase());
         ASSERT_FALSE(location.Name.isEmpty()) << server->Problem().toStdString();
         pointWorkspaceAtServer(ws.path(), location);
     }

@@ -35,13 +35,7 @@ protected:
     {
         ASSERT_TRUE(server.IsRunning()) << server.Problem().toStdString();
         initWorkspace(ws.path());
-        TLibraryLocation location;
-        location.Driver = QStringLiteral("QPSQL");
-        location.Host = server.Host();
-        location.Port = server.Port();
-        location.User = server.User();
-        location.Name = server.CreateDatabase();
-        pointWorkspaceAtServer(ws.path(), location);
+        pointWorkspaceAtServer(ws.path(), server.Location(server.CreateDatabase()));
         app = std::make_unique<TApp>(ws.path());
         app->DataModuleCreate();
         ASSERT_FALSE(app->IsConnected());
