@@ -286,7 +286,7 @@ void TApp::readLibraryServerSettings(const TIniFile &ini)
 
 QString TApp::ServerBackupNote()
 {
-    return Tx(QStringLiteral("库在数据库服务器上,由服务器负责备份(例如每天用 pg_dump 备份),本程序不备份服务器上的库。"));
+    return Tx(QStringLiteral("库在数据库服务器上，由服务器负责备份（例如每天用 pg_dump 备份），本程序不备份服务器上的库。"));
 }
 
 TLibraryLocation TApp::LibraryLocation() const
