@@ -300,20 +300,11 @@ QList<TLibraryColumn> libraryTableColumns(const QString &table)
 
 void continueIdsAfterHighest(QSqlDatabase &db)
 {
-    // SQLite's AUTOINCREMENT already counts on from the highest id written.
-    if (!isPostgres(db))
-        return;
     QSqlQuery query(db);
     for (const TableDef &def : kTables)
         for (const TLibraryColumn &column : libraryTableColumns(QLatin1String(def.name)))
             if (column.AutoNumber)
-                // An unquoted table name is folded to lower case by the server; the column
-                // name is taken as written, so it goes in lower case too.
-                execBound(query,
-                          QStringLiteral("select setval(pg_get_serial_sequence(?, ?), "
-                                         "coalesce(max(%1), 0) + 1, false) from %2")
-                              .arg(column.Name, QLatin1String(def.name)),
-                          {QString::fromLatin1(def.name).toLower(), column.Name.toLower()});
+                continueIdsAfter(query, QLatin1String(def.name), column.Name);
 }
 
 void continueIdsAfter(QSqlQuery &query, const QString &table, const QString &idColumn)
@@ -323,10 +314,13 @@ void continueIdsAfter(QSqlQuery &query, const QString &table, const QString &idC
         return;
     if (!isPlainIdentifier(table) || !isPlainIdentifier(idColumn))
         throw Exception(QStringLiteral("EDatabaseError"), QStringLiteral("invalid name ") + table);
-    // nextval moves the counter on at least once, so setval never takes it back.
+    // The next id is the higher of the counter's own next one and the one after the highest
+    // row, so the counter never goes back. An unquoted table name is folded to lower case by the
+    // server; the column name is taken as written, so it goes in lower case too.
     execBound(query,
               QStringLiteral("select setval(pg_get_serial_sequence(?, ?), greatest(nextval("
-                             "pg_get_serial_sequence(?, ?)), (select max(%1) from %2)))")
+                             "pg_get_serial_sequence(?, ?)), (select coalesce(max(%1), 0) + 1 from %2)), "
+                             "false)")
                   .arg(idColumn, table),
               {table.toLower(), idColumn.toLower(), table.toLower(), idColumn.toLower()});
     query.finish();
