@@ -22,6 +22,9 @@ int TCareTaker::CreateMemenot()
         if (!snapshot)
             throw Exception(Tx(QStringLiteral("无法创建快照对象")));
         snapshot->Assign(*Subject);
+        // States after the current one were undone: a new step replaces them.
+        if (Current + 1 < int(Snapshots.size()))
+            Snapshots.erase(Snapshots.begin() + Current + 1, Snapshots.end());
         if (!Snapshots.empty() && int(Snapshots.size()) >= Capacity)
             Snapshots.erase(Snapshots.begin());
         Snapshots.push_back(std::move(snapshot));

@@ -8,9 +8,9 @@
 
 namespace qarna {
 
-// A bounded undo history of one subject. A new snapshot is always appended at the end, also
-// after undo steps: the states that were undone stay before it, so a later undo walks back
-// through them. When Capacity snapshots are held the oldest is dropped.
+// A bounded undo history of one subject, with an editor's rules: a new snapshot taken after
+// undo steps drops the undone states (the redo branch), so undo never brings back a change the
+// user took back. When Capacity snapshots are held the oldest is dropped.
 class TCareTaker
 {
 public:

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <map>
+#include <vector>
 
 #include <array>
 #include <functional>
@@ -105,6 +106,10 @@ public:
     // kind 0: the picture shown, 1: the repeat shown; the cloth as printed (page settings,
     // 300 dpi): 2 the whole print area, 3 one repeat.
     bool SavePicture(const QString &path, int kind);
+
+    // Asked before the program quits, after the designs: each workbench with unsaved work of its
+    // own asks 保存 / 不保存 / 取消 and returns false when the user cancels the quit.
+    std::vector<std::function<bool()>> QuitGuards;
 
     // One-shot notification at the end of SetFabricById.
     std::function<void()> AfterFabricLoad;

@@ -76,6 +76,18 @@ TPrompts::ChangedElsewhere TPrompts::changedElsewhere(QWidget *parent, const QSt
                        : ChangedElsewhere::Cancel;
 }
 
+TPrompts::SaveChanges TPrompts::saveChanges(QWidget *parent, const QString &caption,
+                                            const QString &text)
+{
+    const int answer = choice(parent, caption, text,
+                              {Tx(QStringLiteral("保存")), Tx(QStringLiteral("不保存")),
+                               Tx(QStringLiteral("取消"))},
+                              0);
+    return answer == 0 ? SaveChanges::Save
+        : answer == 1  ? SaveChanges::Discard
+                       : SaveChanges::Cancel;
+}
+
 void TPrompts::setAnswerer(Answerer a)
 {
     answerer() = std::move(a);

@@ -46,6 +46,11 @@ public:
     static ChangedElsewhere changedElsewhere(QWidget *parent, const QString &caption,
                                              const QString &text);
 
+    // Unsaved work is about to be dropped: text names it. Save, Discard or Cancel (also when the
+    // box is closed); Enter saves.
+    enum class SaveChanges { Save, Discard, Cancel };
+    static SaveChanges saveChanges(QWidget *parent, const QString &caption, const QString &text);
+
     // Installs an answerer for tests; an empty one restores the real boxes.
     static void setAnswerer(Answerer answerer);
     // Answers choices in tests; without one, an installed answerer takes the default button.

@@ -58,7 +58,9 @@ TEST_F(CareTakerTest, CapacityDropsTheOldest)
     EXPECT_FALSE(history.Redo());
 }
 
-TEST_F(CareTakerTest, NewSnapshotAfterUndoIsAppended)
+// A new step after undo replaces the undone states: undo then goes back to what was shown
+// before, never to a change that was taken back.
+TEST_F(CareTakerTest, NewSnapshotAfterUndoDropsTheRedoBranch)
 {
     for (const char *s : {"S2", "S3", "S4"})
         snap(QString::fromLatin1(s));
@@ -66,11 +68,11 @@ TEST_F(CareTakerTest, NewSnapshotAfterUndoIsAppended)
     history.Undo();
     EXPECT_EQ(subject.State, QStringLiteral("S2"));
     snap(QStringLiteral("S5"));
-    EXPECT_EQ(states(),
-              QStringList({QStringLiteral("S2"), QStringLiteral("S3"), QStringLiteral("S4"),
-                           QStringLiteral("S5")}));
-    EXPECT_EQ(history.Current, 3);
+    EXPECT_EQ(states(), QStringList({QStringLiteral("S2"), QStringLiteral("S5")}));
+    EXPECT_EQ(history.Current, 1);
     EXPECT_FALSE(history.Redo());
+    EXPECT_FALSE(history.Undo());
+    EXPECT_EQ(subject.State, QStringLiteral("S2"));
 }
 
 TEST_F(CareTakerTest, EmptyHistoryAndClear)
