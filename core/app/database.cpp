@@ -43,7 +43,7 @@ const TableDef kTables[] = {
                  " shaxianwidth TEXT, shaxianname TEXT, yuekuID TEXT, DensityX INTEGER,"
                  " DensityY INTEGER, TechnicId INTEGER DEFAULT 0, bcjs TEXT, lcjs TEXT, bcws TEXT,"
                  " lcws TEXT, bcplb INTEGER, lcplb INTEGER, zwzl INTEGER DEFAULT 0, yangpin BLOB,"
-                 " ChangeCount INTEGER DEFAULT 0"},
+                 " ChangeCount INTEGER DEFAULT 0, WeftCover INTEGER"},
     {"texYarns", "texId INTEGER NOT NULL, YarnNo TEXT NOT NULL, YarnId INTEGER"},
     {"technic", "id INTEGER PRIMARY KEY AUTOINCREMENT, kehuhao TEXT, pinzhong TEXT,"
                 " cpjm_inch TEXT, cpwm_inch TEXT, hts TEXT, tcs TEXT, createdate TEXT,"
@@ -82,6 +82,8 @@ const ColumnUpgrade kUpgrades[] = {
     {3, "textitle", "ChangeCount INTEGER DEFAULT 0"},
     {3, "Weaves", "ChangeCount INTEGER DEFAULT 0"},
     {3, "YarnData", "ChangeCount INTEGER DEFAULT 0"},
+    // The weft cover a fabric was saved with (empty: the settings' default).
+    {4, "textitle", "WeftCover INTEGER"},
 };
 
 // Tables that earlier versions did not have, by the version that brought them.

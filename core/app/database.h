@@ -59,7 +59,7 @@ bool hasLibraryTables(QSqlDatabase &db);
 // table present has all the columns the program reads.
 QString missingLibraryColumn(QSqlDatabase &db);
 // The version of the library layout this program writes (SQLite's user_version).
-constexpr int kLibraryVersion = 3;
+constexpr int kLibraryVersion = 4;
 // Creates every table of a new library in one transaction. Throws Exception on failure.
 void createLibrarySchema(QSqlDatabase &db);
 int librarySchemaVersion(QSqlDatabase &db);

@@ -126,7 +126,12 @@ bool TAbsFabricShow::LoadFromDb(int fabricId, QSqlQuery &query)
         readWidthList(Tex.YarnWidths, YarnWidth);
         readColorList(Tex.YarnColors, ColorList);
         readNameList(Tex.YarnNames, YarnName);
+        const QString savedWidths = Tex.YarnWidths;
         LoadYarns(query);
+        // A fancy yarn is drawn at its thickness until the user sets another width; the widths
+        // saved are the ones the fabric was shown with.
+        if (!savedWidths.isEmpty())
+            Tex.YarnWidths = savedWidths;
         InitParameter();
         return found;
     } catch (const std::exception &e) {
@@ -159,6 +164,19 @@ void TAbsFabricShow::LoadYarns(QSqlQuery &query)
     }
 }
 
+void TAbsFabricShow::ChooseYarns(QSqlQuery &query, const TTexYarns &yarns)
+{
+    ResetYarnWidth();
+    const TYarnWidths widths = YarnWidth;
+    const TTexYarns before = TexYarns;
+    TexYarns.Entries = yarns.Entries;
+    LoadYarns(query);
+    for (int p = 0; p < kYarnCount; ++p)
+        if (before.YarnAt(p) == TexYarns.YarnAt(p))
+            YarnWidth[size_t(p)] = widths[size_t(p)];
+    Show2BasicTex();
+}
+
 void TAbsFabricShow::SetFancyYarn(int position, const TFancyYarnImages &images)
 {
     if (position < 0 || position >= kYarnCount)
@@ -166,12 +184,12 @@ void TAbsFabricShow::SetFancyYarn(int position, const TFancyYarnImages &images)
     WarpStrip[position] = images.Warp.convertToFormat(QImage::Format_RGB888);
     WeftStrip[position] = images.Weft.convertToFormat(QImage::Format_RGB888);
     YarnWidth[position] = quint8(std::clamp(images.Thickness, 1, 255));
-    m_fancy[size_t(position)] = true;
+    m_fancy[size_t(position)] = images;
 }
 
 void TAbsFabricShow::ClearFancyYarns()
 {
-    m_fancy.fill(false);
+    m_fancy.fill(std::nullopt);
 }
 
 bool TAbsFabricShow::InitParameter()

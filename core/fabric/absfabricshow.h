@@ -10,6 +10,7 @@
 #include <QSize>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -52,6 +53,9 @@ public:
     // Loading and parameters.
     bool LoadFromDb(int fabricId, QSqlQuery &query);
     void LoadYarns(QSqlQuery &query);
+    // Draws with the library yarns given from now on: a position whose yarn changed takes that
+    // yarn's thickness as its width, the others keep the width they had.
+    void ChooseYarns(QSqlQuery &query, const TTexYarns &yarns);
     bool InitParameter();
     bool ResetYarnWidth();
     bool Show2BasicTex();
@@ -66,7 +70,12 @@ public:
     void ClearFancyYarns();
     bool IsFancyYarn(int position) const
     {
-        return position >= 0 && position < kYarnCount && m_fancy[size_t(position)];
+        return position >= 0 && position < kYarnCount && m_fancy[size_t(position)].has_value();
+    }
+    // The pictures yarn `position` is drawn with, as SetFancyYarn was given them.
+    const std::optional<TFancyYarnImages> &FancyYarn(int position) const
+    {
+        return m_fancy.at(size_t(position));
     }
 
     // Drawing.
@@ -143,7 +152,7 @@ protected:
 
 private:
     // Yarns drawn with fancy pictures instead of their colour.
-    std::array<bool, kYarnCount> m_fancy {};
+    std::array<std::optional<TFancyYarnImages>, kYarnCount> m_fancy {};
 };
 
 } // namespace qarna

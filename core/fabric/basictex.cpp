@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <tuple>
 
 namespace qarna {
@@ -29,7 +30,7 @@ bool TBasicTex::operator==(const TBasicTex &o) const
                         t.WarpCount, t.WeftCount, t.YarnColors, t.YarnWidths, t.YarnNames,
                         t.LibraryId, t.DensityX, t.DensityY, t.TechnicId, t.FaceWarpOrder,
                         t.BackWarpOrder, t.FaceWeftOrder, t.BackWeftOrder, t.FaceRatio, t.BackRatio,
-                        t.LayerKind);
+                        t.LayerKind, t.WeftCover);
     };
     return fields(*this) == fields(o);
 }
@@ -66,6 +67,8 @@ bool TBasicTex::LoadFromDb(int texId, QSqlQuery &query)
         FaceRatio = number("bcplb");
         BackRatio = number("lcplb");
         LayerKind = number("zwzl");
+        const QVariant cover = query.value(QStringLiteral("WeftCover"));
+        WeftCover = cover.isNull() ? -1 : std::clamp(cover.toInt(), 0, 100);
         ChangeCount = number("ChangeCount");
         query.finish();
         return true;

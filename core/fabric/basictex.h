@@ -36,6 +36,9 @@ public:
     int FaceRatio = 1;
     int BackRatio = 1;
     int LayerKind = 0;
+    // How much the weft colour shows (0–100) as last saved; -1 when the row has none (the
+    // settings' default applies).
+    int WeftCover = -1;
     // The library row's change counter when this record was read or last saved: a save checks
     // that nobody saved the row in between. Not part of the record's content.
     int ChangeCount = 0;

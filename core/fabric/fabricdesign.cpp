@@ -2,6 +2,7 @@
 
 #include "core/app/database.h"
 #include "core/app/exception.h"
+#include "core/app/globals.h"
 #include "core/app/interfacetexts.h"
 #include "core/app/reporter.h"
 #include "core/fabric/fabricstore.h"
@@ -36,6 +37,7 @@ bool TFabricDesign::LoadFromLibrary(QSqlQuery &query, int texId)
     View.Query = &query;
     if (!View.LoadFromDb(texId, query))
         return false;
+    View.WeftCover = View.Tex.WeftCover >= 0 ? View.Tex.WeftCover : Globals().DefaultWSXSD;
     // A fabric with its own weave matrix (WeaveIdEx) takes only that matrix; the drafting,
     // lifting plan and reed plan stay as they are.
     if (View.Tex.WeaveIdEx < 1)
@@ -50,6 +52,7 @@ bool TFabricDesign::LoadFromLibrary(QSqlQuery &query, int texId)
 void TFabricDesign::LoadDocument(const TFabricDocument &document)
 {
     View.Tex = document.Record;
+    View.Tex.WeftCover = document.WeftCover;
     View.WeftCover = document.WeftCover;
     Weaves.Weave = document.Weave.Weave;
     Weaves.WenBan = document.Weave.WenBan;
@@ -227,6 +230,7 @@ int ImportFabricDocument(QSqlDatabase &db, QSqlQuery &query, const TFabricDocume
         throw Exception(QStringLiteral("EFabricError"),
                         Tx(QStringLiteral("布样无法模拟(组织或纱线排列为空),未导入")));
     d.Record.YarnWidths = design.View.Tex.YarnWidths;
+    d.Record.WeftCover = d.WeftCover;
 
     // Every row of the import in one transaction: a refusal leaves the library as it was.
     int texId = -1;

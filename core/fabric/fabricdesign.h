@@ -45,6 +45,7 @@ public:
     void LoadDocument(const TFabricDocument &document);
     // Fancy yarns taken from a fabric file that are not library yarns yet.
     const std::vector<TFabricFileYarn> &DocumentYarns() const { return m_documentYarns; }
+    void SetDocumentYarns(std::vector<TFabricFileYarn> yarns) { m_documentYarns = std::move(yarns); }
     // Stores the file's fancy yarns as new library yarns and returns the yarn assignment that
     // points at them; the design itself is unchanged until AdoptLibraryYarns. Throws
     // Exception when a write fails.

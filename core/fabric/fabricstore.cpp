@@ -17,7 +17,7 @@ namespace {
 const char kColumns[] = "texname=?, WeaveId=?, WeaveIdEx=?, jingsha=?, weisha=?, shaxiancolor=?, "
                         "shaxianwidth=?, shaxianname=?, yuekuID=?, DensityX=?, DensityY=?, "
                         "TechnicId=?, bcjs=?, lcjs=?, bcws=?, lcws=?, bcplb=?, lcplb=?, zwzl=?, "
-                        "yangpin=?";
+                        "yangpin=?, WeftCover=?";
 
 QList<QVariant> rowValues(const TBasicTex &tex, const QByteArray &picture)
 {
@@ -25,7 +25,8 @@ QList<QVariant> rowValues(const TBasicTex &tex, const QByteArray &picture)
             tex.WeftOrder,     tex.YarnColors,    tex.YarnWidths,    tex.YarnNames,
             tex.LibraryId,     tex.DensityX,      tex.DensityY,      tex.TechnicId,
             tex.FaceWarpOrder, tex.BackWarpOrder, tex.FaceWeftOrder, tex.BackWeftOrder,
-            tex.FaceRatio,     tex.BackRatio,     tex.LayerKind,     picture};
+            tex.FaceRatio,     tex.BackRatio,     tex.LayerKind,     picture,
+            tex.WeftCover >= 0 ? QVariant(tex.WeftCover) : QVariant(QMetaType(QMetaType::Int))};
 }
 
 bool rowExists(QSqlQuery &query, int texId)
