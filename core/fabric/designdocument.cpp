@@ -2,9 +2,9 @@
 
 #include "core/app/database.h"
 #include "core/app/exception.h"
-#include "core/fabric/fabricstore.h"
 #include "core/app/interfacetexts.h"
 #include "core/fabric/fabriccalculator.h"
+#include "core/fabric/fabricstore.h"
 #include "core/fabric/listtexts.h"
 
 #include <QSqlQuery>
@@ -147,6 +147,7 @@ void TDesignDocument::OpenDocument(const TFabricDocument &document)
 
 void TDesignDocument::ResetHistory()
 {
+    m_mergeKey.clear();
     m_history.Clear();
     m_subject = capture();
     m_history.CreateMemenot();
@@ -245,7 +246,7 @@ QString TDesignDocument::DrawProblem()
     return problem;
 }
 
-bool TDesignDocument::step(QString *why, const QString &refusal)
+bool TDesignDocument::step(QString *why, const QString &refusal, const QString &mergeKey)
 {
     QString problem = refusal;
     if (problem.isEmpty())
@@ -259,12 +260,20 @@ bool TDesignDocument::step(QString *why, const QString &refusal)
     TDesignState state = capture();
     if (state.SameDesign(current()))
         return true;
+    const bool merge = !mergeKey.isEmpty() && mergeKey == m_mergeKey && m_history.Current > 0
+        && !CanRedo();
+    m_mergeKey = mergeKey;
+    if (merge) {
+        static_cast<TDesignState &>(*m_history.Snapshots.at(size_t(m_history.Current)))
+            = std::move(state);
+        return true;
+    }
     m_subject = std::move(state);
     m_history.CreateMemenot();
     return true;
 }
 
-bool TDesignDocument::Edit(const TEdit &edit, QString *why)
+bool TDesignDocument::Edit(const TEdit &edit, QString *why, const QString &mergeKey)
 {
     QString refusal;
     bool accepted = false;
@@ -275,7 +284,7 @@ bool TDesignDocument::Edit(const TEdit &edit, QString *why)
     }
     if (!accepted && refusal.isEmpty())
         refusal = Tx(QStringLiteral("设计没有改变。"));
-    return step(why, accepted ? QString() : refusal);
+    return step(why, accepted ? QString() : refusal, mergeKey);
 }
 
 bool TDesignDocument::CommitWeaveEdit(QString *why)
@@ -297,6 +306,7 @@ bool TDesignDocument::Undo()
 {
     if (!CanUndo())
         return false;
+    m_mergeKey.clear();
     m_history.Undo();
     return true;
 }
@@ -305,6 +315,7 @@ bool TDesignDocument::Redo()
 {
     if (!CanRedo())
         return false;
+    m_mergeKey.clear();
     m_history.Redo();
     return true;
 }
@@ -315,7 +326,7 @@ bool TDesignDocument::IsModified() const
 }
 
 void TDesignDocument::Save(QSqlDatabase &db, QSqlQuery &query, const QString &name,
-                           const QString &libraryId, bool asNew, TSaveMode mode)
+                           const QString &libraryId, int texId, TSaveMode mode)
 {
     const QString problem = DrawProblem();
     if (!problem.isEmpty())
@@ -333,9 +344,10 @@ void TDesignDocument::Save(QSqlDatabase &db, QSqlQuery &query, const QString &na
     tex.TexName = name;
     tex.LibraryId = libraryId;
     tex.WeftCover = view.WeftCover;
-    if (asNew) {
-        tex.TexId = -1;
-        // A copy has order data of its own, made when its process sheet is saved.
+    if (texId != tex.TexId) {
+        tex.TexId = texId;
+        // Another row keeps its own order data; a new one gets its own when its process sheet
+        // is saved, never the original's.
         tex.TechnicId = 0;
     }
     inTransaction(db, [&] {
@@ -352,10 +364,34 @@ void TDesignDocument::Save(QSqlDatabase &db, QSqlQuery &query, const QString &na
     MarkSaved();
 }
 
+void TDesignDocument::ReloadYarnPictures(QSqlQuery &query, int yarnId)
+{
+    TYarnImageSource *source = m_design.View.YarnImages;
+    const std::optional<TFancyYarnImages> images
+        = source ? source->LoadYarnImages(query, yarnId) : std::nullopt;
+    if (!images || images->Warp.isNull() || images->Weft.isNull())
+        return;
+    const auto update = [&](TDesignState &state) {
+        for (int p = 0; p < kYarnCount; ++p)
+            if (state.TexYarns.YarnAt(p) == yarnId)
+                state.FancyYarns[size_t(p)] = images;
+    };
+    for (const std::unique_ptr<TPersistent> &snapshot : m_history.Snapshots)
+        update(static_cast<TDesignState &>(*snapshot));
+    update(m_saved);
+    apply(current());
+}
+
+void TDesignDocument::UpdateCurrentStep()
+{
+    static_cast<TDesignState &>(*m_history.Snapshots.at(size_t(m_history.Current))) = capture();
+}
+
 void TDesignDocument::MarkSaved()
 {
     // A save may point the design at new library rows (its weave, its fancy yarns); the step
-    // shown takes them, so that it counts as saved.
+    // shown takes them, so that it counts as saved, and no later edit merges into it.
+    m_mergeKey.clear();
     m_saved = capture();
     static_cast<TDesignState &>(*m_history.Snapshots.at(size_t(m_history.Current))) = m_saved;
 }

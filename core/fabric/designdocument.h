@@ -63,8 +63,9 @@ public:
     using TEdit = std::function<bool(TFabricDesign &design, QString *why)>;
     // Applies edit as one step. A refused edit, or one that leaves a design that cannot be
     // drawn, is undone at once: the design is as before and why says what was wrong. An edit
-    // that changes nothing makes no step.
-    bool Edit(const TEdit &edit, QString *why = nullptr);
+    // that changes nothing makes no step. Edits of one merge key in a row (a colour slider
+    // dragged) are one step.
+    bool Edit(const TEdit &edit, QString *why = nullptr, const QString &mergeKey = {});
     // The weave editor changed the weave matrices in place: taken as one step, or put back.
     bool CommitWeaveEdit(QString *why = nullptr);
 
@@ -76,6 +77,10 @@ public:
     bool Redo();
     int Capacity() const { return m_history.Capacity; }
 
+    // The design shown changed in a way that is no edit (its weave was stored in the library and
+    // took a row id): the step shown takes it, without a step of its own.
+    void UpdateCurrentStep();
+
     // Whether the design differs from what was last opened or saved.
     bool IsModified() const;
     // The design shown was stored: it is the saved state from now on. The record's library
@@ -84,26 +89,33 @@ public:
     // Empty when the design shown draws; else why not, in the user's words.
     QString DrawProblem();
 
-    // Stores the design as shown under name in library set libraryId, as a new fabric when
-    // asNew or when it is not in the library yet: its weave (a new row unless it is the row it
+    // Stores the design as shown under name in library set libraryId, over the fabric row texId
+    // or as a new fabric when texId is kNewFabric: its weave (a new row unless it is the row it
     // was loaded from, unchanged), the fancy yarns of a fabric file as new yarns, and the record
     // with its sample picture, in one transaction. A design that cannot be drawn is refused
     // with Exception before anything is written; a row saved elsewhere since it was read throws
     // TChangedElsewhere (mode Checked). On success the design shown is the saved state; on any
     // failure it is exactly as before.
+    // A library yarn was saved with a new picture: every step that draws it draws the new one.
+    // No step of its own; the yarn rows the design links to are the same.
+    void ReloadYarnPictures(QSqlQuery &query, int yarnId);
+
+    static constexpr int kNewFabric = -1;
     void Save(QSqlDatabase &db, QSqlQuery &query, const QString &name, const QString &libraryId,
-              bool asNew, TSaveMode mode = TSaveMode::Checked);
+              int texId, TSaveMode mode = TSaveMode::Checked);
 
 private:
     TDesignState capture();
     void apply(const TDesignState &state);
     const TDesignState &current() const;
-    bool step(QString *why, const QString &refusal);
+    bool step(QString *why, const QString &refusal, const QString &mergeKey = {});
 
     TFabricDesign m_design;
     TDesignState m_subject;
     TCareTaker m_history;
     TDesignState m_saved;
+    // The merge key of the step shown, while it is the last edit made.
+    QString m_mergeKey;
 };
 
 } // namespace qarna

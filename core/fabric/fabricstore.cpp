@@ -39,6 +39,15 @@ bool rowExists(QSqlQuery &query, int texId)
 
 } // namespace
 
+int FabricIdByName(QSqlQuery &query, const QString &name)
+{
+    execBound(query, QStringLiteral("select texid from textitle where trim(texname) = ? order by texid"),
+              {name.trimmed()});
+    const int id = query.next() ? query.value(0).toInt() : -1;
+    query.finish();
+    return id;
+}
+
 int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteArray &samplePicture,
                TSaveMode mode)
 {

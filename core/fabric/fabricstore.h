@@ -21,4 +21,7 @@ class TTexYarns;
 int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteArray &samplePicture,
                TSaveMode mode = TSaveMode::Checked);
 
+// The id of a library fabric named name (leading and trailing blanks aside), or -1.
+int FabricIdByName(QSqlQuery &query, const QString &name);
+
 } // namespace qarna

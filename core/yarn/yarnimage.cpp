@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <array>
+
 namespace qarna {
 
 TYarnImage::TYarnImage()
@@ -39,6 +41,41 @@ bool TYarnImage::SetRows(int upRow, int bodyWidth, int downRow, const TReporter 
     UpRow = upRow;
     DownRow = downRow;
     Data.WeaveY = upRow + bodyWidth + downRow;
+    return true;
+}
+
+QString TYarnImage::StateText() const
+{
+    return QStringLiteral("%1 %2 %3 %4\n%5\n%6")
+        .arg(Data.WeaveX)
+        .arg(Data.WeaveY)
+        .arg(UpRow)
+        .arg(DownRow)
+        .arg(Palette.text(), Data.TextOf(Data.WeaveX, Data.WeaveY));
+}
+
+bool TYarnImage::ReadStateText(const QString &text)
+{
+    const QStringList lines = text.split(u'\n');
+    if (lines.size() != 3)
+        return false;
+    const QStringList sizes = lines[0].split(u' ');
+    std::array<int, 4> v{};
+    for (size_t i = 0; i < v.size(); ++i) {
+        bool ok = false;
+        v[i] = sizes.value(qsizetype(i)).toInt(&ok);
+        if (!ok || v[i] < 0)
+            return false;
+    }
+    if (sizes.size() != 4 || v[0] > TWeaveData::kMaxX || v[1] > TWeaveData::kMaxY
+        || v[2] + v[3] > v[1])
+        return false;
+    Data.WeaveX = v[0];
+    Data.WeaveY = v[1];
+    UpRow = v[2];
+    DownRow = v[3];
+    Palette.setText(lines[1]);
+    Data.ReadText(lines[2], v[0], v[1]);
     return true;
 }
 

@@ -40,6 +40,13 @@ public:
     // Empties every cell and restores the default palette.
     void Clear();
 
+    // The picture with its rows, fringes and palette as one text: what the yarn designer's
+    // history keeps, so that a step comes back at its own size.
+    QString StateText() const;
+    // Takes picture, rows, fringes and palette back from StateText; false (and nothing
+    // changed) when the text is not one.
+    bool ReadStateText(const QString &text);
+
     // Reads a library yarn with its picture. False when the yarn or its picture is missing or
     // the library cannot be read; a stored picture whose rows do not hold both fringes is
     // refused the same way.

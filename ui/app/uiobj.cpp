@@ -126,12 +126,17 @@ void TUIObj::Activate(const QString &name)
     }
     for (QAction *menu : std::as_const(FabricMenus))
         menu->setVisible(chosen == 0);
-    if (m_current == 0 && chosen != 0)
+    if (m_current == 0 && chosen != 0) {
         m_mainTitle = m_main->windowTitle();
+        if (FabricDesignLeft)
+            FabricDesignLeft();
+    }
     if (chosen != 0)
         m_main->setWindowTitle(m_entries[chosen].window->windowTitle());
     else if (m_current != 0)
         m_main->setWindowTitle(m_mainTitle);
+    // A workbench's unsaved-changes mark shows in the frame's title while it is current.
+    m_main->setWindowModified(chosen != 0 && m_entries[chosen].window->isWindowModified());
     m_current = chosen;
     m_panel->setVisible(chosen != 0);
     m_fabricArea->setVisible(chosen == 0);

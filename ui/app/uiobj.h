@@ -49,6 +49,8 @@ public:
     Workbench TryOn;
     // Run after switching back to fabric design (take over the weave, render again).
     std::function<void()> FabricDesignShown;
+    // Run when another workbench takes the place of fabric design (its tool windows hide).
+    std::function<void()> FabricDesignLeft;
     // Menus of the main window that a workbench's own menus replace while it is current, and
     // the main menu before which a workbench's menus are placed.
     QList<QAction *> FabricMenus;

@@ -74,7 +74,7 @@ protected:
 };
 
 TFrmAFabric::TFrmAFabric(QWidget *parent)
-    : QWidget(parent), m_image1(new QLabel), m_image2(new QLabel(this)), m_image3(new QLabel(this)),
+    : QWidget(parent), m_document(App ? App->RedoTimes : 10), m_image1(new QLabel), m_image2(new QLabel(this)), m_image3(new QLabel(this)),
       m_scrollBox1(new QScrollArea(this)), m_groupBox1(new QGroupBox(this)),
       m_spanMarker(new TSpanMarker(m_image1)), m_sumZoom(new TOBZoom(m_image1))
 {
@@ -91,21 +91,23 @@ TFrmAFabric::~TFrmAFabric()
 
 void TFrmAFabric::FormCreate()
 {
-    TScChangeFabricShow &view = m_design.View;
+    TScChangeFabricShow &view = m_document.View();
     if (App && App->IsConnected()) {
         view.Query = &App->Q;
-        LoadLoomDraft(App->BaseWeaveId, App->Q, m_design.Weaves.Weave, m_design.Weaves.ChuanKou,
-                      m_design.Weaves.ChuanZong, m_design.Weaves.WenBan);
+        LoadLoomDraft(App->BaseWeaveId, App->Q, m_document.Weaves().Weave, m_document.Weaves().ChuanKou,
+                      m_document.Weaves().ChuanZong, m_document.Weaves().WenBan);
     }
     // A weave that counts as not taken from the library.
-    m_design.Weaves.Weave.Id = 0;
-    view.Weave = &m_design.Weaves.Weave;
+    m_document.Weaves().Weave.Id = 0;
+    view.Weave = &m_document.Weaves().Weave;
     view.Tex.DensityX = 270;
     view.Tex.DensityY = 270;
     // A new design starts as a small check in the default yarn colours, so that the picture
     // shows at once what the arrangements and swatches do.
     view.Tex.WarpOrder = QString::fromLatin1(kDefaultArrangement);
     view.Tex.WeftOrder = QString::fromLatin1(kDefaultArrangement);
+    // The new design is where its history starts.
+    m_document.ResetHistory();
     if (App) {
         PageSettings.Left = float(App->PrintLeft);
         PageSettings.Top = float(App->PrintTop);
@@ -197,7 +199,7 @@ void TFrmAFabric::SetViewYarnColor()
 {
     try {
         for (int i = 0; i < 15; ++i) {
-            const QColor color = colorFromRef(quint32(m_design.View.GetYarnColor(i)));
+            const QColor color = colorFromRef(quint32(m_document.View().GetYarnColor(i)));
             QPalette p = m_swatches[size_t(i)]->palette();
             p.setColor(QPalette::Window, color);
             // Letters stay readable on dark and light yarns.
@@ -220,8 +222,8 @@ void TFrmAFabric::initBiaoji(bool trueSize)
         m_groupBox1->raise();
         SetViewYarnColor();
 
-        int densityX = std::max(1, m_design.View.Tex.DensityX);
-        int densityY = std::max(1, m_design.View.Tex.DensityY);
+        int densityX = std::max(1, m_document.View().Tex.DensityX);
+        int densityY = std::max(1, m_document.View().Tex.DensityY);
         if (trueSize) {
             // Screen pixels per 10 cm, so that the rulers show screen centimetres.
             densityX = std::max(1, int(Globals().PixelsPerInchX * 10 / 2.54));
@@ -265,11 +267,27 @@ void TFrmAFabric::showEvent(QShowEvent *event)
 
 void TFrmAFabric::closeEvent(QCloseEvent *event)
 {
-    // Another workbench may be working on this design's weave.
-    if (CurrentWorkbench() != wbFabricDesign)
+    // Another workbench may be working on this design's weave; unsaved work is asked about.
+    if (CurrentWorkbench() != wbFabricDesign || (MayClose && !MayClose()))
         event->ignore();
     else
         QWidget::closeEvent(event);
+}
+
+void TFrmAFabric::UpdateTitle(const QString &fallback)
+{
+    if (!fallback.isEmpty())
+        m_fallbackTitle = fallback;
+    const QString name = m_document.Record().TexName.trimmed();
+    QString title = name.isEmpty() ? m_fallbackTitle : name;
+    if (title.isEmpty())
+        title = Tx(QStringLiteral("设计实例"));
+    setWindowTitle(title + QStringLiteral("[*]"));
+    setWindowModified(m_document.IsModified());
+    if (QWidget *frame = parentWidget()) {
+        frame->setWindowTitle(windowTitle());
+        frame->setWindowModified(isWindowModified());
+    }
 }
 
 void TFrmAFabric::resizeEvent(QResizeEvent *event)

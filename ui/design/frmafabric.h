@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/fabric/fabricdesign.h"
+#include "core/fabric/designdocument.h"
 #include "core/fabric/fabricprint.h"
 
 #include <QWidget>
@@ -22,7 +22,8 @@ class TSpanMarker;
 enum TPictureKind { pkFace, pkBack, pkTrueSize, pkZoomed, pkRealistic };
 
 // A design instance: one fabric being designed, with its picture, rulers and yarn swatches.
-// It owns the fabric view and the weave with its loom draft; the main window drives it.
+// It owns the design's document (state, history, modified flag); the main window sends the
+// document its edits and has the instance show it.
 class TFrmAFabric : public QWidget
 {
     Q_OBJECT
@@ -32,9 +33,13 @@ public:
     static constexpr const char *kDefaultArrangement = "8A4B2D4B";
     ~TFrmAFabric() override;
 
-    TFabricDesign &Design() { return m_design; }
-    TScChangeFabricShow &FabricView() { return m_design.View; }
-    TWeaveDatas &Weaves() { return m_design.Weaves; }
+    TDesignDocument &Document() { return m_document; }
+    TFabricDesign &Design() { return m_document.Design(); }
+    TScChangeFabricShow &FabricView() { return m_document.View(); }
+    TWeaveDatas &Weaves() { return m_document.Weaves(); }
+    // The window's title: the fabric's name, or the name given while it has none, with the
+    // unsaved-changes mark while the document holds changes.
+    void UpdateTitle(const QString &fallback = QString());
     TPageSettings PageSettings;
 
     QLabel *Image1() const { return m_image1; }
@@ -65,6 +70,8 @@ public:
     std::function<void(int yarn)> SwatchClicked;
     std::function<void(Qt::MouseButton button, QPoint at)> PictureMouseDown;
     std::function<void(QPoint at)> PictureMouseMove;
+    // Asked before the instance closes with unsaved changes; false keeps it open.
+    std::function<bool()> MayClose;
 
 signals:
     // Sent while the instance is being destroyed, its design still intact: every window that
@@ -80,7 +87,8 @@ protected:
 private:
     void FormCreate();
 
-    TFabricDesign m_design;
+    TDesignDocument m_document;
+    QString m_fallbackTitle;
     QLabel *m_image1;
     QLabel *m_image2;
     QLabel *m_image3;

@@ -78,7 +78,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-
 namespace qarna {
 
 TFrmDeSignMain::TFrmDeSignMain(QWidget *parent)
@@ -125,9 +124,10 @@ void TFrmDeSignMain::FormCreate()
     buildToolBarExtras();
     buildYarnEditing();
     ApplyLanguage(LanguageTexts().Language, FormClassName(this), this);
-    m_noHistory = makeHistory();
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TFrmDeSignMain::FormActivate);
     m_workbenches = std::make_unique<TInterface>(this, m_mdiArea, m_panel1, m_statusBar1);
+    // The program starts in fabric design, whatever an earlier main window left current.
+    SetCurrentWorkbench(wbFabricDesign);
     WorkMenu = menuBar();
     connectCommands();
 
@@ -420,14 +420,8 @@ void TFrmDeSignMain::connectCommands()
             ZoomQuarter();
         }
     });
-    on(QStringLiteral("BtnUndo"), [this] {
-        m_undo->setEnabled(History().Undo());
-        m_redo->setEnabled(true);
-    });
-    on(QStringLiteral("BtnRedo"), [this] {
-        m_redo->setEnabled(History().Redo());
-        m_undo->setEnabled(true);
-    });
+    on(QStringLiteral("BtnUndo"), [this] { Undo(); });
+    on(QStringLiteral("BtnRedo"), [this] { Redo(); });
     on(QStringLiteral("SysFabricDesign"), [this] {
         m_workbenches->ShowFabricDesign();
         fillFollowWeaves();
@@ -451,12 +445,16 @@ void TFrmDeSignMain::connectCommands()
         m_workbenches->UIObj().FabricMenus.append(
             findChild<QMenu *>(QLatin1String(menu))->menuAction());
     m_workbenches->UIObj().MenuAnchor = findChild<QMenu *>(QStringLiteral("MenuSwitch"))->menuAction();
-    m_workbenches->UIObj().FabricDesignShown = [this] {
-        // The weave editor worked on the active design's weave: the record takes its id.
-        if (!m_active)
-            return;
-        m_active->FabricView().Tex.WeaveId = m_active->Weaves().Weave.Id;
-        GetFabricImg(0);
+    // The weave editor's edits went to the active design's document: show it as it is now.
+    m_workbenches->UIObj().FabricDesignShown = [this] { ShowDocument(); };
+    // The tool windows act on the design shown: they hide with the workbench.
+    m_workbenches->UIObj().FabricDesignLeft = [this] {
+        stopTickWindows();
+        for (QWidget *tool : std::initializer_list<QWidget *>{
+                 m_yarnsOrder, m_yarnsOrderPro, m_yarnsOrderDouble, m_colorSet, m_auto,
+                 m_autoChecks, m_processSheet})
+            if (tool)
+                tool->hide();
     };
     m_undo->setEnabled(false);
     m_redo->setEnabled(false);
@@ -495,10 +493,11 @@ TFrmAFabric *TFrmDeSignMain::NewInstance()
         Image1MouseDown(instance, button, at);
     };
     instance->PictureMouseMove = [this, instance](QPoint at) { Image1MouseMove(instance, at); };
+    instance->MayClose = [this, instance] { return MaySave(instance); };
     instance->Image1()->setCursor(YarnOperation != 0 ? Qt::CrossCursor : Qt::ArrowCursor);
     connect(instance, &TFrmAFabric::closing, this, &TFrmDeSignMain::InstanceClosed);
     QMdiSubWindow *window = m_mdiArea->addSubWindow(instance);
-    window->setWindowTitle(instance->windowTitle());
+    instance->UpdateTitle();
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->installEventFilter(this);
     window->showMaximized();
@@ -512,8 +511,9 @@ TFrmAFabric *TFrmDeSignMain::NewInstance()
 void TFrmDeSignMain::InstanceClosed(TFrmAFabric *closed)
 {
     if (InstanceClosing)
-        InstanceClosing(closed->Weaves());
-    m_histories.erase(closed);
+        InstanceClosing(closed->Document());
+    if (m_tickTarget == closed)
+        stopTickWindows();
     // The follow weave must never edit the weave of a design that is gone.
     if (m_yarnEditor && m_yarnEditor->Operator.Target == &closed->Weaves().Weave)
         m_yarnEditor->Reset();
@@ -529,7 +529,7 @@ void TFrmDeSignMain::InstanceClosed(TFrmAFabric *closed)
     SpanOpen = false;
     updateCommandStates();
     RefreshStatusbar();
-    refreshYarnsOrder();
+    refreshYarnsOrder(true);
 }
 
 int TFrmDeSignMain::ActiveFabricId() const
@@ -560,15 +560,18 @@ void TFrmDeSignMain::FormActivate(QMdiSubWindow *window)
         m_yarnEditor->Reset();
         SpanOpen = false;
         ClearSpan(YarnOperation);
+        // A running colouring belongs to the design it started on.
+        if (m_tickTarget)
+            stopTickWindows();
     }
     if (InstanceActivated)
-        InstanceActivated(instance->Weaves());
+        InstanceActivated(instance->Document());
     updateCommandStates();
     if (changed)
         updateHistoryCommands();
     RefreshStatusbar();
     if (changed)
-        refreshYarnsOrder();
+        refreshYarnsOrder(true);
 }
 
 void TFrmDeSignMain::updateCommandStates()
@@ -588,944 +591,6 @@ void TFrmDeSignMain::updateCommandStates()
         m_undo->setEnabled(false);
         m_redo->setEnabled(false);
     }
-}
-
-void TFrmDeSignMain::GetFabricImg(int face)
-{
-    if (!m_active || CurrentWorkbench() != wbFabricDesign)
-        return;
-    try {
-        QSize screen(1920, 1080);
-        if (const QScreen *s = this->screen())
-            screen = s->size();
-        const QSize size(std::max(m_active->Picture.width(), screen.width()),
-                         std::max(m_active->Picture.height(), screen.height()));
-        TScChangeFabricShow &view = m_active->FabricView();
-        view.SingleRepeat = m_chkSingle->isChecked();
-        QImage picture;
-        if (view.GetFabricImg(picture, size, face))
-            m_active->ShowPicture(picture, view.BackSide ? pkBack : pkFace);
-        else
-            explainEmptyPicture(view.Tex);
-        m_active->ScrollBox1()->horizontalScrollBar()->setValue(0);
-        m_active->ScrollBox1()->verticalScrollBar()->setValue(0);
-        RefreshStatusbar();
-        SetViewYarnColor();
-        NotifyInstance(QString());
-        SaveMemento();
-    } catch (const std::exception &e) {
-        TWriteLogs::LogError(QStringLiteral("TFrmDeSignMain"), QStringLiteral("TFrmDeSignMain"), e,
-                             QString(), QStringLiteral("GetFabricImg"));
-        recountThreads();
-        RefreshStatusbar();
-        reportError(Tx(QStringLiteral("无法模拟织物: %1")).arg(exceptionMessage(e)));
-    }
-}
-
-namespace {
-
-// Threads of one arrangement as the renderer would expand it, 0 when it cannot be drawn.
-int threadCount(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return 0;
-    try {
-        TFabricCalculator calculator;
-        calculator.ShowErrors = false;
-        calculator.SetExpression(text);
-        const QString letters = calculator.Expand().toUpper();
-        if (calculator.HadError)
-            return 0;
-        for (QChar c : letters)
-            if (c < u'A' || c > u'O')
-                return 0;
-        return int(letters.size());
-    } catch (const std::exception &) {
-        return 0;
-    }
-}
-
-} // namespace
-
-// The thread counts of the active record's arrangements as they stand, drawn or not.
-void TFrmDeSignMain::recountThreads()
-{
-    if (!m_active)
-        return;
-    TBasicTex &record = m_active->FabricView().Tex;
-    const bool layered = record.LayerKind == 1 || record.LayerKind == 2;
-    record.WarpCount = threadCount(layered ? record.FaceWarpOrder : record.WarpOrder);
-    record.WeftCount = threadCount(layered ? record.FaceWeftOrder : record.WeftOrder);
-}
-
-// Nothing could be drawn from the record: the thread counts follow its arrangements, and the
-// user learns which one is missing.
-void TFrmDeSignMain::explainEmptyPicture(const TBasicTex &tex)
-{
-    recountThreads();
-    const bool layered = tex.LayerKind == 1 || tex.LayerKind == 2;
-    const QString warp = layered ? tex.FaceWarpOrder : tex.WarpOrder;
-    const QString weft = layered ? tex.FaceWeftOrder : tex.WeftOrder;
-    if (warp.trimmed().isEmpty() && weft.trimmed().isEmpty())
-        reportError(Tx(QStringLiteral("经纱和纬纱排列都是空的，无法模拟织物：请在纱线排列中输入。")));
-    else if (warp.trimmed().isEmpty())
-        reportError(Tx(QStringLiteral("经纱排列是空的，无法模拟织物：请在纱线排列中输入经纱排列。")));
-    else if (weft.trimmed().isEmpty())
-        reportError(Tx(QStringLiteral("纬纱排列是空的，无法模拟织物：请在纱线排列中输入纬纱排列。")));
-    else
-        reportError(Tx(QStringLiteral("纱线排列有错，织物没有重新模拟。")));
-}
-
-void TFrmDeSignMain::ShowTrueSize(int face)
-{
-    EnsureInstance();
-    TScChangeFabricShow &view = m_active->FabricView();
-    const QSize client = m_mdiArea->viewport()->size();
-    const TGlobalSettings &g = Globals();
-    const QSize size(
-        std::max(m_active->Picture.width(),
-                 int(client.width() * view.Tex.DensityX / std::max(1, g.PixelsPerInchX))),
-        std::max(m_active->Picture.height(),
-                 int(client.height() * view.Tex.DensityY / std::max(1, g.PixelsPerInchY))));
-    QImage picture;
-    view.SingleRepeat = m_chkSingle->isChecked();
-    view.GetTrueSizeFabricImg(picture, size, face);
-    if (!picture.isNull())
-        m_active->ShowPicture(picture, pkTrueSize);
-    NotifyInstance(QStringLiteral("truesize"));
-}
-
-void TFrmDeSignMain::ShowRealistic(int side)
-{
-    EnsureInstance();
-    TFrmAFabric *instance = m_active;
-    TRealisticOptions options = m_realistic;
-    options.Side = side;
-    options.PixelsPerCm = 120.0 * m_realisticZoom;
-    // The yarn counts of the fabric's order data give the threads their widths.
-    const TBasicTex &tex = instance->FabricView().Tex;
-    if (App && App->IsConnected() && tex.TechnicId > 0) {
-        TTechnicRecord order;
-        if (order.Load(App->Q, tex.TechnicId))
-            TakeYarnCounts(options, order);
-    }
-    QSize size = m_mdiArea->viewport()->size();
-    if (!instance->Picture.isNull())
-        size = size.expandedTo(instance->Picture.size());
-    QString why;
-    const QImage picture = TRealisticFabric::Render(instance->Design(), options, size, &why);
-    if (picture.isNull()) {
-        reportError(Tx(QStringLiteral("无法画出真实感效果: %1")).arg(why));
-        return;
-    }
-    m_realisticSide = side;
-    instance->ShowPicture(picture, pkRealistic);
-    statusBar()->showMessage(Tx(QStringLiteral("真实感效果%1  放大 ×%2（放大按钮：再放大一倍）"))
-                                 .arg(side == 1 ? Tx(QStringLiteral("（反面）")) : QString())
-                                 .arg(m_realisticZoom),
-                             10000);
-    NotifyInstance(QStringLiteral("realistic"));
-}
-
-void TFrmDeSignMain::ReloadFabricImg()
-{
-    if (!m_active)
-        return;
-    TScChangeFabricShow &view = m_active->FabricView();
-    TWeaveDatas &weaves = m_active->Weaves();
-    if (App && App->IsConnected() && view.Tex.WeaveId > 0)
-        LoadLoomDraft(view.Tex.WeaveId, App->Q, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong,
-                      weaves.WenBan);
-    QImage picture;
-    view.SingleRepeat = m_chkSingle->isChecked();
-    if (view.GetFabricImg(picture, m_active->Picture.size(), 0))
-        m_active->ShowPicture(picture, pkFace);
-    SetViewYarnColor();
-    RefreshStatusbar();
-    NotifyInstance(QString());
-}
-
-void TFrmDeSignMain::SetViewYarnColor()
-{
-    if (!m_active)
-        return;
-    if (m_yarnsOrderPro && m_yarnsOrderPro->isVisible())
-        m_yarnsOrderPro->RefreshColors();
-    try {
-        m_active->SetViewYarnColor();
-    } catch (const std::exception &e) {
-        TWriteLogs::LogError(QStringLiteral("TFrmDeSignMain"), QStringLiteral("TFrmDeSignMain"), e,
-                             QString(), QStringLiteral("SetViewYarnColor"));
-        throw;
-    }
-}
-
-void TFrmDeSignMain::RefreshStatusbar()
-{
-    const TScChangeFabricShow *view = FabricView();
-    m_statusPanels[1]->setText(Tx(QStringLiteral("经纱排列根数：%1")).arg(view ? view->Tex.WarpCount : 0));
-    m_statusPanels[2]->setText(Tx(QStringLiteral("纬纱排列根数：%1")).arg(view ? view->Tex.WeftCount : 0));
-}
-
-void TFrmDeSignMain::NotifyInstance(const QString &text)
-{
-    if (m_active)
-        m_active->Notify(text);
-}
-
-void TFrmDeSignMain::SaveMemento()
-{
-    if (!m_active)
-        return;
-    m_snapshot.Assign(m_active->FabricView().Tex);
-    History().CreateMemenot();
-    m_undo->setEnabled(true);
-    m_redo->setEnabled(true);
-}
-
-std::unique_ptr<TCareTaker> TFrmDeSignMain::makeHistory()
-{
-    auto history = std::make_unique<TCareTaker>(&m_snapshot, [] { return std::make_unique<TBasicTex>(); });
-    history->OnRestore = [this] { RestoreMemento(); };
-    history->Capacity = App ? std::max(1, App->RedoTimes) : 10;
-    return history;
-}
-
-TCareTaker &TFrmDeSignMain::History()
-{
-    if (!m_active)
-        return *m_noHistory;
-    std::unique_ptr<TCareTaker> &history = m_histories[m_active.data()];
-    if (!history)
-        history = makeHistory();
-    return *history;
-}
-
-void TFrmDeSignMain::updateHistoryCommands()
-{
-    const TCareTaker &history = History();
-    m_undo->setEnabled(m_active && history.Current > 0);
-    m_redo->setEnabled(m_active && history.Current + 1 < int(history.Snapshots.size()));
-}
-
-void TFrmDeSignMain::RestoreMemento()
-{
-    if (!m_active)
-        return;
-    TScChangeFabricShow &view = m_active->FabricView();
-    // An undo step changes the design, not which save of the library row it was based on.
-    const int changeCount = view.Tex.ChangeCount;
-    view.Tex.Assign(m_snapshot);
-    view.Tex.ChangeCount = changeCount;
-    view.InitParameter();
-    ReloadFabricImg();
-    refreshYarnsOrder();
-}
-
-void TFrmDeSignMain::ApplyEffect(int mode)
-{
-    if (!m_active || m_active->Picture.isNull())
-        return;
-    QImage picture = m_active->Picture;
-    TImageLab::GetImageEfact(picture, mode);
-    m_active->ShowPicture(picture, m_active->PictureKind);
-}
-
-void TFrmDeSignMain::ZoomQuarter()
-{
-    if (!m_active || m_active->Picture.isNull())
-        return;
-    const QImage &picture = m_active->Picture;
-    const QImage quarter
-        = picture.copy(0, 0, std::max(1, picture.width() / 2), std::max(1, picture.height() / 2));
-    m_active->ShowPicture(quarter.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                              .convertToFormat(QImage::Format_RGB888),
-                          pkZoomed);
-}
-
-void TFrmDeSignMain::SetFabricById(int fabricId, int flag)
-{
-    if (flag != 0)
-        return;
-    try {
-        EnsureInstance();
-        TScChangeFabricShow &view = m_active->FabricView();
-        if (!App || !App->IsConnected()) {
-            TPrompts::warning(this, LanguageTexts().MessageCaption,
-                              Tx(QStringLiteral("数据库没有打开，无法打开布样 %1。")).arg(fabricId));
-            return;
-        }
-        // The same loader as the batch renderer, so both show the same cloth.
-        bool found = false;
-        try {
-            found = m_active->Design().LoadFromLibrary(App->Q, fabricId);
-            m_yarnEditor->Reset();
-        } catch (const Exception &e) {
-            if (e.className() != QLatin1String("EFabricError"))
-                throw;
-            TPrompts::warning(this, LanguageTexts().MessageCaption, e.message());
-            return;
-        }
-        if (!found) {
-            TPrompts::warning(this, LanguageTexts().MessageCaption,
-                              Tx(QStringLiteral("库中没有编号为 %1 的布样。")).arg(fabricId));
-            return;
-        }
-        m_active->parentWidget()->setWindowTitle(view.Tex.TexName);
-        TWeaveDatas &weaves = m_active->Weaves();
-        if (InstanceActivated)
-            InstanceActivated(weaves);
-        SetViewYarnColor();
-        NotifyInstance(QString());
-        GetFabricImg(0);
-        refreshYarnsOrder();
-        if (AfterFabricLoad)
-            AfterFabricLoad();
-        AfterFabricLoad = nullptr;
-    } catch (const std::exception &e) {
-        TWriteLogs::LogError(QStringLiteral("TFrmDeSignMain"), QStringLiteral("TFrmDeSignMain"), e,
-                             QString(), QStringLiteral("SetFabricById"));
-        throw;
-    }
-}
-
-void TFrmDeSignMain::SetWeaveById(int weaveId)
-{
-    EnsureInstance();
-    TScChangeFabricShow &view = m_active->FabricView();
-    view.Tex.WeaveId = weaveId;
-    view.Tex.WeaveIdEx = -1;
-    m_yarnEditor->Reset();
-    if (App && App->IsConnected()) {
-        TWeaveDatas &weaves = m_active->Weaves();
-        LoadLoomDraft(weaveId, App->Q, weaves.Weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan);
-        if (InstanceActivated)
-            InstanceActivated(weaves);
-    }
-    GetFabricImg(0);
-}
-
-void TFrmDeSignMain::SetYarnOrder(const TYarnOrderRecord &record, int flag)
-{
-    if (flag <= 0)
-        return;
-    EnsureInstance();
-    TBasicTex &tex = m_active->FabricView().Tex;
-    const QString kind = record.Kind.trimmed();
-    const auto t = [&](int i) { return record.Texts.value(i); };
-    const auto number = [&](int i) { return t(i).trimmed().toInt(); };
-    if (kind == QLatin1String("0")) {
-        tex.WarpOrder = t(0);
-        tex.LayerKind = 0;
-    } else if (kind == QLatin1String("1")) {
-        tex.WeftOrder = t(0);
-        tex.LayerKind = 0;
-    } else if (kind == QLatin1String("2")) {
-        tex.WarpOrder = t(0);
-        tex.FaceWarpOrder = t(1);
-        tex.BackWarpOrder = t(2);
-        tex.FaceRatio = number(3);
-        tex.BackRatio = number(4);
-        tex.LayerKind = number(5);
-    } else if (kind == QLatin1String("3")) {
-        tex.WeftOrder = t(0);
-        tex.FaceWeftOrder = t(1);
-        tex.BackWeftOrder = t(2);
-        tex.FaceRatio = number(3);
-        tex.BackRatio = number(4);
-        tex.LayerKind = number(5);
-    }
-    GetFabricImg(0);
-    // The table keeps its layout when the threads are still the same.
-    if (m_yarnsOrderPro && m_yarnsOrderPro->isVisible())
-        m_yarnsOrderPro->Load(tex);
-}
-
-void TFrmDeSignMain::SetYarnColor(const TYarnColorRecord &record, int flag)
-{
-    if (flag != 1 || !m_active)
-        return;
-    m_active->FabricView().ChangeYarnColor(record.Yarn, record.Color);
-    SetViewYarnColor();
-    GetFabricImg(0);
-}
-
-void TFrmDeSignMain::SetYarnColorQuiet(const TYarnColorRecord &record, int flag)
-{
-    if (flag != 1 || !m_active)
-        return;
-    m_active->FabricView().ChangeYarnColor(record.Yarn, record.Color);
-    SetViewYarnColor();
-}
-
-void TFrmDeSignMain::SetYarnName(const TYarnNameRecord &record, int flag)
-{
-    bool isIndex = false;
-    const int yarn = record.Yarn.trimmed().toInt(&isIndex);
-    if (flag != 1 || !isIndex || !m_active)
-        return;
-    m_active->FabricView().ChangeYarnName(yarn, record.Name);
-}
-
-void TFrmDeSignMain::SetDensity(const TDensityRecord &record, int flag)
-{
-    if (flag != 1 || !m_active)
-        return;
-    m_active->FabricView().Tex.DensityX = record.Warp;
-    m_active->FabricView().Tex.DensityY = record.Weft;
-    NotifyInstance(QString());
-}
-
-QString TFrmDeSignMain::GetWarpOrder() const
-{
-    return m_active ? m_active->FabricView().Tex.WarpOrder : QString();
-}
-
-QString TFrmDeSignMain::GetWeftOrder() const
-{
-    return m_active ? m_active->FabricView().Tex.WeftOrder : QString();
-}
-
-// The colour adjustment works on the active design's yarns; a click on a swatch opens it on
-// that yarn.
-void TFrmDeSignMain::ShowColorSet(QObject *sender)
-{
-    const QVariant tag = sender ? sender->property("Tag") : QVariant();
-    if (tag.isValid())
-        CurrentYarn = tag.toInt();
-    if (!m_active)
-        return;
-    if (!m_colorSet) {
-        m_colorSet = new TFrmColorSet(this);
-        m_colorSet->YarnColor = [this](int yarn) {
-            return FabricView() ? FabricView()->GetYarnColor(yarn) : 0xFFFFFF;
-        };
-        m_colorSet->YarnInUse = [this](int yarn) { return FabricView() && FabricView()->IsYarnInUse(yarn); };
-        m_colorSet->YarnName = [this](int yarn) {
-            return FabricView() ? FabricView()->YarnNameAt(yarn) : QString();
-        };
-        m_colorSet->ColorChanged = [this](const TYarnColorRecord &record, int flag) {
-            SetYarnColor(record, flag);
-        };
-        m_colorSet->NameChanged = [this](const TYarnNameRecord &record, int flag) {
-            SetYarnName(record, flag);
-        };
-        m_colorSet->CurrentYarnChanged = [this](int yarn) { CurrentYarn = yarn; };
-    }
-    m_colorSet->DialogMode = true;
-    m_colorSet->SetCurrentYarn(CurrentYarn);
-    m_colorSet->show();
-    m_colorSet->LayoutBoxes();
-    m_colorSet->raise();
-}
-
-void TFrmDeSignMain::showYarnsOrder()
-{
-    EnsureInstance();
-    if (!m_yarnsOrder)
-        m_yarnsOrder = new TFrmYarnsOrder(this);
-    m_yarnsOrder->Callback = [this](const TYarnOrderRecord &record, int flag) {
-        SetYarnOrder(record, flag);
-    };
-    m_yarnsOrder->YarnColor = [this](int yarn) {
-        return FabricView() ? FabricView()->GetYarnColor(yarn) : 0xFFFFFF;
-    };
-    m_yarnsOrder->show();
-    refreshYarnsOrder();
-    m_yarnsOrder->raise();
-}
-
-// The dialogs of the densities, the weft cover and the yarn widths work on the active design;
-// with none open their commands are disabled.
-void TFrmDeSignMain::showFabricDensity()
-{
-    if (!m_active)
-        return;
-    TFrmFabricdensity dialog(this);
-    const TBasicTex &tex = m_active->FabricView().Tex;
-    dialog.SetDensities(tex.DensityX, tex.DensityY);
-    dialog.Callback = [this](const TDensityRecord &record, int flag) { SetDensity(record, flag); };
-    dialog.exec();
-}
-
-void TFrmDeSignMain::showWeftCover()
-{
-    if (!m_active)
-        return;
-    TfrmYarnColorPercent dialog(this);
-    dialog.ScrollBar1->setValue(m_active->FabricView().WeftCover);
-    if (dialog.exec() != QDialog::Accepted || !m_active)
-        return;
-    m_active->FabricView().WeftCover = dialog.ScrollBar1->value();
-    GetFabricImg(0);
-}
-
-void TFrmDeSignMain::showYarnWidths()
-{
-    if (!m_active)
-        return;
-    TFrmInputYarnWidths dialog(m_active->FabricView(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        GetFabricImg(0);
-}
-
-void TFrmDeSignMain::showYarnChoice()
-{
-    if (!m_active || !App || !App->IsConnected())
-        return;
-    TFrmYarnChoise dialog(m_active->FabricView(), this);
-    if (dialog.exec() != QDialog::Accepted || !m_active)
-        return;
-    // The picked library yarns are drawn with their pictures from now on.
-    m_active->FabricView().LoadYarns(App->Q);
-    m_active->FabricView().InitParameter();
-    GetFabricImg(0);
-}
-
-void TFrmDeSignMain::showYarnsOrderDouble()
-{
-    EnsureInstance();
-    if (!m_yarnsOrderDouble) {
-        m_yarnsOrderDouble = new TFrmYarnsOrderDouble(this);
-        m_yarnsOrderDouble->Weave = [this]() -> const TWeaveData * {
-            return m_active ? &m_active->Weaves().Weave : nullptr;
-        };
-    }
-    m_yarnsOrderDouble->Callback = [this](const TYarnOrderRecord &record, int flag) {
-        if (m_active)
-            SetYarnOrder(record, flag);
-    };
-    m_yarnsOrderDouble->Load(m_active->FabricView().Tex);
-    m_yarnsOrderDouble->show();
-    m_yarnsOrderDouble->raise();
-}
-
-void TFrmDeSignMain::showYarnsOrderPro()
-{
-    EnsureInstance();
-    if (!m_yarnsOrderPro) {
-        m_yarnsOrderPro = new TFrmYarnsOrderPro(this);
-        m_yarnsOrderPro->YarnColor = [this](int yarn) {
-            return FabricView() ? FabricView()->GetYarnColor(yarn) : 0xFFFFFF;
-        };
-        m_yarnsOrderPro->YarnName = [this](int yarn) {
-            return FabricView() ? FabricView()->YarnName[size_t(yarn)] : QString();
-        };
-        m_yarnsOrderPro->Callback = [this](const TYarnOrderRecord &record, int flag) {
-            if (m_active)
-                SetYarnOrder(record, flag);
-        };
-    }
-    m_yarnsOrderPro->Load(m_active->FabricView().Tex);
-    m_yarnsOrderPro->show();
-    m_yarnsOrderPro->raise();
-}
-
-// The draft's heading: the weave's own name, else the fabric's.
-QString TFrmDeSignMain::weaveName(TFrmAFabric &instance)
-{
-    const QString caption = instance.Weaves().Weave.WeaveCaption.trimmed();
-    return caption.isEmpty() ? instance.FabricView().Tex.TexName : caption;
-}
-
-QPrinter &TFrmDeSignMain::printer()
-{
-    return VirtualPrinter().Printer();
-}
-
-// The active design at its real size within its print area: on the printer, in the preview, or
-// into a PDF file when no printer is installed. An area off the paper is said first.
-void TFrmDeSignMain::printFabric(bool preview)
-{
-    if (!m_active)
-        return;
-    TFrmAFabric *instance = m_active;
-    const TPageSettings settings = instance->PageSettings;
-    if (QPrinterInfo::availablePrinters().isEmpty() && !preview) {
-        const QString path = AskPdfPath(this, instance->FabricView().Tex.TexName + QStringLiteral(".pdf"));
-        if (path.isEmpty())
-            return;
-        try {
-            WriteFabricPdf(instance->Design(), settings, path);
-        } catch (const std::exception &e) {
-            TPrompts::warning(this, LanguageTexts().MessageCaption, exceptionMessage(e));
-        }
-        return;
-    }
-    QPrinter &target = printer();
-    const QSizeF paper = target.pageLayout().fullRect(QPageLayout::Millimeter).size();
-    const QString problem = PrintAreaProblem(settings, paper);
-    if (!problem.isEmpty()) {
-        TPrompts::warning(this, LanguageTexts().MessageCaption, problem);
-        return;
-    }
-    const auto paint = [this, instance, settings](QPrinter *device) {
-        if (!Instances().contains(instance))
-            return;
-        device->setFullPage(true);
-        QString why;
-        const QImage picture = FabricPrintPicture(instance->Design(), settings, device->resolution(), &why);
-        QPainter painter;
-        if (picture.isNull() || !painter.begin(device)) {
-            TPrompts::warning(this, LanguageTexts().MessageCaption, why.isEmpty() ? QStringLiteral("无法打印") : why);
-            return;
-        }
-        PaintFabricPage(painter, device->resolution(),
-                        device->pageLayout().fullRect(QPageLayout::Millimeter).size(), settings, picture);
-        painter.end();
-    };
-    if (preview) {
-        QPrintPreviewDialog dialog(&target, this);
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, paint);
-        dialog.exec();
-        return;
-    }
-    QPrintDialog dialog(&target, this);
-    if (dialog.exec() == QDialog::Accepted)
-        paint(&target);
-}
-
-bool TFrmDeSignMain::libraryOpen()
-{
-    if (App && App->IsConnected())
-        return true;
-    TPrompts::warning(this, LanguageTexts().MessageCaption, QStringLiteral("数据库没有打开，无法使用面料库。"));
-    return false;
-}
-
-// The browser is kept between uses; a chosen fabric opens in the active design.
-void TFrmDeSignMain::showFabricBrowser()
-{
-    if (!libraryOpen())
-        return;
-    if (!m_fabricBrowser) {
-        m_fabricBrowser = new TFrmSaveTuxing(this);
-        m_fabricBrowser->Callback = [this](int id, int flag) { SetFabricById(id, flag); };
-    }
-    m_fabricBrowser->show();
-    m_fabricBrowser->raise();
-    m_fabricBrowser->activateWindow();
-}
-
-void TFrmDeSignMain::showTechnicQuery()
-{
-    if (!libraryOpen())
-        return;
-    auto *query = new TFormToolQuery(this);
-    query->Callback = [this](int id, int flag) { SetFabricById(id, flag); };
-    query->show();
-}
-
-void TFrmDeSignMain::showFabricSearch()
-{
-    if (!libraryOpen())
-        return;
-    TFrmFindFabric search(this);
-    search.Callback = [this](int id, int flag) { SetFabricById(id, flag); };
-    search.exec();
-}
-
-void TFrmDeSignMain::showFabricStore()
-{
-    if (!libraryOpen())
-        return;
-    TfrmFabricStore store(this);
-    store.exec();
-}
-
-// The process sheet of the active design's fabric, with the order data the library holds for it.
-TFrmProcessSheet *TFrmDeSignMain::showProcessSheet()
-{
-    if (!m_active)
-        return nullptr;
-    if (!m_processSheet) {
-        m_processSheet = new TFrmProcessSheet(this);
-        // The design learns of its order data, so that saving the fabric keeps the link.
-        m_processSheet->Saved = [this](int technicId) {
-            const int texId = m_processSheet->Sheet().Tex.TexId;
-            for (TFrmAFabric *instance : Instances())
-                if (instance->FabricView().Tex.TexId == texId)
-                    instance->FabricView().Tex.TechnicId = technicId;
-        };
-    }
-    const TBasicTex &tex = m_active->FabricView().Tex;
-    TTechnicRecord order;
-    const bool stored = App && App->IsConnected() && tex.TechnicId > 0 && order.Load(App->Q, tex.TechnicId);
-    if (!stored) {
-        order = TTechnicRecord();
-        order.TakeDensities(tex);
-        order.CreateDate = QDate::currentDate().toString(Qt::ISODate);
-    }
-    m_processSheet->Load(tex, m_active->Weaves(), order);
-    m_processSheet->show();
-    m_processSheet->raise();
-    return m_processSheet;
-}
-
-// The automatic colouring and check variation windows act on whichever design is active at
-// each tick; with none open a tick does nothing.
-void TFrmDeSignMain::showAutoColouring()
-{
-    if (!m_active)
-        return;
-    if (!m_auto) {
-        m_auto = new TFrmAuto(this);
-        m_auto->YarnColor = [this](int yarn) {
-            return FabricView() ? FabricView()->GetYarnColor(yarn) : 0xFFFFFF;
-        };
-        m_auto->YarnInUse = [this](int yarn) {
-            return FabricView() && FabricView()->IsYarnInUse(yarn);
-        };
-        m_auto->AfterTick = [this] { GetFabricImg(0); };
-    }
-    m_auto->Callback = [this](const TYarnColorRecord &record, int flag) {
-        SetYarnColorQuiet(record, flag);
-    };
-    m_auto->show();
-    m_auto->raise();
-}
-
-void TFrmDeSignMain::showAutoChecks()
-{
-    if (!m_active)
-        return;
-    if (!m_autoChecks) {
-        m_autoChecks = new TFrmAutogezi(this);
-        m_autoChecks->AfterTick = [this] { GetFabricImg(0); };
-    }
-    m_autoChecks->Callback = [this](const TYarnOrderRecord &record, int flag) {
-        if (m_active)
-            SetYarnOrder(record, flag);
-    };
-    m_autoChecks->show();
-    m_autoChecks->raise();
-}
-
-// The arrangement window always shows the active design: a 确定 must never hand the texts of a
-// fabric that is no longer shown to another one.
-void TFrmDeSignMain::refreshYarnsOrder()
-{
-    if (m_colorSet && m_colorSet->isVisible()) {
-        m_colorSet->setEnabled(m_active != nullptr);
-        if (m_active) {
-            m_colorSet->Refresh();
-            m_colorSet->LayoutBoxes();
-        }
-    }
-    if (m_yarnsOrderPro && m_yarnsOrderPro->isVisible()) {
-        if (m_active)
-            m_yarnsOrderPro->Load(m_active->FabricView().Tex);
-        m_yarnsOrderPro->setEnabled(m_active != nullptr);
-    }
-    if (m_yarnsOrderDouble && m_yarnsOrderDouble->isVisible()) {
-        if (m_active)
-            m_yarnsOrderDouble->Load(m_active->FabricView().Tex);
-        m_yarnsOrderDouble->setEnabled(m_active != nullptr);
-    }
-    if (!m_yarnsOrder || !m_yarnsOrder->isVisible())
-        return;
-    m_yarnsOrder->EdtJorder->setPlainText(GetWarpOrder());
-    m_yarnsOrder->EdtWorder->setPlainText(GetWeftOrder());
-    m_yarnsOrder->RefreshColors();
-    m_yarnsOrder->setEnabled(m_active != nullptr);
-}
-
-bool TFrmDeSignMain::SaveFabric(bool asNew)
-{
-    if (!m_active)
-        return false;
-    const TBasicTex &tex = m_active->FabricView().Tex;
-    if (!asNew && tex.TexId > 0)
-        return SaveFabric(false, tex.TexName, tex.LibraryId);
-    TFrmSaveFabric dialog(this);
-    dialog.setName(tex.TexName);
-    dialog.setLibraryId(tex.LibraryId);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    return SaveFabric(true, dialog.name(), dialog.libraryId());
-}
-
-bool TFrmDeSignMain::SaveFabric(bool asNew, const QString &name, const QString &libraryId)
-{
-    return saveFabric(asNew, name, libraryId, TSaveMode::Checked);
-}
-
-bool TFrmDeSignMain::saveFabric(bool asNew, const QString &name, const QString &libraryId,
-                                TSaveMode mode)
-{
-    if (!m_active)
-        return false;
-    if (!App || !App->IsConnected()) {
-        TPrompts::error(this, LanguageTexts().MessageCaption,
-                        QStringLiteral("保存记录出错\n数据库未连接。"));
-        return false;
-    }
-    TFabricDesign &design = m_active->Design();
-    // Work on copies: a failed save leaves the design exactly as it was.
-    TBasicTex tex = design.View.Tex;
-    TTexYarns yarns = design.View.TexYarns;
-    TWeaveDatas weaves = design.Weaves;
-    try {
-        tex.TexName = name;
-        tex.LibraryId = libraryId;
-        if (asNew)
-            tex.TexId = -1;
-        // The design is drawn before anything is written: a design that cannot be drawn is
-        // refused with the library unchanged.
-        const QByteArray sample = design.SamplePicture();
-        // The weave, the fancy yarns and the fabric are written in one transaction.
-        inTransaction(App->Connection1, [&] {
-            // The fabric is stored with the weave the window shows, never an older library row.
-            StoreShownWeave(App->Q, weaves, tex);
-            // Fancy yarns of a fabric file become library yarns.
-            if (!design.DocumentYarns().empty())
-                yarns = design.StoreDocumentYarns(App->Q);
-            qarna::SaveFabric(App->Connection1, tex, yarns, sample, mode);
-        });
-    } catch (const TChangedElsewhere &e) {
-        // Someone saved this fabric since it was opened here: never overwrite that silently.
-        switch (TPrompts::changedElsewhere(
-            this, LanguageTexts().MessageCaption,
-            e.message() + u'\n' + Tx(QStringLiteral("覆盖：用这里的设计替换它；另存为：存为新的布样；取消：不保存。")))) {
-        case TPrompts::ChangedElsewhere::Overwrite:
-            return saveFabric(asNew, name, libraryId, TSaveMode::Overwrite);
-        case TPrompts::ChangedElsewhere::SaveAs:
-            return SaveFabric(true);
-        case TPrompts::ChangedElsewhere::Cancel:
-            return false;
-        }
-        return false;
-    } catch (const std::exception &e) {
-        TWriteLogs::LogMessage(QStringLiteral("TFrmDeSignMain"), QStringLiteral("TFrmDeSignMain"),
-                               QStringLiteral("保存记录出错:") + exceptionMessage(e),
-                               QStringLiteral("SaveFabric"));
-        TPrompts::error(this, LanguageTexts().MessageCaption,
-                        Tx(QStringLiteral("保存记录出错\n%1")).arg(exceptionMessage(e)));
-        return false;
-    }
-    design.Weaves.Weave.Id = weaves.Weave.Id;
-    design.View.Tex = tex;
-    design.AdoptLibraryYarns(yarns);
-    m_active->parentWidget()->setWindowTitle(tex.TexName);
-    statusBar()->showMessage(Tx(QStringLiteral("已保存: %1 (编号 %2)")).arg(tex.TexName).arg(tex.TexId), 5000);
-    return true;
-}
-
-bool TFrmDeSignMain::OpenFabricFile(const QString &path)
-{
-    try {
-        const QByteArray bytes = ReadInputFile(path, kMaxFabricFileSize, QStringLiteral("文件"));
-        EnsureInstance();
-        TFabricDesign &design = m_active->Design();
-        if (path.endsWith(QLatin1String(".wea"), Qt::CaseInsensitive)) {
-            TWeaveDatas weaves;
-            QStringList notes;
-            ReadWif(bytes, weaves, &notes);
-            if (!notes.isEmpty())
-                statusBar()->showMessage(notes.join(u' '), 10000);
-            design.Weaves = weaves;
-            design.Weaves.Weave.Id = 0;
-            design.View.Tex.WeaveId = 0;
-            design.View.Tex.WeaveIdEx = -1;
-        } else {
-            design.LoadDocument(ReadFabricDocument(bytes));
-            design.Weaves.Weave.Id = 0;
-            design.View.Tex.TexId = -1;
-            m_active->parentWidget()->setWindowTitle(design.View.Tex.TexName.isEmpty()
-                                                         ? QFileInfo(path).completeBaseName()
-                                                         : design.View.Tex.TexName);
-        }
-        if (InstanceActivated)
-            InstanceActivated(design.Weaves);
-        GetFabricImg(0);
-        return true;
-    } catch (const std::exception &e) {
-        TPrompts::error(this, LanguageTexts().MessageCaption,
-                        Tx(QStringLiteral("无法打开文件:\n%1")).arg(exceptionMessage(e)));
-        return false;
-    }
-}
-
-bool TFrmDeSignMain::SaveFabricFile(const QString &path)
-{
-    if (!m_active)
-        return false;
-    try {
-        QSqlQuery none;
-        TFabricDocument document = App && App->IsConnected()
-                                       ? m_active->Design().ToDocument(App->Q)
-                                       : m_active->Design().ToDocument(none);
-        const QByteArray bytes = WriteFabricDocument(document);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw Exception(QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
-        return true;
-    } catch (const std::exception &e) {
-        TPrompts::error(this, LanguageTexts().MessageCaption,
-                        Tx(QStringLiteral("无法保存文件:\n%1")).arg(exceptionMessage(e)));
-        return false;
-    }
-}
-
-bool TFrmDeSignMain::SavePicture(const QString &path, int kind)
-{
-    if (!m_active)
-        return false;
-    QImage picture = kind == 1 ? m_active->FabricView().RepeatImage : m_active->Picture;
-    if (kind == 2 || kind == 3) {
-        // The cloth as it is printed: real size and scale of the page settings, at 300 dpi.
-        QString why;
-        picture = kind == 2 ? FabricPrintPicture(m_active->Design(), m_active->PageSettings, 300, &why)
-                            : FabricPrintRepeat(m_active->Design(), m_active->PageSettings, 300, &why);
-        if (picture.isNull()) {
-            TPrompts::error(this, LanguageTexts().MessageCaption, why);
-            return false;
-        }
-        picture.setDotsPerMeterX(qRound(300 / 0.0254));
-        picture.setDotsPerMeterY(qRound(300 / 0.0254));
-    }
-    if (picture.isNull() || !picture.save(path)) {
-        TPrompts::error(this, LanguageTexts().MessageCaption,
-                        Tx(QStringLiteral("无法保存图片 %1")).arg(path));
-        return false;
-    }
-    return true;
-}
-
-void TFrmDeSignMain::openFabricFileCommand()
-{
-    const QString path = QFileDialog::getOpenFileName(
-        this, Tx(QStringLiteral("打开文件")), App ? App->AppPath : QString(),
-        Tx(QStringLiteral("花型文件(.fab) (*.fab);;组织文件(.wea) (*.wea)")));
-    if (!path.isEmpty())
-        OpenFabricFile(path);
-}
-
-void TFrmDeSignMain::saveFabricFileCommand()
-{
-    QString path = QFileDialog::getSaveFileName(this, Tx(QStringLiteral("存为文件")),
-                                                App ? App->AppPath : QString(),
-                                                Tx(QStringLiteral("花型文件(.fab) (*.fab)")));
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QLatin1String(".fab"), Qt::CaseInsensitive))
-        path += QStringLiteral(".fab");
-    SaveFabricFile(path);
-}
-
-void TFrmDeSignMain::savePictureCommand(int kind)
-{
-    QString selected;
-    QString path = QFileDialog::getSaveFileName(
-        this, Tx(QStringLiteral("存为图片")), App ? App->AppPath : QString(),
-        Tx(QStringLiteral("保存为bmp (*.bmp);;保存为jpeg (*.jpg);;保存为png (*.png)")), &selected);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += selected.contains(QLatin1String("jpg")) ? QStringLiteral(".jpg")
-                : selected.contains(QLatin1String("png")) ? QStringLiteral(".png")
-                                                           : QStringLiteral(".bmp");
-    SavePicture(path, kind);
 }
 
 // Tiles the visible design instances side by side (Qt::Horizontal) or one above the other.
@@ -1602,10 +667,14 @@ void TFrmDeSignMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (TPrompts::question(this, LanguageTexts().MessageCaption, LanguageTexts().QuitQuestion))
+    // Then each changed design and workbench is asked about before anything is dropped.
+    if (TPrompts::question(this, LanguageTexts().MessageCaption, LanguageTexts().QuitQuestion)
+        && maySaveAll()) {
+        stopTickWindows();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void TFrmDeSignMain::showHelp()
@@ -1646,5 +715,4 @@ void TFrmDeSignMain::showAbout()
     box.setInformativeText(Tx(QStringLiteral("组织与上机图、纱线排列、织物模拟、花式纱线、色卡与模特试衣。")));
     box.exec();
 }
-
 } // namespace qarna

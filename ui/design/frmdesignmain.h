@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QPointer>
 
-#include <map>
 #include <vector>
 
 #include <array>
@@ -30,7 +29,6 @@ class QPrinter;
 
 namespace qarna {
 
-class TCareTaker;
 class TFabricDesign;
 class TFrmAuto;
 class TFrmAutogezi;
@@ -48,7 +46,9 @@ class TWeaveDatas;
 class TYarnEditor;
 
 // The main window: the frame of the workbenches and the fabric design workbench itself. Every
-// fabric being designed lives in its own design instance inside the MDI area.
+// fabric being designed lives in its own design instance inside the MDI area, which owns its
+// document; the commands of each menu live in a file of their own (frmdesignmain_file.cpp,
+// _view, _yarns, _document) and send the active document its edits.
 class TFrmDeSignMain : public TJqMainForm
 {
     Q_OBJECT
@@ -65,8 +65,8 @@ public:
     TFrmAFabric *ActiveInstance() const { return m_active; }
     TScChangeFabricShow *FabricView() const;
     QList<TFrmAFabric *> Instances() const;
-    // The undo history of the active design (each design has its own); an empty one with none.
-    TCareTaker &History();
+    // The document of the active design; null when none is open.
+    TDesignDocument *ActiveDocument() const;
     QCheckBox *SingleRepeatBox() const { return m_chkSingle; }
 
     TFrmAFabric *NewInstance();
@@ -77,13 +77,24 @@ public:
     // times 120 pixels a centimetre).
     void ShowRealistic(int side);
     int RealisticZoom() const { return m_realisticZoom; }
-    void ReloadFabricImg();
     void SetViewYarnColor();
     void RefreshStatusbar();
     void NotifyInstance(const QString &text);
-    void SaveMemento();
-    void RestoreMemento();
     void ApplyEffect(int mode);
+
+    // Sends the active document one edit; the design is drawn and every window showing it
+    // follows. A refused edit is said (quietly in the status bar) and changes nothing.
+    bool ApplyEdit(const TDesignDocument::TEdit &edit, bool quiet = false,
+                   const QString &mergeKey = {});
+    // One step back or forward in the active design's history.
+    void Undo();
+    void Redo();
+    // Every window that shows the active design shows it as its document holds it now;
+    // newDesign when another design took its place (arrangements being typed are dropped).
+    void ShowDocument(bool newDesign = false);
+    // The instance's unsaved changes are asked about (保存 / 不保存 / 取消); false when the user
+    // cancels or the save failed, so that the caller keeps the work.
+    bool MaySave(TFrmAFabric *instance);
     void ZoomQuarter();
 
     // Callbacks of the dialogs and finders.
@@ -91,7 +102,6 @@ public:
     void SetWeaveById(int weaveId);
     void SetYarnOrder(const TYarnOrderRecord &record, int flag);
     void SetYarnColor(const TYarnColorRecord &record, int flag);
-    void SetYarnColorQuiet(const TYarnColorRecord &record, int flag);
     void SetYarnName(const TYarnNameRecord &record, int flag);
     void SetDensity(const TDensityRecord &record, int flag);
     QString GetWarpOrder() const;
@@ -113,12 +123,12 @@ public:
 
     // One-shot notification at the end of SetFabricById.
     std::function<void()> AfterFabricLoad;
-    // Called when a design instance becomes active, with its weave and loom draft, so that the
-    // weave editor shows them.
-    std::function<void(TWeaveDatas &)> InstanceActivated;
-    // Called while a design instance is being destroyed, with its weave and loom draft, so that
-    // a window showing them lets go at once.
-    std::function<void(TWeaveDatas &)> InstanceClosing;
+    // Called when a design instance becomes active or its document changed, so that the weave
+    // editor shows its weave.
+    std::function<void(TDesignDocument &)> InstanceActivated;
+    // Called while a design instance is being destroyed, with its document, so that a window
+    // showing it lets go at once.
+    std::function<void(TDesignDocument &)> InstanceClosing;
     // The library id of the active design's fabric, or -1 (new, from a file, or none open).
     int ActiveFabricId() const;
     // The yarn currently used by yarn insert and replace.
@@ -156,7 +166,7 @@ private:
     void applySystemType(int systemType);
     void showAbout();
     void showHelp();
-    bool saveFabric(bool asNew, const QString &name, const QString &libraryId, TSaveMode mode);
+    bool saveFabric(int texId, const QString &name, const QString &libraryId, TSaveMode mode);
     void chooseLanguage(const QString &language);
     void tileSubWindows(Qt::Orientation orientation);
     void buildToolBarExtras();
@@ -168,7 +178,12 @@ private:
     void savePictureCommand(int kind);
     void updateCommandStates();
     void InstanceClosed(TFrmAFabric *closed);
-    void refreshYarnsOrder();
+    // The arrangement windows show the active design. An arrangement the user is typing (its
+    // text differs from what the window last showed) is kept unless force says the design
+    // shown is another one.
+    void refreshYarnsOrder(bool force = false);
+    QString m_shownWarp;
+    QString m_shownWeft;
     void showFabricDensity();
     void showWeftCover();
     void showYarnWidths();
@@ -191,7 +206,6 @@ private:
     TRealisticOptions m_realistic;
     static QString weaveName(TFrmAFabric &instance);
     void printFabric(bool preview);
-    void storeShownWeave(TFabricDesign &design, TBasicTex &tex);
     void explainEmptyPicture(const TBasicTex &tex);
     void recountThreads();
     void buildYarnEditing();
@@ -210,11 +224,15 @@ private:
     std::unique_ptr<TInterface> m_workbenches;
     bool m_firstShow = true;
     QPointer<TFrmAFabric> m_active;
-    TBasicTex m_snapshot;
-    std::map<const TFrmAFabric *, std::unique_ptr<TCareTaker>> m_histories;
-    std::unique_ptr<TCareTaker> m_noHistory;
-    std::unique_ptr<TCareTaker> makeHistory();
     void updateHistoryCommands();
+    // The automatic colouring and check variation act on the design they started on, and only
+    // while it is the one shown; the colours of one tick are one step.
+    QPointer<TFrmAFabric> m_tickTarget;
+    std::vector<TYarnColorRecord> m_tickColours;
+    bool tickTargetShown();
+    void stopTickWindows();
+    // Whether every changed design was saved or let go (退出).
+    bool maySaveAll();
     QCheckBox *m_chkSingle = nullptr;
     QAction *m_undo = nullptr;
     QAction *m_redo = nullptr;

@@ -163,6 +163,20 @@ void TFrmFabricdensity::showPerInch()
 
 void TFrmFabricdensity::confirm()
 {
+    // An emptied field is no density: it is asked for again, nothing changes.
+    const char16_t *names[] = {u"经纱密度", u"纬纱密度"};
+    for (int i = 0; i < 2; ++i) {
+        QSpinBox *field = m_fields[size_t(i)];
+        if (field->cleanText().trimmed().isEmpty() || !field->hasAcceptableInput()) {
+            TPrompts::warning(this, windowTitle(),
+                              Tx(QStringLiteral("请输入%1（1 到 %2）。"))
+                                  .arg(Tx(QString::fromUtf16(names[i])))
+                                  .arg(field->maximum()));
+            field->setFocus();
+            field->selectAll();
+            return;
+        }
+    }
     TDensityRecord record;
     int *values[] = {&record.Warp, &record.Weft};
     for (int i = 0; i < 2; ++i) {

@@ -40,7 +40,7 @@ public:
 
 } // namespace
 
-TFrmInputYarnWidths::TFrmInputYarnWidths(TScChangeFabricShow &view, QWidget *parent)
+TFrmInputYarnWidths::TFrmInputYarnWidths(const TScChangeFabricShow &view, QWidget *parent)
     : QDialog(parent), m_view(view)
 {
     setObjectName(QStringLiteral("FrmInputYarnWidths"));
@@ -111,9 +111,7 @@ void TFrmInputYarnWidths::confirm()
         }
     }
     for (int i = 0; i < kYarns; ++i)
-        if (widths[size_t(i)] > 0)
-            m_view.SetYarnWidth(i, widths[size_t(i)]);
-    m_view.Show2BasicTex();
+        m_widths[size_t(i)] = widths[size_t(i)];
     accept();
 }
 

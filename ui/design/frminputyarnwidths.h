@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <array>
+
 class QGroupBox;
 class QPushButton;
 class QTableWidget;
@@ -15,7 +17,9 @@ class TFrmInputYarnWidths : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmInputYarnWidths(TScChangeFabricShow &view, QWidget *parent = nullptr);
+    explicit TFrmInputYarnWidths(const TScChangeFabricShow &view, QWidget *parent = nullptr);
+    // After 确定: the width given for each yarn, or -1 where none was given.
+    const std::array<int, 15> &Widths() const { return m_widths; }
 
     QGroupBox *GroupBox1;
     QTableWidget *VLEdit1;
@@ -25,7 +29,8 @@ public:
 private:
     void confirm();
 
-    TScChangeFabricShow &m_view;
+    const TScChangeFabricShow &m_view;
+    std::array<int, 15> m_widths{};
 };
 
 } // namespace qarna

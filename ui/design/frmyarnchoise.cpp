@@ -23,7 +23,7 @@ const QString kChanged = QStringLiteral("New");
 
 } // namespace
 
-TFrmYarnChoise::TFrmYarnChoise(TScChangeFabricShow &view, QWidget *parent)
+TFrmYarnChoise::TFrmYarnChoise(const TScChangeFabricShow &view, QWidget *parent)
     : QDialog(parent), m_view(view)
 {
     setObjectName(QStringLiteral("FrmYarnChoise"));
@@ -92,6 +92,7 @@ void TFrmYarnChoise::ChooseForSelectedRow()
 void TFrmYarnChoise::confirm()
 {
     bool changed = false;
+    m_yarns = m_view.TexYarns;
     for (int i = 0; i < kRows; ++i) {
         const QTreeWidgetItem *row = lvYarnInfo->topLevelItem(i);
         if (row->text(kMarkColumn).compare(kChanged, Qt::CaseInsensitive) != 0)
@@ -100,7 +101,7 @@ void TFrmYarnChoise::confirm()
         const int yarnId = row->text(kIdColumn).toInt(&ok);
         if (!ok)
             continue;
-        m_view.TexYarns.SetYarn(i, yarnId);
+        m_yarns.SetYarn(i, yarnId);
         changed = true;
     }
     if (changed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/fabric/texyarns.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -18,7 +20,9 @@ class TFrmYarnChoise : public QDialog
 public:
     static constexpr int kRows = 13;
 
-    explicit TFrmYarnChoise(TScChangeFabricShow &view, QWidget *parent = nullptr);
+    explicit TFrmYarnChoise(const TScChangeFabricShow &view, QWidget *parent = nullptr);
+    // After 确定: the design's yarn list with the rows picked anew.
+    const TTexYarns &Yarns() const { return m_yarns; }
 
     QTreeWidget *lvYarnInfo;
     QPushButton *btn1; // 确定
@@ -30,7 +34,8 @@ public:
 private:
     void confirm();
 
-    TScChangeFabricShow &m_view;
+    const TScChangeFabricShow &m_view;
+    TTexYarns m_yarns;
 };
 
 } // namespace qarna

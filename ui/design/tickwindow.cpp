@@ -20,7 +20,7 @@ TTickWindow::TTickWindow(QWidget *parent) : QDialog(parent)
     connect(Timer1, &QTimer::timeout, this, [this] { Tick(); });
     connect(Button2, &QPushButton::clicked, this, &TTickWindow::toggle);
     connect(Button3, &QPushButton::clicked, this, [this] {
-        stop();
+        Stop();
         hide();
     });
 }
@@ -33,14 +33,16 @@ bool TTickWindow::Running() const
 void TTickWindow::toggle()
 {
     if (Running()) {
-        stop();
+        Stop();
         return;
     }
     Button2->setText(Tx(QStringLiteral("停止")));
     Timer1->start();
+    if (Started)
+        Started();
 }
 
-void TTickWindow::stop()
+void TTickWindow::Stop()
 {
     Timer1->stop();
     Button2->setText(Tx(QStringLiteral("开始")));
@@ -48,7 +50,7 @@ void TTickWindow::stop()
 
 void TTickWindow::closeEvent(QCloseEvent *event)
 {
-    stop();
+    Stop();
     QDialog::closeEvent(event);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QPushButton;
 class QTimer;
 
@@ -21,13 +23,15 @@ public:
 
     bool Running() const;
     virtual void Tick() = 0;
+    void Stop();
+    // Told when 开始 starts the ticks: the owner binds the run to the design shown.
+    std::function<void()> Started;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void toggle();
-    void stop();
 };
 
 } // namespace qarna

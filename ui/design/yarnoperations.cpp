@@ -241,22 +241,20 @@ void TFrmDeSignMain::ApplyYarnOperation(int code)
 {
     if (!m_active)
         return;
-    if (code != 0) {
-        QPoint start;
-        QPoint end;
-        spanInThreads(SpanStart, SpanEnd, &start, &end);
-        QString error;
-        if (!m_yarnEditor->ApplyYarnOperation(m_active->Design(), code, start, end, CurrentYarn,
-                                              &error)) {
-            TPrompts::warning(this, LanguageTexts().MessageCaption, error);
-            return;
-        }
-        // The weave editor shows the design's weave: it follows a changed one.
-        if (m_yarnEditor->FollowWeaveOn && InstanceActivated)
-            InstanceActivated(m_active->Weaves());
+    if (code == 0) {
+        GetFabricImg(0);
+        return;
     }
-    GetFabricImg(0);
-    refreshYarnsOrder();
+    QPoint start;
+    QPoint end;
+    spanInThreads(SpanStart, SpanEnd, &start, &end);
+    const int yarn = CurrentYarn;
+    TYarnEditor &editor = *m_yarnEditor;
+    // One step: the arrangement and, with a follow weave, the weave change together.
+    if (!ApplyEdit([&editor, code, start, end, yarn](TFabricDesign &design, QString *why) {
+            return editor.ApplyYarnOperation(design, code, start, end, yarn, why);
+        }))
+        m_yarnEditor->Reset();
 }
 
 } // namespace qarna

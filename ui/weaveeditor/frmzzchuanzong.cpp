@@ -32,6 +32,7 @@ void TFrmZZChuanZong::OkClick()
     m_editor.ChuanZong().WeaveY = egx->value();
     m_editor.WenBan().WeaveX = egx->value();
     m_editor.Relayout();
+    m_editor.CommitEdit();
     accept();
 }
 

@@ -1,17 +1,15 @@
 // The file, library and printing commands of the weave editor.
 #include "ui/weaveeditor/frmzzmain.h"
 
-#include "core/app/interfacetexts.h"
-#include "ui/app/printing.h"
-#include "ui/app/virtualprinter.h"
-
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
-#include "core/weave/draftprint.h"
 #include "core/app/inputfile.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/writelogs.h"
+#include "core/fabric/designdocument.h"
 #include "core/fabric/fabricfile.h"
+#include "core/weave/draftprint.h"
 #include "core/weave/loomdraft.h"
 #include "core/weave/weavepreview.h"
 #include "core/weave/wiffile.h"
@@ -165,7 +163,10 @@ bool TFrmZZMain::storeWeave(const QString &name, TSaveMode mode)
                           QStringLiteral("保存记录出错:") + exceptionMessage(e));
         return false;
     }
-    UpdateCaption();
+    // The row id and name the weave took are no edit of the design.
+    if (m_document)
+        m_document->UpdateCurrentStep();
+    markWeaveSaved();
     StatusPanels[3]->setText(Tx(QStringLiteral("已保存组织：%1")).arg(name));
     return true;
 }
@@ -185,6 +186,9 @@ bool TFrmZZMain::OpenWeaveFile(const QString &path)
                           QStringLiteral("无法读取组织文件：") + exceptionMessage(e));
         return false;
     }
+    if (!MaySaveWeave())
+        return false;
+    TEditBatch batch(*this);
     assignKeepingCells(Weave(), loaded.Weave);
     assignKeepingCells(ChuanZong(), loaded.ChuanZong);
     assignKeepingCells(WenBan(), loaded.WenBan);
@@ -196,8 +200,9 @@ bool TFrmZZMain::OpenWeaveFile(const QString &path)
     for (TWeaveShow *grid : {WeaveGrid, ChuanZongGrid, WenBanGrid, ChuanKouGrid})
         grid->StopMarquee();
     Relayout();
-    UpdateCaption();
-    ResetHistory();
+    m_pending = true;
+    batch.Finish();
+    markWeaveSaved();
     if (!notes.isEmpty())
         StatusPanels[3]->setText(notes.join(u' '));
     return true;
@@ -239,7 +244,7 @@ bool TFrmZZMain::ReadLiftingFile(const QString &path)
 }
 
 // The weave, drafting, lifting and reed plans as shown, for the draft on paper.
-TWeaveDatas TFrmZZMain::shownDraft()
+TWeaveDatas TFrmZZMain::shownDraft() const
 {
     TWeaveDatas shown;
     shown.Weave = Weave();

@@ -64,7 +64,6 @@ void TFrmZZFrame::OkClick()
     m_editor.ChuanZong().WeaveY = egz->value();
     m_editor.WenBan().WeaveX = egz->value();
     m_editor.Relayout();
-    m_editor.ResetHistory();
     const QVariant id = CmbWeave->currentData();
     if (CmbWeave->currentIndex() > 0 && id.isValid() && App && App->IsConnected()) {
         TWeaveOperator weaveOperator;
@@ -73,6 +72,8 @@ void TFrmZZFrame::OkClick()
         weaveOperator.FillTiled(m_editor.Weave().WeaveX, m_editor.Weave().WeaveY, id.toInt());
         m_editor.WeaveGrid->Repaint();
     }
+    // The new sizes and the fill are one step.
+    m_editor.CommitEdit();
     accept();
 }
 

@@ -5,6 +5,7 @@
 #include "core/app/interfacetexts.h"
 #include "core/app/writelogs.h"
 #include "core/fabric/caretaker.h"
+#include "core/fabric/designdocument.h"
 #include "core/weave/loomdraft.h"
 #include "ui/app/language.h"
 #include "ui/weaveeditor/frminputchuanzongorder.h"
@@ -135,6 +136,7 @@ TFrmZZMain::TFrmZZMain(QWidget *parent) : TJqMainForm(parent)
 }
 
 TFrmZZMain::~TFrmZZMain() = default;
+
 
 TWeaveData &TFrmZZMain::Weave() const
 {
@@ -434,17 +436,60 @@ void TFrmZZMain::SetWeaves(TWeaveDatas &weaves)
     ResetHistory();
 }
 
-void TFrmZZMain::ReleaseWeaves(TWeaveDatas &weaves)
+void TFrmZZMain::AttachDocument(TDesignDocument &document)
 {
-    if (WeaveGrid->WeaveData() == &weaves.Weave || ChuanZongGrid->WeaveData() == &weaves.ChuanZong
-        || WenBanGrid->WeaveData() == &weaves.WenBan
-        || ChuanKouGrid->WeaveData() == &weaves.ChuanKou)
-        SetWeaves(m_own);
+    m_document = nullptr;
+    SetWeaves(document.Weaves());
+    m_document = &document;
+    // The weave counts as saved as the design first showed it here.
+    m_savedWeaves.try_emplace(&document, shownDraft().StateText());
+    updateHistoryActions();
+    UpdateCaption();
+}
+
+void TFrmZZMain::ReleaseDocument(TDesignDocument &document)
+{
+    m_savedWeaves.erase(&document);
+    if (m_document != &document)
+        return;
+    m_document = nullptr;
+    SetWeaves(m_own);
 }
 
 bool TFrmZZMain::ShowsOwnWeave() const
 {
     return WeaveGrid->WeaveData() == &m_own.Weave;
+}
+
+bool TFrmZZMain::IsWeaveModified() const
+{
+    const auto saved = m_savedWeaves.find(m_document);
+    return saved != m_savedWeaves.end() && saved->second != shownDraft().StateText();
+}
+
+void TFrmZZMain::markWeaveSaved()
+{
+    m_savedWeaves[m_document] = shownDraft().StateText();
+    UpdateCaption();
+}
+
+bool TFrmZZMain::MaySaveWeave()
+{
+    if (!IsWeaveModified())
+        return true;
+    const QString caption = Weave().WeaveCaption.trimmed();
+    switch (TPrompts::saveChanges(
+        this, windowTitle(),
+        Tx(QStringLiteral("组织“%1”有未保存的修改，是否保存到组织库？"))
+            .arg(caption.isEmpty() ? Tx(QStringLiteral("新建组织")) : caption))) {
+    case TPrompts::SaveChanges::Save:
+        return SaveWeave(false);
+    case TPrompts::SaveChanges::Discard:
+        return true;
+    case TPrompts::SaveChanges::Cancel:
+        return false;
+    }
+    return false;
 }
 
 void TFrmZZMain::PlaceGrids()
@@ -583,8 +628,13 @@ TWeaveShow *TFrmZZMain::GridByName(const QString &gridName) const
     return nullptr;
 }
 
+// A new weave replaces the one shown: one step of the design shown, asked first when the weave
+// shown has unsaved changes.
 void TFrmZZMain::NewWeave()
 {
+    if (!MaySaveWeave())
+        return;
+    TEditBatch batch(*this);
     for (TWeaveShow *grid : {WeaveGrid, WenBanGrid, ChuanZongGrid, ChuanKouGrid})
         grid->Clear();
     TWeaveData &weave = Weave();
@@ -593,27 +643,37 @@ void TFrmZZMain::NewWeave()
     weave.WeaveKind = 0;
     weave.Id = 0;
     weave.WeaveCaption = QStringLiteral("新建组织");
-    UpdateCaption();
-    ResetHistory();
+    m_pending = true;
+    batch.Finish();
+    markWeaveSaved();
 }
 
 void TFrmZZMain::UpdateCaption()
 {
     const QString caption = Weave().WeaveCaption.trimmed();
-    setWindowTitle(caption.isEmpty() ? Tx(QStringLiteral("新建组织 - Qarna织物辅助设计系统"))
-                                     : caption + Tx(kCaptionTail));
+    setWindowTitle((caption.isEmpty() ? Tx(QStringLiteral("新建组织 - Qarna织物辅助设计系统"))
+                                      : caption + Tx(kCaptionTail))
+                   + QStringLiteral("[*]"));
+    setWindowModified(IsWeaveModified());
+    // While the workbench is current the frame's title is its title.
+    if (isVisible() && window() != this) {
+        window()->setWindowTitle(windowTitle());
+        window()->setWindowModified(isWindowModified());
+    }
 }
 
 void TFrmZZMain::OpenWeaveById(int id)
 {
-    if (!App || !App->IsConnected())
+    if (!App || !App->IsConnected() || !MaySaveWeave())
         return;
+    TEditBatch batch(*this);
     LoadLoomDraft(id, App->Q, Weave(), ChuanKou(), ChuanZong(), WenBan());
-    ResetHistory();
     for (TWeaveShow *grid : {WeaveGrid, ChuanZongGrid, WenBanGrid, ChuanKouGrid})
         grid->ColorBg = Qt::white;
     Relayout();
-    UpdateCaption();
+    m_pending = true;
+    batch.Finish();
+    markWeaveSaved();
 }
 
 void TFrmZZMain::AutoDraft()
@@ -642,21 +702,27 @@ void TFrmZZMain::AutoDraft()
     ApplyDigitalDrafting(text, QString());
 }
 
+// What is shown is where the editor's own history starts; the reed rule holds for the edits
+// that follow.
 void TFrmZZMain::ResetHistory()
 {
+    m_acceptedReed = ChuanKou().ToText();
     m_history->Clear();
-    // What was loaded is taken as it is; the reed rule holds for the edits that follow.
-    m_loading = true;
-    for (TWeaveShow *grid : {ChuanKouGrid, ChuanZongGrid, WenBanGrid, WeaveGrid})
-        grid->PushSnapshot();
-    m_loading = false;
+    m_pending = false;
+    if (!m_document) {
+        m_originator.State = shownDraft().StateText();
+        m_history->CreateMemenot();
+    }
+    updateHistoryActions();
 }
 
 void TFrmZZMain::OnHistory(const QString &snapshot)
 {
+    if (m_loading)
+        return;
     // A dent drawn with more ends than a reed carries is taken back at once.
     if (snapshot.startsWith(ChuanKouGrid->GridName + u'=')) {
-        if (!m_loading && LargestDent(ChuanKou()) > kMaxEndsPerDent) {
+        if (LargestDent(ChuanKou()) > kMaxEndsPerDent) {
             ChuanKou().WeaveString = m_acceptedReed;
             ChuanKou().FromText();
             ChuanKouGrid->Repaint();
@@ -667,45 +733,123 @@ void TFrmZZMain::OnHistory(const QString &snapshot)
         }
         m_acceptedReed = snapshot.mid(ChuanKouGrid->GridName.size() + 1);
     }
-    m_originator.State = snapshot;
-    try {
-        m_history->CreateMemenot();
-    } catch (const std::exception &) {
-        // Logged by the history; the edit itself stands.
+    m_pending = true;
+    if (m_batch == 0)
+        commitStep();
+}
+
+void TFrmZZMain::CommitEdit()
+{
+    m_pending = true;
+    if (m_batch == 0)
+        commitStep();
+}
+
+// The four matrices as the grids left them become one step: of the design shown, or of the
+// editor's own history.
+void TFrmZZMain::commitStep()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    if (m_document) {
+        QString why;
+        if (!m_document->CommitWeaveEdit(&why)) {
+            afterStep();
+            TPrompts::warning(this, windowTitle(), why);
+            return;
+        }
+        if (DocumentChanged)
+            DocumentChanged();
+    } else {
+        const QString state = shownDraft().StateText();
+        const auto &shown = static_cast<const TOriginator &>(
+            *m_history->Snapshots.at(size_t(m_history->Current)));
+        if (shown.State != state) {
+            m_originator.State = state;
+            try {
+                m_history->CreateMemenot();
+            } catch (const std::exception &) {
+                // Logged by the history; the edit itself stands.
+            }
+        }
     }
-    action(QStringLiteral("ActUndo"))->setEnabled(true);
-    action(QStringLiteral("ActRedo"))->setEnabled(true);
+    updateHistoryActions();
+    UpdateCaption();
+}
+
+void TFrmZZMain::updateHistoryActions()
+{
+    const bool undo = m_document ? m_document->CanUndo() : m_history->Current > 0;
+    const bool redo = m_document ? m_document->CanRedo()
+                                 : m_history->Current + 1 < int(m_history->Snapshots.size());
+    action(QStringLiteral("ActUndo"))->setEnabled(undo);
+    action(QStringLiteral("ActRedo"))->setEnabled(redo);
+}
+
+void TFrmZZMain::repaintGrids()
+{
+    for (TWeaveShow *grid : {WeaveGrid, ChuanZongGrid, WenBanGrid, ChuanKouGrid}) {
+        grid->StopMarquee();
+        grid->Repaint();
+    }
+}
+
+// A step came back at its own sizes: the grids show it, and the reed rule starts from it.
+void TFrmZZMain::afterStep()
+{
+    m_acceptedReed = ChuanKou().ToText();
+    Relayout();
+    repaintGrids();
+    updateHistoryActions();
+    UpdateCaption();
 }
 
 void TFrmZZMain::Undo()
 {
-    action(QStringLiteral("ActUndo"))->setEnabled(m_history->Undo());
-    action(QStringLiteral("ActRedo"))->setEnabled(true);
+    commitStep();
+    if (m_document) {
+        if (!m_document->Undo())
+            return;
+        if (DocumentChanged)
+            DocumentChanged();
+    } else if (m_history->Current > 0) {
+        m_history->Undo();
+    }
+    afterStep();
 }
 
 void TFrmZZMain::Redo()
 {
-    action(QStringLiteral("ActRedo"))->setEnabled(m_history->Redo());
-    action(QStringLiteral("ActUndo"))->setEnabled(true);
+    commitStep();
+    if (m_document) {
+        if (!m_document->Redo())
+            return;
+        if (DocumentChanged)
+            DocumentChanged();
+    } else {
+        m_history->Redo();
+    }
+    afterStep();
 }
 
 void TFrmZZMain::RestoreSnapshot()
 {
-    const QString text = m_originator.State;
-    const qsizetype equals = text.indexOf(u'=');
-    if (equals <= 0)
+    TWeaveDatas shown = shownDraft();
+    if (!shown.ReadStateText(m_originator.State))
         return;
-    TWeaveShow *grid = GridByName(text.left(equals));
-    if (!grid)
-        return;
-    TWeaveData &data = *grid->WeaveData();
-    data.WeaveString = text.mid(equals + 1);
-    data.FromText();
-    grid->Repaint();
+    for (auto [from, to] : {std::pair{&shown.Weave, &Weave()}, std::pair{&shown.WenBan, &WenBan()},
+                            std::pair{&shown.ChuanZong, &ChuanZong()},
+                            std::pair{&shown.ChuanKou, &ChuanKou()}}) {
+        to->WeaveX = from->WeaveX;
+        to->WeaveY = from->WeaveY;
+        to->Cells = from->Cells;
+    }
 }
 
 void TFrmZZMain::ApplyDigitalDrafting(const QString &drafting, const QString &reed)
 {
+    TEditBatch batch(*this);
     try {
         ChuanZongGrid->Clear();
         NumChuanZong(drafting, ChuanZong(), WenBan(),
@@ -812,9 +956,18 @@ void TFrmZZMain::connectActions()
         WeaveGrid->Clear();
         WeaveGrid->PushSnapshot();
     });
-    on(u"N5", [this] { WenBanGrid->Clear(); });
-    on(u"N2", [this] { ChuanZongGrid->Clear(); });
-    on(u"N14", [this] { ChuanKouGrid->Clear(); });
+    on(u"N5", [this] {
+        WenBanGrid->Clear();
+        WenBanGrid->PushSnapshot();
+    });
+    on(u"N2", [this] {
+        ChuanZongGrid->Clear();
+        ChuanZongGrid->PushSnapshot();
+    });
+    on(u"N14", [this] {
+        ChuanKouGrid->Clear();
+        ChuanKouGrid->PushSnapshot();
+    });
     on(u"N3", [this] { showLiftingColumns(); });
     on(u"W1", [this] { showShafts(); });
     on(u"DelEfect3", [this] { showLoomParameters(); });
@@ -847,22 +1000,27 @@ void TFrmZZMain::connectActions()
         ChuanZongGrid->Clear();
         MakeChuanZong(Weave(), WenBan(), ChuanZong());
         ChuanZongGrid->Repaint();
+        ChuanZongGrid->PushSnapshot();
     });
     on(u"actMakeWenban", [this] {
         WenBanGrid->Clear();
         MakeWenban(Weave(), WenBan(), ChuanZong());
         WenBanGrid->Repaint();
+        WenBanGrid->PushSnapshot();
     });
     on(u"ActMakeZuzhi", [this] {
         WeaveGrid->Clear();
         MakeZuzhi(Weave(), WenBan(), ChuanZong());
         WeaveGrid->Repaint();
+        WeaveGrid->PushSnapshot();
     });
     on(u"actMakeWenbanChuanZong", [this] {
+        TEditBatch batch(*this);
         AutoDraft();
         WenBanGrid->Clear();
         MakeWenban(Weave(), WenBan(), ChuanZong());
         WenBanGrid->Repaint();
+        WenBanGrid->PushSnapshot();
     });
     on(u"ActBig", [this] { SetCellSize(CellSize + 1); });
     on(u"ActSmall", [this] { SetCellSize(CellSize - 1); });
@@ -893,6 +1051,15 @@ void TFrmZZMain::closeEvent(QCloseEvent *event)
 {
     // The workbench lives as long as the program; only the switch hides it.
     event->ignore();
+}
+
+void TFrmZZMain::hideEvent(QHideEvent *event)
+{
+    TJqMainForm::hideEvent(event);
+    for (QWidget *tool : std::initializer_list<QWidget *>{m_digitalDrafting, m_orderViewer,
+                                                          m_seriesCopy, m_rowCopy, m_columnCopy})
+        if (tool)
+            tool->hide();
 }
 
 void TFrmZZMain::reportError(const QString &text)

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QAction;
@@ -24,6 +25,7 @@ class QToolBar;
 namespace qarna {
 
 class TCareTaker;
+class TDesignDocument;
 class TFrmInPutChuanZongOrder;
 class TFrmZzCopyCol;
 class TFrmZzCopyhang;
@@ -34,9 +36,10 @@ class TShowJOrder;
 class TWeaveShow;
 
 // The weave design workbench: the weave with its drafting, lifting plan and reed plan as four
-// editable grids, the derivations between them, digital entries, the weave library and an
-// undo history of grid snapshots. The grids show the matrices they are handed (those of the
-// active fabric), so every edit here changes that fabric's weave at once.
+// editable grids, the derivations between them, digital entries and the weave library. The
+// grids show the weave of the active design's document: every edit here is one step of that
+// design's history, and undo here is the design's undo. With no design (only in tests and
+// while the last one closes) the editor shows a weave of its own with a history of its own.
 class TFrmZZMain : public TJqMainForm
 {
     Q_OBJECT
@@ -97,13 +100,23 @@ public:
     TFrmZzCopyhang *RowCopyWindow() const;
     TFrmZzCopyCol *ColumnCopyWindow() const;
 
-    // Shows the four matrices of weaves from now on (the active fabric's).
-    void SetWeaves(TWeaveDatas &weaves);
-    // The owner of weaves is going away: when the grids show them, they show the editor's own
+    // Shows the weave of a design from now on; edits here are steps of its document.
+    void AttachDocument(TDesignDocument &document);
+    // The document is going away: when the grids show its weave, they show the editor's own
     // weave from now on.
-    void ReleaseWeaves(TWeaveDatas &weaves);
+    void ReleaseDocument(TDesignDocument &document);
+    TDesignDocument *Document() const { return m_document; }
+    // Shows the four matrices of weaves from now on, with a history of the editor's own.
+    void SetWeaves(TWeaveDatas &weaves);
     // Whether the grids show the editor's own weave (no design is attached).
     bool ShowsOwnWeave() const;
+    // Whether the weave shown differs from the one last opened, made or saved here.
+    bool IsWeaveModified() const;
+    // Asked before the weave shown is replaced or the program quits with it changed: 保存 saves
+    // it to the weave library. False when the user cancels or the save failed.
+    bool MaySaveWeave();
+    // Told after the attached design's weave changed here (an edit, undo or redo).
+    std::function<void()> DocumentChanged;
 
     // The library id of the fabric whose weave the grids show, or -1; set by the main window.
     std::function<int()> CurrentFabricId;
@@ -118,7 +131,10 @@ public:
     void UpdateCaption();
     void AutoDraft();
     void ResetHistory();
+    // A grid's edit is done (snapshot names the grid): it becomes one step.
     void OnHistory(const QString &snapshot);
+    // An edit of the matrices made outside the grids (a dialog's sizes, say) is done.
+    void CommitEdit();
     void Undo();
     void Redo();
     void RestoreSnapshot();
@@ -144,10 +160,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The tool windows act on what the workbench shows: they hide with it.
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TWeaveDatas shownDraft();
+    TWeaveDatas shownDraft() const;
     QAction *addAction(const QString &name, const QString &caption,
                        const QKeySequence &shortcut = {});
     void buildActions();
@@ -176,8 +194,41 @@ private:
     void pageSetupCommand();
     void reportError(const QString &text);
     bool applyReed(const std::function<void(TWeaveData &)> &fill);
+    // Several grid edits of one command (a digital entry filling the drafting and the reed
+    // plan, say) are one step, taken when the outermost batch finishes.
+    class TEditBatch
+    {
+    public:
+        explicit TEditBatch(TFrmZZMain &editor) : m_editor(editor) { ++m_editor.m_batch; }
+        ~TEditBatch() { Finish(); }
+        TEditBatch(const TEditBatch &) = delete;
+        TEditBatch &operator=(const TEditBatch &) = delete;
+        void Finish()
+        {
+            if (!m_open)
+                return;
+            m_open = false;
+            if (--m_editor.m_batch == 0)
+                m_editor.commitStep();
+        }
+
+    private:
+        TFrmZZMain &m_editor;
+        bool m_open = true;
+    };
+    void commitStep();
+    void afterStep();
+    void updateHistoryActions();
+    void repaintGrids();
+    // The weave shown counts as saved (opened, made anew or stored in the library).
+    void markWeaveSaved();
 
     TWeaveDatas m_own;
+    TDesignDocument *m_document = nullptr;
+    int m_batch = 0;
+    bool m_pending = false;
+    // The weave as last opened, made or saved, per design shown (null: the editor's own).
+    std::map<const TDesignDocument *, QString> m_savedWeaves;
     // The reed plan as the last accepted edit left it (its text code).
     QString m_acceptedReed;
     bool m_loading = false;

@@ -30,6 +30,7 @@ void TFrmZZWenban::OkClick()
 {
     m_editor.WenBan().WeaveX = egX->value();
     m_editor.Relayout();
+    m_editor.CommitEdit();
     accept();
 }
 

@@ -27,14 +27,22 @@ TFrmZZMain *installWeaveEditor(TFrmDeSignMain &main)
     };
 
     auto previous = main.InstanceActivated;
-    main.InstanceActivated = [editor, previous](TWeaveDatas &weaves) {
+    main.InstanceActivated = [editor, previous](TDesignDocument &document) {
         if (previous)
-            previous(weaves);
-        editor->SetWeaves(weaves);
+            previous(document);
+        editor->AttachDocument(document);
     };
-    main.InstanceClosing = [editor](TWeaveDatas &weaves) { editor->ReleaseWeaves(weaves); };
+    main.InstanceClosing = [editor](TDesignDocument &document) { editor->ReleaseDocument(document); };
     if (TFrmAFabric *instance = main.ActiveInstance())
-        editor->SetWeaves(instance->Weaves());
+        editor->AttachDocument(instance->Document());
+    // Unsaved changes of a weave of the editor's own are asked about on quitting; a design's
+    // weave is part of the design, asked about with it.
+    main.QuitGuards.push_back([editor] { return !editor->ShowsOwnWeave() || editor->MaySaveWeave(); });
+    // The design's title shows its unsaved-changes mark as the weave is edited.
+    editor->DocumentChanged = [&main] {
+        if (TFrmAFabric *instance = main.ActiveInstance())
+            instance->UpdateTitle();
+    };
     editor->CurrentFabricId = [&main] { return main.ActiveFabricId(); };
     editor->WarpOrder = [&main] { return main.GetWarpOrder(); };
     editor->WeftOrder = [&main] { return main.GetWeftOrder(); };

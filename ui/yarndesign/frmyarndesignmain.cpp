@@ -248,7 +248,7 @@ void TFrmYarnDesignMain::buildControls()
     Marquee = new TJumpLine(Timer1, YarnDesign, this);
     YarnDesign->JumpLine = Marquee;
     YarnDesign->LinkedYarnShow = &m_strip;
-    YarnDesign->AddHistroy = [this](const QString &snapshot) { onHistory(snapshot); };
+    YarnDesign->AddHistroy = [this](const QString &) { commitStep(); };
     layout->addWidget(m_gridArea);
 
     // The navigator strip: the whole picture at one pixel per cell under a red frame.
@@ -426,8 +426,13 @@ void TFrmYarnDesignMain::connectActions()
     auto on = [this](const char *name, auto slot) {
         connect(m_actions.value(QLatin1String(name)), &QAction::triggered, this, slot);
     };
-    on("actFileNew", [this] { NewYarn(); });
+    on("actFileNew", [this] {
+        if (MaySaveYarn())
+            NewYarn();
+    });
     on("actFileOpen", [this] {
+        if (!MaySaveYarn())
+            return;
         TFrmOpenYarn chooser(this);
         int chosen = -1;
         chooser.Callback = [&chosen](const TYarnChoice &choice, int flag) {
@@ -439,18 +444,8 @@ void TFrmYarnDesignMain::connectActions()
         if (chosen > 0)
             OpenYarnById(chosen);
     });
-    on("actFileSave", [this] {
-        if (const auto name
-            = TInputBox::ask(this, QStringLiteral("保存"), QStringLiteral("输入纱线名称"),
-                             m_yarn.YarnRecord.YarnName))
-            SaveYarn(*name, false);
-    });
-    on("actFileSaveAs", [this] {
-        if (const auto name
-            = TInputBox::ask(this, QStringLiteral("保存"), QStringLiteral("输入新纱线名称:"),
-                             m_yarn.YarnRecord.YarnName))
-            SaveYarn(*name, true);
-    });
+    on("actFileSave", [this] { saveCommand(false); });
+    on("actFileSaveAs", [this] { saveCommand(true); });
     on("actFileSaveFile", [this] {
         const QString suggested = m_yarn.YarnRecord.YarnName.isEmpty()
             ? QStringLiteral("纱线.yarn")
@@ -463,6 +458,8 @@ void TFrmYarnDesignMain::connectActions()
         SaveYarnFile(path);
     });
     on("actFileOpenFile", [this] {
+        if (!MaySaveYarn())
+            return;
         const QString path = ChooseFile(false, QString());
         if (!path.isEmpty())
             OpenYarnFile(path);
@@ -605,6 +602,7 @@ void TFrmYarnDesignMain::ColorBoxClicked(int index)
     RefreshColorBoxes();
     YarnDesign->Repaint();
     placeNavigator();
+    commitStep();
 }
 
 void TFrmYarnDesignMain::RefreshWidthFields()
@@ -624,6 +622,7 @@ void TFrmYarnDesignMain::InstallWidths()
     Relayout();
     YarnPos->SetYarnWidth(seYarnWidth->value());
     YarnPos->ClearPlies();
+    commitStep();
 }
 
 bool TFrmYarnDesignMain::Synthesize()
@@ -674,6 +673,7 @@ bool TFrmYarnDesignMain::Synthesize()
     RefreshColorBoxes();
     YarnDesign->Repaint();
     placeNavigator();
+    commitStep();
     return true;
 }
 
@@ -688,54 +688,115 @@ void TFrmYarnDesignMain::ClearSynthesis()
     }
     YarnDesign->Repaint();
     placeNavigator();
+    commitStep();
 }
 
 void TFrmYarnDesignMain::UpdateCaption()
 {
     const QString name = m_yarn.YarnRecord.YarnName;
-    setWindowTitle(name.isEmpty() ? kCaption : kCaption + QStringLiteral(" - ") + name);
+    setWindowTitle((name.isEmpty() ? kCaption : kCaption + QStringLiteral(" - ") + name)
+                   + QStringLiteral("[*]"));
+    setWindowModified(IsYarnModified());
+    // While the workbench is current the frame's title is its title.
+    if (isVisible() && window() != this) {
+        window()->setWindowTitle(windowTitle());
+        window()->setWindowModified(isWindowModified());
+    }
 }
 
+bool TFrmYarnDesignMain::IsYarnModified() const
+{
+    return m_yarn.StateText() != m_savedState;
+}
+
+bool TFrmYarnDesignMain::MaySaveYarn()
+{
+    if (!IsYarnModified())
+        return true;
+    const QString name = m_yarn.YarnRecord.YarnName.trimmed();
+    switch (TPrompts::saveChanges(
+        this, kCaption,
+        Tx(QStringLiteral("纱线“%1”有未保存的修改，是否保存到纱线库？"))
+            .arg(name.isEmpty() ? Tx(QStringLiteral("新纱线")) : name))) {
+    case TPrompts::SaveChanges::Save:
+        return saveCommand(false);
+    case TPrompts::SaveChanges::Discard:
+        return true;
+    case TPrompts::SaveChanges::Cancel:
+        return false;
+    }
+    return false;
+}
+
+bool TFrmYarnDesignMain::saveCommand(bool asNew)
+{
+    const std::optional<QString> name = TInputBox::ask(
+        this, QStringLiteral("保存"),
+        asNew ? QStringLiteral("输入新纱线名称:") : QStringLiteral("输入纱线名称"),
+        m_yarn.YarnRecord.YarnName);
+    return name && SaveYarn(*name, asNew) > 0;
+}
+
+// What is shown is where the history starts, and counts as saved.
 void TFrmYarnDesignMain::resetHistory()
 {
     m_history->Clear();
-    YarnDesign->PushSnapshot();
-    action(QStringLiteral("ActUndo"))->setEnabled(false);
-    action(QStringLiteral("ActRedo"))->setEnabled(false);
+    m_originator.State = m_yarn.StateText();
+    m_history->CreateMemenot();
+    m_savedState = m_originator.State;
+    updateHistoryActions();
+    UpdateCaption();
 }
 
-void TFrmYarnDesignMain::onHistory(const QString &snapshot)
+void TFrmYarnDesignMain::commitStep()
 {
-    m_originator.State = snapshot;
-    try {
-        m_history->CreateMemenot();
-    } catch (const std::exception &) {
-        // Logged by the history; the edit itself stands.
+    const QString state = m_yarn.StateText();
+    const auto &shown
+        = static_cast<const TOriginator &>(*m_history->Snapshots.at(size_t(m_history->Current)));
+    if (shown.State != state) {
+        m_originator.State = state;
+        try {
+            m_history->CreateMemenot();
+        } catch (const std::exception &) {
+            // Logged by the history; the edit itself stands.
+        }
     }
-    action(QStringLiteral("ActUndo"))->setEnabled(true);
-    action(QStringLiteral("ActRedo"))->setEnabled(true);
+    updateHistoryActions();
+    UpdateCaption();
+}
+
+void TFrmYarnDesignMain::updateHistoryActions()
+{
+    action(QStringLiteral("ActUndo"))->setEnabled(m_history->Current > 0);
+    action(QStringLiteral("ActRedo"))
+        ->setEnabled(m_history->Current + 1 < int(m_history->Snapshots.size()));
 }
 
 void TFrmYarnDesignMain::Undo()
 {
-    action(QStringLiteral("ActUndo"))->setEnabled(m_history->Undo());
-    action(QStringLiteral("ActRedo"))->setEnabled(true);
+    m_history->Undo();
+    updateHistoryActions();
+    UpdateCaption();
 }
 
 void TFrmYarnDesignMain::Redo()
 {
-    action(QStringLiteral("ActRedo"))->setEnabled(m_history->Redo());
-    action(QStringLiteral("ActUndo"))->setEnabled(true);
+    m_history->Redo();
+    updateHistoryActions();
+    UpdateCaption();
 }
 
+// A step comes back whole: its rows, fringes and palette with its cells.
 void TFrmYarnDesignMain::restoreSnapshot()
 {
-    const QString text = m_originator.State;
-    const qsizetype equals = text.indexOf(u'=');
-    if (equals <= 0)
+    if (!m_yarn.ReadStateText(m_originator.State))
         return;
-    m_yarn.Data.WeaveString = text.mid(equals + 1);
-    m_yarn.Data.FromText();
+    YarnDesign->Row = m_yarn.Rows();
+    YarnDesign->ColorBg = colorFromRef(quint32(m_yarn.Palette.at(0)));
+    YarnPos->SetBackColor(YarnDesign->ColorBg);
+    Relayout();
+    RefreshColorBoxes();
+    RefreshWidthFields();
     YarnDesign->Repaint();
     placeNavigator();
 }

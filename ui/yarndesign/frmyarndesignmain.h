@@ -117,6 +117,11 @@ public:
     void Undo();
     void Redo();
     void UpdateCaption();
+    // Whether the yarn shown differs from the one last opened, made or saved.
+    bool IsYarnModified() const;
+    // Asked before the yarn shown is replaced or the program quits with it changed: 保存 saves
+    // it to the yarn library. False when the user cancels or the save failed.
+    bool MaySaveYarn();
     void Relayout();
 
 protected:
@@ -138,14 +143,20 @@ private:
     void applyScroll(int position);
     void placeNavigator();
     void resetHistory();
-    void onHistory(const QString &snapshot);
+    // The yarn as shown becomes one step when it differs from the step before.
+    void commitStep();
     void restoreSnapshot();
+    void updateHistoryActions();
+    // Asks for a name and saves to the library; false when cancelled or refused.
+    bool saveCommand(bool asNew);
     void afterLoad();
     void report(const QString &text);
 
     TYarnImage m_yarn;
     TYarnShow m_strip;
     TOriginator m_originator;
+    // The yarn as last opened, made or saved.
+    QString m_savedState;
     std::unique_ptr<TCareTaker> m_history;
     QHash<QString, QAction *> m_actions;
     QWidget *m_gridArea = nullptr;

@@ -109,6 +109,7 @@ int TFrmYarnDesignMain::storeYarn(const QString &name, bool asNew, TSaveMode mod
     }
     if (id > 0) {
         m_yarn.YarnRecord.YarnId = id;
+        m_savedState = m_yarn.StateText();
         UpdateCaption();
         if (YarnSaved)
             YarnSaved(id);
@@ -121,6 +122,8 @@ bool TFrmYarnDesignMain::SaveYarnFile(const QString &path)
     try {
         m_yarn.Data.WeaveY = m_yarn.Rows();
         qarna::SaveYarnFile(path, m_yarn, m_yarn.YarnRecord.YarnName);
+        m_savedState = m_yarn.StateText();
+        UpdateCaption();
         return true;
     } catch (const std::exception &e) {
         report(exceptionMessage(e));

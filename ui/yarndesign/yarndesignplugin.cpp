@@ -8,6 +8,9 @@
 #include "ui/yarndesign/frmyarndesignmain.h"
 
 #include <QAction>
+#include <QPointer>
+
+#include <memory>
 
 namespace qarna {
 
@@ -19,14 +22,8 @@ void handOver(TFrmDeSignMain &main, int yarnId)
 {
     if (!App || !App->IsConnected())
         return;
-    for (TFrmAFabric *instance : main.Instances()) {
-        TScChangeFabricShow &view = instance->FabricView();
-        bool uses = false;
-        for (int position = 0; position < kYarnCount; ++position)
-            uses = uses || view.TexYarns.YarnAt(position) == yarnId;
-        if (uses)
-            view.LoadYarns(App->Q);
-    }
+    for (TFrmAFabric *instance : main.Instances())
+        instance->Document().ReloadYarnPictures(App->Q, yarnId);
 }
 
 } // namespace
@@ -34,11 +31,15 @@ void handOver(TFrmDeSignMain &main, int yarnId)
 void installYarnDesign(TFrmDeSignMain &main)
 {
     TUIObj &switcher = main.Workbenches().UIObj();
-    switcher.YarnDesign.create = [&main]() -> TJqMainForm * {
+    // Made on first use; a yarn with unsaved changes is asked about when the program quits.
+    auto designer = std::make_shared<QPointer<TFrmYarnDesignMain>>();
+    switcher.YarnDesign.create = [&main, designer]() -> TJqMainForm * {
         auto *window = new TFrmYarnDesignMain(&main);
         window->YarnSaved = [&main](int yarnId) { handOver(main, yarnId); };
+        *designer = window;
         return window;
     };
+    main.QuitGuards.push_back([designer] { return !*designer || (*designer)->MaySaveYarn(); });
     switcher.YarnDesign.shown = [](TJqMainForm *window) {
         if (auto *yarn = qobject_cast<TFrmYarnDesignMain *>(window))
             yarn->Relayout();

@@ -225,7 +225,7 @@ TEST_F(DesignDocumentModel, RandomEditsUndoRedoAndSavesMatchTheReference)
             } else if (kind == 13) {
                 const bool asNew = savedId <= 0 || pick(3) == 0;
                 doc.Save(app->Connection1, app->Q, QStringLiteral("模型%1").arg(seed),
-                         QStringLiteral("1"), asNew);
+                         QStringLiteral("1"), asNew ? TDesignDocument::kNewFabric : savedId);
                 savedId = doc.Record().TexId;
                 ref.Saved = ref.current();
                 EXPECT_EQ(reloaded(savedId), ref.current());
@@ -358,8 +358,7 @@ TEST_F(DesignDocumentModel, UndrawableDesignIsNotSaved)
     const TBasicTex before = doc.Record();
     // An edit from outside that skipped the document (as windows once did) is caught at save.
     doc.View().Tex.WarpOrder.clear();
-    EXPECT_THROW(doc.Save(app->Connection1, app->Q, before.TexName, before.LibraryId, false),
-                 Exception);
+    EXPECT_THROW(doc.Save(app->Connection1, app->Q, before.TexName, before.LibraryId, 4), Exception);
     TBasicTex stored;
     ASSERT_TRUE(stored.LoadFromDb(4, app->Q));
     EXPECT_EQ(stored.WarpOrder, before.WarpOrder);
@@ -375,7 +374,7 @@ TEST_F(DesignDocumentModel, WeftCoverIsSavedWithTheFabric)
         d.View.WeftCover = 40;
         return true;
     }));
-    doc.Save(app->Connection1, app->Q, doc.Record().TexName, doc.Record().LibraryId, false);
+    doc.Save(app->Connection1, app->Q, doc.Record().TexName, doc.Record().LibraryId, 3);
     TDesignDocument reopened;
     reopened.View().Query = &app->Q;
     ASSERT_TRUE(reopened.OpenFromLibrary(app->Q, 3));

@@ -62,24 +62,29 @@ TEST_P(DesignMain, StartsWithOneInstanceOnTheBaseWeave)
     EXPECT_TRUE(prompts.isEmpty());
 }
 
-TEST_P(DesignMain, EverySimulationIsAHistoryStepAndUndoWalksBack)
+TEST_P(DesignMain, EveryEditIsAHistoryStepAndDrawingIsNone)
 {
     main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("4A4B")}}, 1);
     main->SetYarnOrder({QStringLiteral("1"), {QStringLiteral("4A4B")}}, 1);
-    const int before = int(main->History().Snapshots.size());
     main->command(QStringLiteral("ViewFabric"))->trigger();
     main->command(QStringLiteral("ViewFabric"))->trigger();
-    EXPECT_EQ(int(main->History().Snapshots.size()), before + 2);
     EXPECT_FALSE(main->ActiveInstance()->Picture.isNull());
 
-    // Back past the two identical steps to the warp-only arrangement.
+    // Drawing again is no step: one undo takes back the weft, the next the warp.
     QAction *undo = main->command(QStringLiteral("BtnUndo"));
-    for (int i = 0; i < 3 && undo->isEnabled(); ++i)
-        undo->trigger();
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
     EXPECT_EQ(view().Tex.WarpOrder, QStringLiteral("4A4B"));
     EXPECT_EQ(view().Tex.WeftOrder, QLatin1String(TFrmAFabric::kDefaultArrangement));
+    undo->trigger();
+    EXPECT_EQ(view().Tex.WarpOrder, QLatin1String(TFrmAFabric::kDefaultArrangement));
+    EXPECT_FALSE(undo->isEnabled()) << "the new design is where its history starts";
+    EXPECT_FALSE(main->ActiveDocument()->IsModified());
     main->command(QStringLiteral("BtnRedo"))->trigger();
+    main->command(QStringLiteral("BtnRedo"))->trigger();
+    EXPECT_EQ(view().Tex.WarpOrder, QStringLiteral("4A4B"));
     EXPECT_EQ(view().Tex.WeftOrder, QStringLiteral("4A4B"));
+    EXPECT_FALSE(main->command(QStringLiteral("BtnRedo"))->isEnabled());
 }
 
 TEST_P(DesignMain, ArrangementWindowAppliesEachDirection)
@@ -94,6 +99,8 @@ TEST_P(DesignMain, ArrangementWindowAppliesEachDirection)
     EXPECT_EQ(view().Tex.WarpOrder, QStringLiteral("6A2C"));
     EXPECT_EQ(view().Tex.LayerKind, 0);
     dialog->Button2->click();
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
+    EXPECT_EQ(view().Tex.WeftOrder, QStringLiteral("6A2D")) << dialog->EdtWorder->toPlainText().toStdString();
     EXPECT_EQ(view().Tex.WarpCount, 8);
     EXPECT_EQ(view().Tex.WeftCount, 8);
     EXPECT_FALSE(main->ActiveInstance()->Picture.isNull());
@@ -104,7 +111,8 @@ TEST_P(DesignMain, FabricSurvivesTheLibraryAndAFabricFile)
     main->SetFabricById(2, 0);
     const QImage shown = main->ActiveInstance()->Picture;
     ASSERT_FALSE(shown.isNull());
-    EXPECT_EQ(main->ActiveInstance()->parentWidget()->windowTitle(), view().Tex.TexName);
+    EXPECT_EQ(main->ActiveInstance()->parentWidget()->windowTitle(), view().Tex.TexName + QStringLiteral("[*]"));
+    EXPECT_FALSE(main->ActiveInstance()->parentWidget()->isWindowModified());
 
     ASSERT_TRUE(main->SaveFabric(true, QStringLiteral("SX-9001 复制"), QStringLiteral("3")));
     const int copy = view().Tex.TexId;
@@ -138,13 +146,13 @@ TEST_P(DesignMain, EffectsWorkOnThePictureOnly)
 {
     main->SetFabricById(1, 0);
     const QImage sharp = main->ActiveInstance()->Picture;
-    const int steps = int(main->History().Snapshots.size());
     main->command(QStringLiteral("EffectFuzz2"))->trigger();
     const QImage once = main->ActiveInstance()->Picture;
     EXPECT_NE(once, sharp);
     main->command(QStringLiteral("EffectFuzz2"))->trigger();
     EXPECT_NE(main->ActiveInstance()->Picture, once);
-    EXPECT_EQ(int(main->History().Snapshots.size()), steps);
+    EXPECT_FALSE(main->ActiveDocument()->CanUndo());
+    EXPECT_FALSE(main->ActiveDocument()->IsModified());
     // Rendering again is sharp again (each rendering asks for at least the shown size, so the
     // picture may hold one repeat more).
     main->command(QStringLiteral("ViewFabric"))->trigger();

@@ -1,5 +1,7 @@
 // The designer's most used paths through the real windows: the main window with its design
 // instances and the installed weave editor, driven by their commands and mouse events.
+#include "ui/design/designworkflow.h"
+
 #include "core/fabric/basictex.h"
 #include "core/app/app.h"
 #include "core/app/database.h"
@@ -62,133 +64,6 @@
 using namespace qarna;
 using namespace qarna::test;
 
-namespace {
-
-// Each render of the window asks for at least the picture it shows, so the same cloth comes out
-// as more or fewer whole repeats: two pictures show the same cloth when their common top-left
-// part is identical.
-testing::AssertionResult sameCloth(const QImage &a, const QImage &b)
-{
-    if (a.isNull() || b.isNull())
-        return testing::AssertionFailure() << "no picture";
-    const QRect common(0, 0, std::min(a.width(), b.width()), std::min(a.height(), b.height()));
-    if (a.copy(common).convertToFormat(QImage::Format_RGB888)
-        == b.copy(common).convertToFormat(QImage::Format_RGB888))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the pictures differ within their common "
-                                       << common.width() << " x " << common.height() << " pixels";
-}
-
-class DesignWorkflow : public LibraryTest
-{
-protected:
-    void SetUp() override
-    {
-        LibraryTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        TPrompts::setAnswerer([this](const TPrompts::Prompt &p) {
-            prompts << p.text;
-            return true;
-        });
-        TPrompts::setChoiceAnswerer([this](const TPrompts::Prompt &p) {
-            prompts << p.text;
-            return choice;
-        });
-        TInputBox::setAnswerer([this](const TInputBox::Request &) { return typed; });
-        main = std::make_unique<TFrmDeSignMain>();
-        editor = installWeaveEditor(*main);
-        main->resize(1280, 720);
-        main->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        TPrompts::setAnswerer({});
-        TPrompts::setChoiceAnswerer({});
-        TInputBox::setAnswerer({});
-        SetCurrentWorkbench(wbFabricDesign);
-    }
-
-    TScChangeFabricShow &view() { return *main->FabricView(); }
-    QImage picture() { return main->ActiveInstance()->Picture; }
-    void trigger(const char *name)
-    {
-        QAction *action = main->command(QLatin1String(name));
-        if (!action) // a command of the weave editor's own menus
-            action = editor->action(QLatin1String(name));
-        ASSERT_NE(action, nullptr) << name;
-        action->trigger();
-        QApplication::processEvents();
-    }
-    void closeEveryInstance()
-    {
-        main->mdiArea()->closeAllSubWindows();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    // A left click on cell (col, row) of the weave grid, rows counted from the bottom.
-    void clickWeaveCell(int col, int row)
-    {
-        TWeaveShow &grid = *editor->WeaveGrid;
-        const int size = grid.WeaveData()->RowWidth;
-        const QPoint at(col * size + size / 2, grid.height() - row * size - size / 2);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(grid.mapToGlobal(at)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&grid, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(grid.mapToGlobal(at)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&grid, &release);
-    }
-    // 另存为(&A) as the user does it: the command, a name typed into its dialog, 确定.
-    void saveAsThroughTheDialog(const QString &name)
-    {
-        QTimer::singleShot(0, [name] {
-            auto *dialog = qobject_cast<TFrmSaveFabric *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->setName(name);
-            dialog->accept();
-        });
-        trigger("FileSaveAs");
-    }
-    QString weaveString(int weaveId)
-    {
-        execBound(app->Q, QStringLiteral("select WeaveString from Weaves where id = ?"), {weaveId});
-        const QString text = app->Q.next() ? app->Q.value(0).toString() : QString();
-        app->Q.finish();
-        return text;
-    }
-    // The picture qarna-cli renders of the given source at the size the window shows.
-    QImage cliRender(const QStringList &source, QSize size)
-    {
-        const QString out = ws.file(QStringLiteral("cli.png"));
-        QFile::remove(out);
-        QProcess cli;
-        cli.start(QStringLiteral(QARNA_BIN_DIR "/qarna-cli"),
-                  QStringList {QStringLiteral("--workspace"), ws.path(), QStringLiteral("render")}
-                      + source
-                      + QStringList {QStringLiteral("--size"),
-                                     QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
-                                     QStringLiteral("-o"), out});
-        EXPECT_TRUE(cli.waitForFinished(60000));
-        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-        return QImage(out).convertToFormat(QImage::Format_RGB888);
-    }
-
-    std::unique_ptr<TFrmDeSignMain> main;
-    TFrmZZMain *editor = nullptr;
-    QStringList prompts;
-    int choice = 1;
-    std::optional<QString> typed;
-};
-
-// The workflows that read and write the library, on a library file and on a server.
-class LibraryDesignWorkflow : public OnBothEngines<DesignWorkflow>
-{
-};
-
-} // namespace
 
 TEST_F(DesignWorkflow, ClosingEveryDesignThenSwitchingNeverUsesAFreedWeave)
 {
@@ -287,6 +162,8 @@ TEST_P(LibraryDesignWorkflow, WeaveEditorAsksBeforeOverwritingAWeaveOtherFabrics
         SCOPED_TRACE(testing::Message() << "fabric " << c.fabric << " answer " << c.answer);
         prompts.clear();
         choice = c.answer;
+        // Each case in a design of its own: the last one's edit is not asked about here.
+        main->NewInstance();
         main->SetFabricById(c.fabric, 0);
         const int weaveId = view().Tex.WeaveId;
         const QString before = weaveString(weaveId);
@@ -402,21 +279,26 @@ TEST_F(DesignWorkflow, ArrangementWindowAndCountsFollowTheActiveDesign)
     EXPECT_EQ(window->EdtWorder->toPlainText(), view().Tex.WeftOrder);
     EXPECT_EQ(view().Tex.TexId, 2);
 
-    // A refused arrangement: the counts say what the record now holds.
+    // A refused arrangement changes nothing: the record, the counts and the text typed stay.
+    const TBasicTex before = view().Tex;
     window->EdtJorder->setPlainText(QStringLiteral("2000000A"));
     window->Button1->click();
     const auto panels = main->statusBar()->findChildren<QLabel *>();
-    EXPECT_EQ(panels[1]->text(), QStringLiteral("经纱排列根数：0"));
-    EXPECT_EQ(panels[2]->text(), QStringLiteral("纬纱排列根数：%1").arg(view().Tex.WeftCount));
-    EXPECT_GT(view().Tex.WeftCount, 0);
+    EXPECT_EQ(view().Tex.WarpOrder, before.WarpOrder);
+    EXPECT_EQ(view().Tex.WarpCount, before.WarpCount);
+    EXPECT_EQ(panels[1]->text(), QStringLiteral("经纱排列根数：%1").arg(before.WarpCount));
+    EXPECT_EQ(panels[2]->text(), QStringLiteral("纬纱排列根数：%1").arg(before.WeftCount));
+    EXPECT_EQ(window->EdtJorder->toPlainText(), QStringLiteral("2000000A"));
+    ASSERT_FALSE(prompts.isEmpty());
+    EXPECT_TRUE(prompts.last().contains(QStringLiteral("经纱排列有错"))) << prompts.last().toStdString();
 
-    // A warp arrangement while the weft is empty says why nothing is drawn.
+    // An emptied weft says why it cannot be drawn.
     window->EdtWorder->setPlainText(QString());
     window->Button2->click();
-    window->EdtJorder->setPlainText(QStringLiteral("4A4B"));
-    window->Button1->click();
-    EXPECT_TRUE(main->statusBar()->currentMessage().contains(QStringLiteral("纬纱排列是空的")))
-        << main->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(prompts.last().contains(QStringLiteral("纬纱排列有错，无法模拟织物：排列是空的")))
+        << prompts.last().toStdString();
+    EXPECT_EQ(view().Tex.WeftOrder, before.WeftOrder);
+    EXPECT_FALSE(main->ActiveDocument()->IsModified());
 
     closeEveryInstance();
     EXPECT_EQ(panels[1]->text(), QStringLiteral("经纱排列根数：0"));
@@ -519,29 +401,6 @@ TEST_P(LibraryDesignWorkflow, WindowAndBatchRendererLoadARecordAlike)
     EXPECT_TRUE(sameCloth(picture(), shown));
 }
 
-namespace {
-
-// Runs fill on the modal dialog the command opens, from inside its loop.
-template<typename Dialog>
-void onDialog(const std::function<void(Dialog &)> &fill)
-{
-    QTimer::singleShot(0, [fill] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        fill(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
-void typeInto(QSpinBox *field, const QString &text)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, text);
-}
-
-} // namespace
 
 TEST_F(DesignWorkflow, DensityDialogGivesBackWhatTheUserDidNotChange)
 {
@@ -619,12 +478,11 @@ TEST_P(LibraryDesignWorkflow, YarnChoicePicksALibraryYarnForALetter)
     main->SetFabricById(1, 0);
     const QImage flat = picture();
     view().TexYarns.SetYarn(13, 1); // yarn N, which the list does not show
-    const int steps = int(main->History().Snapshots.size());
 
-    // 确定 without a pick changes nothing and draws nothing.
+    // 确定 without a pick changes nothing.
     onDialog<TFrmYarnChoise>([](TFrmYarnChoise &d) { d.btn1->click(); });
     trigger("ViewYarnChange");
-    EXPECT_EQ(int(main->History().Snapshots.size()), steps);
+    EXPECT_FALSE(main->ActiveDocument()->CanUndo());
 
     QString picked;
     onDialog<TFrmYarnChoise>([&picked](TFrmYarnChoise &d) {
@@ -677,17 +535,21 @@ TEST_F(DesignWorkflow, AutomaticColouringOffersTheYarnsInUseAndStepsTheirColours
 
     // One seed a tick: the two yarns get colours of their own.
     autoColour->Seed = [] { return 20261213u; };
-    const int steps = int(main->History().Snapshots.size());
+    autoColour->Button2->click(); // 开始: the run belongs to this design
+    const int before = view().GetYarnColor(0);
     autoColour->Tick();
     EXPECT_NE(view().GetYarnColor(0), view().GetYarnColor(2));
-    EXPECT_EQ(int(main->History().Snapshots.size()), steps + 1) << "each tick draws once";
+    // The colours of a tick are one step.
+    trigger("BtnUndo");
+    EXPECT_EQ(view().GetYarnColor(0), before);
+    trigger("BtnRedo");
 
     // The regular step: 250, 0, 255 become 255, 5, 5.
     EXPECT_EQ(TFrmAuto::StepColor(250 | 0 << 8 | 255 << 16), 255 | 5 << 8 | 5 << 16);
     autoColour->order->setChecked(true);
-    const int before = view().GetYarnColor(0);
+    const int stepped = view().GetYarnColor(0);
     autoColour->Tick();
-    EXPECT_EQ(view().GetYarnColor(0), TFrmAuto::StepColor(before));
+    EXPECT_EQ(view().GetYarnColor(0), TFrmAuto::StepColor(stepped));
 
     // Nothing checked: a tick only draws.
     autoColour->Yarns[0]->setChecked(false);
@@ -696,6 +558,7 @@ TEST_F(DesignWorkflow, AutomaticColouringOffersTheYarnsInUseAndStepsTheirColours
     autoColour->Tick();
     EXPECT_EQ(view().GetYarnColor(2), kept);
 
+    autoColour->Stop();
     autoColour->Button2->click();
     EXPECT_TRUE(autoColour->Running());
     autoColour->Button3->click();
@@ -735,6 +598,7 @@ TEST_F(DesignWorkflow, AutomaticCheckVariationMakesNewArrangements)
     auto *checks = main->findChild<TFrmAutogezi *>();
     ASSERT_NE(checks, nullptr);
     checks->Seed = [] { return 7u; };
+    checks->Button2->click(); // 开始
     const QString weft = view().Tex.WeftOrder;
     checks->Tick();
     EXPECT_EQ(view().Tex.WarpOrder, checks->Edit1->text());
@@ -749,9 +613,11 @@ TEST_F(DesignWorkflow, AutomaticCheckVariationMakesNewArrangements)
     EXPECT_EQ(view().Tex.WeftOrder, checks->Edit1->text());
 
     checks->CheckBox2->setChecked(false);
-    const int steps = int(main->History().Snapshots.size());
+    const TBasicTex unvaried = view().Tex;
     checks->Tick();
-    EXPECT_EQ(int(main->History().Snapshots.size()), steps + 1) << "with nothing to vary a tick only draws";
+    EXPECT_EQ(view().Tex.WarpOrder, unvaried.WarpOrder) << "with nothing to vary a tick changes nothing";
+    EXPECT_EQ(view().Tex.WeftOrder, unvaried.WeftOrder);
+    checks->Stop();
 }
 
 TEST_F(DesignWorkflow, TwoLayerArrangementsOneDirectionAtATime)
@@ -915,8 +781,11 @@ TEST_F(DesignWorkflow, ProfessionalArrangementTableEditsTotalsAndApplies)
 
 TEST_F(DesignWorkflow, ProfessionalArrangementShowsAWrongArrangementAsText)
 {
+    // A wrong arrangement can only come from outside (an older library row): it is shown as
+    // it is, never drawn.
+    execBound(app->Q, QStringLiteral("update textitle set jingsha = ? where texid = 1"),
+              {QStringLiteral("2(1A")});
     main->SetFabricById(1, 0);
-    main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("2(1A")}}, 1);
     trigger("ViewYarnOrderPro");
     auto *window = main->findChild<TFrmYarnsOrderPro *>();
     ASSERT_NE(window, nullptr);

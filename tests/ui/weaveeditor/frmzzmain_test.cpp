@@ -80,6 +80,16 @@ protected:
             requests << r.prompt;
             return input;
         });
+        // Unsaved changes are let go unless a test answers otherwise; other choices take their
+        // default button.
+        TPrompts::setChoiceAnswerer([this](const TPrompts::Prompt &p) {
+            if (p.choices.contains(QStringLiteral("不保存"))) {
+                saveQuestions << p.text;
+                return saveChangesAnswer;
+            }
+            prompts << p.text;
+            return p.defaultChoice;
+        });
         editor = std::make_unique<TFrmZZMain>();
         editor->resize(1200, 900);
         editor->show();
@@ -89,6 +99,7 @@ protected:
     {
         editor.reset();
         TPrompts::setAnswerer({});
+        TPrompts::setChoiceAnswerer({});
         TInputBox::setAnswerer({});
     }
     void connectLibrary()
@@ -104,6 +115,8 @@ protected:
     std::unique_ptr<TFrmZZMain> editor;
     QStringList prompts;
     QStringList requests;
+    QStringList saveQuestions;
+    int saveChangesAnswer = 1; // 不保存
     bool answer = true;
     std::optional<QString> input;
 };
@@ -158,37 +171,40 @@ TEST_F(WeaveEditor, StatusBarFollowsThePointer)
     EXPECT_EQ(editor->StatusPanels[2]->text(), QStringLiteral("经循环=4,纬循环=4"));
 }
 
-TEST_F(WeaveEditor, NewWeaveLeavesFourSnapshotsAndUndoRestoresOneDiagram)
+TEST_F(WeaveEditor, EachEditIsAStepAndUndoRestoresItAtItsOwnSize)
 {
     editor->NewWeave();
-    EXPECT_EQ(editor->History().Snapshots.size(), 4u);
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("新建组织 - QarnaOrvelle--织物辅助设计系统"));
-    editor->action(QStringLiteral("ActUndo"))->trigger(); // nothing visible changes
-    for (TWeaveShow *grid : {editor->WeaveGrid, editor->WenBanGrid})
-        for (int x = 0; x < 8; ++x)
-            for (int y = 0; y < 8; ++y)
-                ASSERT_EQ(grid->WeaveData()->Cells[x][y], 0);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("新建组织 - QarnaOrvelle--织物辅助设计系统[*]"));
+    EXPECT_FALSE(editor->isWindowModified());
 
-    editor->NewWeave();
     click(*editor->WenBanGrid, 0, 0);
     click(*editor->WenBanGrid, 1, 1);
     click(*editor->WeaveGrid, 2, 2);
+    EXPECT_TRUE(editor->isWindowModified());
     editor->Undo();
     editor->Undo();
     EXPECT_EQ(editor->WenBan().Cells[0][0], 1);
     EXPECT_EQ(editor->WenBan().Cells[1][1], 0);
-    EXPECT_EQ(editor->Weave().Cells[2][2], 1); // the weave is not touched
+    EXPECT_EQ(editor->Weave().Cells[2][2], 0);
     editor->Redo();
     EXPECT_EQ(editor->WenBan().Cells[1][1], 1);
+    // A new edit after undo drops the undone one: redo has nothing to bring back.
+    click(*editor->WeaveGrid, 3, 3);
+    EXPECT_FALSE(editor->action(QStringLiteral("ActRedo"))->isEnabled());
+    editor->Redo();
+    EXPECT_EQ(editor->Weave().Cells[2][2], 0);
 
-    // A snapshot taken before a size change is laid out with the new size.
+    // A step taken before a size change comes back at its own size.
     editor->Weave().WeaveY = 2;
-    editor->OnHistory(QStringLiteral("组织图=1001"));
-    editor->WenBanGrid->PushSnapshot();
+    editor->Relayout();
+    editor->CommitEdit();
     editor->Undo();
-    EXPECT_EQ(editor->Weave().Cells[0][0], 1);
-    EXPECT_EQ(editor->Weave().Cells[1][0], 0);
-    EXPECT_EQ(editor->Weave().Cells[1][1], 1);
+    EXPECT_EQ(editor->Weave().WeaveY, 4);
+    EXPECT_EQ(editor->WenBan().WeaveY, 4);
+    EXPECT_EQ(editor->Weave().Cells[3][3], 1);
+    EXPECT_EQ(editor->WenBan().Cells[1][1], 1);
+    editor->Redo();
+    EXPECT_EQ(editor->Weave().WeaveY, 2);
 }
 
 TEST_F(WeaveEditor, GridsShowTheMatricesTheyAreHanded)
@@ -198,7 +214,7 @@ TEST_F(WeaveEditor, GridsShowTheMatricesTheyAreHanded)
     fabric.Weave.WeaveY = 2;
     fabric.Weave.WeaveCaption = QStringLiteral("平纹");
     editor->SetWeaves(fabric);
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("平纹 - QarnaOrvelle--织物辅助设计系统"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("平纹 - QarnaOrvelle--织物辅助设计系统[*]"));
     click(*editor->WeaveGrid, 1, 0);
     EXPECT_EQ(fabric.Weave.Cells[1][0], 1);
     EXPECT_EQ(fabric.WenBan.WeaveY, 2); // the lifting plan follows the picks
@@ -207,23 +223,27 @@ TEST_F(WeaveEditor, GridsShowTheMatricesTheyAreHanded)
     EXPECT_EQ(fabric.Weave.WeaveCaption, QStringLiteral("新建组织"));
 }
 
-TEST_F(WeaveEditor, ThreadingStylesPushAndDerivationsDoNot)
+TEST_F(WeaveEditor, ThreadingStylesAndDerivationsAreStepsOfTheirOwn)
 {
     editor->NewWeave();
     editor->Weave().WeaveX = 4;
     editor->Relayout();
-    const size_t before = editor->History().Snapshots.size();
+    editor->CommitEdit();
     editor->action(QStringLiteral("actShunChuan"))->trigger();
-    EXPECT_EQ(editor->History().Snapshots.size(), before + 1);
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(editor->ChuanZong().Cells[x][x], 1);
     editor->WenBan().Cells[0][0] = 1;
     editor->WenBan().Cells[1][1] = 1;
     editor->action(QStringLiteral("ActMakeZuzhi"))->trigger();
-    EXPECT_EQ(editor->History().Snapshots.size(), before + 1);
     EXPECT_EQ(editor->Weave().Cells[0][0], 1);
     EXPECT_EQ(editor->Weave().Cells[1][1], 1);
     EXPECT_EQ(editor->Weave().Cells[1][0], 0);
+    // Undo takes back the derived weave (with the lifting cells set with it), then the drafting.
+    editor->Undo();
+    EXPECT_EQ(editor->Weave().Cells[0][0], 0);
+    EXPECT_EQ(editor->ChuanZong().Cells[1][1], 1);
+    editor->Undo();
+    EXPECT_EQ(editor->ChuanZong().Cells[1][1], 0);
 }
 
 TEST_F(WeaveEditor, AutoDraftRefusesAWordAndCancelledPromptStillDerivesLifting)
@@ -390,6 +410,8 @@ TEST_F(WeaveEditor, LoomParametersResizeAndFillWithABasicWeave)
     ASSERT_GT(dialog.CmbWeave->count(), 1);
     EXPECT_EQ(dialog.CmbWeave->itemText(0), QStringLiteral("组织操作"));
     // Only resizing.
+    const int ends = editor->Weave().WeaveX;
+    const int shafts = editor->ChuanZong().WeaveY;
     dialog.egx->setValue(6);
     dialog.egy->setValue(4);
     dialog.egz->setValue(5);
@@ -398,7 +420,12 @@ TEST_F(WeaveEditor, LoomParametersResizeAndFillWithABasicWeave)
     EXPECT_EQ(editor->ChuanZong().WeaveY, 5);
     EXPECT_EQ(editor->WenBan().WeaveX, 5);
     EXPECT_EQ(editor->WenBan().WeaveY, 4);
-    EXPECT_EQ(editor->History().Snapshots.size(), 4u);
+    // The new sizes are one step: undo gives back the sizes before.
+    editor->Undo();
+    EXPECT_EQ(editor->Weave().WeaveX, ends);
+    EXPECT_EQ(editor->ChuanZong().WeaveY, shafts);
+    editor->Redo();
+    EXPECT_EQ(editor->Weave().WeaveX, 6);
 
     // A 2 x 2 basic weave tiles three by two times.
     TFrmZZFrame fill(*editor);
