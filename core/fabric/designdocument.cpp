@@ -193,7 +193,11 @@ void TDesignDocument::apply(const TDesignState &state)
             view.SetFancyYarn(p, *images);
     m_design.SetDocumentYarns(state.DocumentYarns);
     view.WeftCover = state.WeftCover;
-    view.InitParameter();
+    // The thread counts follow the arrangements restored, not whatever the step once held.
+    if (view.InitParameter()) {
+        view.Tex.WarpCount = view.WarpCount;
+        view.Tex.WeftCount = view.WeftCount;
+    }
 }
 
 const TDesignState &TDesignDocument::current() const

@@ -59,6 +59,11 @@ protected:
                 prompts << p.text;
             return true;
         });
+        // Unsaved changes are let go unless a test answers otherwise.
+        TPrompts::setChoiceAnswerer([this](const TPrompts::Prompt &p) {
+            saveQuestions << p.text;
+            return saveChangesAnswer;
+        });
         main = std::make_unique<TFrmDeSignMain>();
         installWeaveEditor(*main);
         installYarnDesign(*main);
@@ -78,6 +83,7 @@ protected:
         main.reset();
         app.reset();
         TPrompts::setAnswerer({});
+        TPrompts::setChoiceAnswerer({});
         TInputBox::setAnswerer({});
     }
 
@@ -121,6 +127,8 @@ protected:
     std::unique_ptr<TFrmDeSignMain> main;
     TFrmYarnDesignMain *w = nullptr;
     QStringList prompts;
+    QStringList saveQuestions;
+    int saveChangesAnswer = 1; // 不保存
 };
 
 // The yarn designer's saves, on a library file and on a server.
@@ -237,6 +245,41 @@ TEST_F(YarnDesign, PenFillAndEraserPaintTheGridAndTheStrip)
     EXPECT_EQ(w->Yarn().Data.Cell(4, 3), 5);
     trigger("ActUndo");
     EXPECT_EQ(w->Yarn().Data.Cell(0, 3), 5);
+}
+
+// A step is restored at its own rows: undoing a width change gives back the painted yarn as it
+// was, and a changed yarn is asked about before another one replaces it.
+TEST_F(YarnDesign, UndoOfAWidthChangeRestoresTheYarnAtItsOwnRows)
+{
+    openThroughChooser(QStringLiteral("双股S捻混色纱"));
+    EXPECT_FALSE(w->isWindowModified());
+    clickBox(3);
+    click(w->YarnDesign, cellPoint(6, 2));
+    const QString painted = w->Yarn().StateText();
+    const QImage shown = w->YarnDesign->Picture();
+    const int rows = w->Yarn().Rows();
+    EXPECT_TRUE(w->isWindowModified());
+    installRows(w->Yarn().UpRow, 3, w->Yarn().DownRow);
+    ASSERT_NE(w->Yarn().Rows(), rows);
+    trigger("ActUndo");
+    EXPECT_EQ(w->Yarn().Rows(), rows);
+    EXPECT_EQ(w->Yarn().StateText(), painted);
+    EXPECT_EQ(w->seYarnWidth->value(), w->Yarn().BodyWidth());
+    QApplication::processEvents();
+    EXPECT_EQ(w->YarnDesign->Picture(), shown) << "the grid shows the yarn as it was";
+    trigger("ActRedo");
+    EXPECT_EQ(w->Yarn().BodyWidth(), 3);
+
+    // 取消 keeps the changed yarn; 不保存 lets it go.
+    saveChangesAnswer = 2;
+    trigger("actFileNew");
+    ASSERT_EQ(saveQuestions.size(), 1);
+    EXPECT_TRUE(saveQuestions[0].contains(QStringLiteral("双股S捻混色纱")));
+    EXPECT_EQ(w->Yarn().BodyWidth(), 3);
+    saveChangesAnswer = 1;
+    trigger("actFileNew");
+    EXPECT_EQ(w->Yarn().Data.Cell(6, 2), 0);
+    EXPECT_FALSE(w->isWindowModified());
 }
 
 TEST_F(YarnDesign, CrossSectionTakesPliesByMouseAndKeysAndInstallingWidthsClearsThem)
