@@ -50,12 +50,16 @@ void BM_EditArrangementAndShow(benchmark::State &state)
             design.View.Tex.WarpOrder = text;
             return true;
         });
+        if (!accepted) {
+            state.SkipWithError("the edit was refused");
+            break;
+        }
         QImage picture;
         document.View().GetFabricImg(picture, kScreen, 0);
-        benchmark::DoNotOptimize(accepted);
         benchmark::DoNotOptimize(picture.constBits());
     }
-    state.counters["frames per edit (16 ms)"]
+    // The time of one edit in 16 ms frames: below 1 keeps the window at one frame per edit.
+    state.counters["frames"]
         = benchmark::Counter(double(state.iterations()) * 0.016,
                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
