@@ -307,7 +307,8 @@ bool TFrmDeSignMain::SaveFabric(bool asNew, const QString &name, const QString &
     TSaveMode mode = TSaveMode::Checked;
     // A name is one fabric: saving under the name of another asks instead of making a second
     // row of that name.
-    if (App && App->IsConnected()) {
+    const bool renamed = texId <= 0 || name.trimmed() != m_active->FabricView().Tex.TexName.trimmed();
+    if (renamed && App && App->IsConnected()) {
         const int other = FabricIdByName(App->Q, name);
         if (other > 0 && other != texId) {
             switch (TPrompts::changedElsewhere(

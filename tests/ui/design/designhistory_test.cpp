@@ -321,6 +321,30 @@ TEST_F(DesignHistory, UnsavedWorkIsAskedAboutWithEachAnswer)
     trigger("SysFabricDesign");
 }
 
+// Saving under the name of another library fabric asks 覆盖 / 另存为 / 取消 instead of making a
+// second fabric of that name.
+TEST_F(DesignHistory, SavingUnderAnotherFabricsNameAsks)
+{
+    const QString taken = stored(2).TexName;
+    main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("7A7B")}}, 1);
+    const int fabrics = countOf(QStringLiteral("select count(*) from textitle"));
+    choice = 2; // 取消
+    prompts.clear();
+    EXPECT_FALSE(main->SaveFabric(true, taken, QString()));
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("库中已有名为“%1”的布样").arg(taken)));
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from textitle")), fabrics);
+    EXPECT_TRUE(main->ActiveInstance()->isWindowModified());
+
+    choice = 0; // 覆盖
+    EXPECT_TRUE(main->SaveFabric(true, taken, QString()));
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from textitle")), fabrics);
+    EXPECT_EQ(view().Tex.TexId, 2);
+    EXPECT_EQ(stored(2).WarpOrder, QStringLiteral("7A7B"));
+    EXPECT_FALSE(main->ActiveInstance()->isWindowModified());
+    expectLibraryShowsTheWindow(2);
+}
+
 // A running 自动配色 belongs to the design it started on: it stops when another design is
 // shown, and the tool windows of a workbench hide with it.
 TEST_F(DesignHistory, AutomaticColouringAndToolWindowsStayWithTheirDesign)
