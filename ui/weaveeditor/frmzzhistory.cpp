@@ -55,6 +55,7 @@ void TFrmZZMain::ReleaseDocument(TDesignDocument &document)
         return;
     m_document = nullptr;
     SetWeaves(m_own);
+    markWeaveSaved();
 }
 
 bool TFrmZZMain::ShowsOwnWeave() const

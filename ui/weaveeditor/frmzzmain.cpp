@@ -126,6 +126,7 @@ TFrmZZMain::TFrmZZMain(QWidget *parent) : TJqMainForm(parent)
     for (TWeaveShow *grid : {WeaveGrid, ChuanZongGrid, WenBanGrid, ChuanKouGrid})
         grid->JumpLine = Marquee;
     ResetHistory();
+    markWeaveSaved();
     ApplyLanguage(LanguageTexts().Language, QStringLiteral("TFrmZZMain"), this);
 }
 
