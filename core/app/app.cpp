@@ -6,6 +6,7 @@
 #include "core/app/globals.h"
 #include "core/app/inifile.h"
 #include "core/app/interfacetexts.h"
+#include "core/app/librarybackup.h"
 #include "core/app/writelogs.h"
 
 #include <QDir>
@@ -588,6 +589,16 @@ bool TApp::BackupDatabase()
                            + QStringLiteral("DB1.mdb");
     if (!QFileInfo(source).isFile())
         throw Exception(QStringLiteral("Exception"), Tx(QStringLiteral("数据库文件不存在")));
+    // A damaged library is no backup: it would only take the place of a good one.
+    if (!ReadOnlyReason.isEmpty())
+        throw Exception(QStringLiteral("Exception"),
+                        Tx(QStringLiteral("库已损坏，没有备份：%1")).arg(ReadOnlyReason));
+    if (!IsConnected()) {
+        const QString problem = BackupProblem(source);
+        if (!problem.isEmpty())
+            throw Exception(QStringLiteral("Exception"),
+                            Tx(QStringLiteral("库已损坏，没有备份：%1")).arg(problem));
+    }
     if (QFile::exists(target) && !QFile::remove(target))
         throw Exception(QStringLiteral("EInOutError"),
                         Tx(QStringLiteral("无法覆盖备份文件 %1")).arg(target));

@@ -6,6 +6,7 @@
 #include "core/fabric/fabriccalculator.h"
 #include "core/fabric/fabricstore.h"
 #include "core/fabric/listtexts.h"
+#include "core/fabric/technic.h"
 
 #include <QSqlQuery>
 
@@ -355,6 +356,14 @@ void TDesignDocument::Save(QSqlDatabase &db, QSqlQuery &query, const QString &na
         tex.TechnicId = 0;
     }
     inTransaction(db, [&] {
+        // A new fabric made from one with order data starts from a copy of that data.
+        if (texId == kNewFabric && view.Tex.TechnicId > 0) {
+            TTechnicRecord order;
+            if (order.Load(query, view.Tex.TechnicId)) {
+                order.Id = 0;
+                tex.TechnicId = order.Save(db, 0);
+            }
+        }
         // The fabric is stored with the weave the design shows, never an older library row.
         StoreShownWeave(query, weaves, tex);
         if (!m_design.DocumentYarns().empty())

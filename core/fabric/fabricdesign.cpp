@@ -1,5 +1,6 @@
 #include "core/fabric/fabricdesign.h"
 
+#include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/globals.h"
@@ -7,6 +8,7 @@
 #include "core/app/reporter.h"
 #include "core/fabric/fabricstore.h"
 #include "core/weave/loomdraft.h"
+#include "core/weave/weavepreview.h"
 
 #include <QBuffer>
 #include <QSqlDatabase>
@@ -147,18 +149,25 @@ bool StoreShownWeave(QSqlQuery &query, TWeaveDatas &weaves, TBasicTex &record)
             && stored.TextOf(stored.WeaveX, stored.WeaveY)
                 == weave.TextOf(weave.WeaveX, weave.WeaveY))
             return false;
-    } else if (weave.Id > 0) {
-        TWeaveDatas stored;
-        if (LoadLoomDraft(weave.Id, query, stored.Weave, stored.ChuanKou, stored.ChuanZong,
-                          stored.WenBan)
-            && rowTexts(stored.Weave, stored.ChuanKou, stored.ChuanZong, stored.WenBan)
-                == rowTexts(weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan)) {
-            record.WeaveId = weave.Id;
-            return false;
+    } else {
+        // The rows the design came from: the weave's own, else the record's (a new design is
+        // made from the basic weave without being that row).
+        for (const int origin : {weave.Id, record.WeaveId}) {
+            TWeaveDatas stored;
+            if (origin > 0
+                && LoadLoomDraft(origin, query, stored.Weave, stored.ChuanKou, stored.ChuanZong,
+                                 stored.WenBan)
+                && rowTexts(stored.Weave, stored.ChuanKou, stored.ChuanZong, stored.WenBan)
+                    == rowTexts(weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan)) {
+                record.WeaveId = origin;
+                return false;
+            }
         }
     }
-    record.WeaveId
-        = SaveLoomDraft(query, weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan, true);
+    // A weave row of the library always has its preview picture.
+    const QString preview = App ? SaveWeavePreview(App->AppPath, weave) : QString();
+    record.WeaveId = SaveLoomDraft(query, weave, weaves.ChuanKou, weaves.ChuanZong, weaves.WenBan,
+                                   true, preview);
     record.WeaveIdEx = -1;
     return true;
 }
@@ -220,6 +229,8 @@ int ImportFabricDocument(QSqlDatabase &db, QSqlQuery &query, const TFabricDocume
     TWeaveData &weave = d.Weave.Weave;
     weave.Id = 0;
     d.Record.TexId = -1;
+    // The file's order data belongs to the library it came from.
+    d.Record.TechnicId = 0;
 
     // The whole document is checked before anything is written: it must draw. The fancy yarns
     // are drawn from the file's pictures, as they will be from their library rows.
@@ -235,8 +246,9 @@ int ImportFabricDocument(QSqlDatabase &db, QSqlQuery &query, const TFabricDocume
     // Every row of the import in one transaction: a refusal leaves the library as it was.
     int texId = -1;
     inTransaction(db, [&] {
+        const QString preview = App ? SaveWeavePreview(App->AppPath, weave) : QString();
         d.Record.WeaveId = SaveLoomDraft(query, weave, d.Weave.ChuanKou, d.Weave.ChuanZong,
-                                         d.Weave.WenBan, true);
+                                         d.Weave.WenBan, true, preview);
         if (d.Record.WeaveId <= 0)
             throw Exception(QStringLiteral("EDatabaseError"), Tx(QStringLiteral("保存组织出错")));
         TTexYarns yarns = storeYarnsAsNew(query, d.Yarns);

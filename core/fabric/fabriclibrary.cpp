@@ -31,13 +31,27 @@ QString containing(const QString &text)
     return u'%' + text + u'%';
 }
 
+// Fabrics of no library set: saved with （不分库）, or in a set that is no longer there.
+QString withoutChapter(const QString &column)
+{
+    return QStringLiteral("(coalesce(trim(%1), '') = '' or trim(%1) not in "
+                          "(select cast(id as text) from KuSet))")
+        .arg(column);
+}
+
 } // namespace
 
 QList<TChapterFabric> ListChapterFabrics(QSqlQuery &query, const QString &chapterId, int order)
 {
-    execBound(query,
-              QStringLiteral("select texid, texname from textitle where yuekuid = ?") + orderClause(order),
-              {chapterId.trimmed()});
+    if (chapterId.trimmed().isEmpty())
+        execBound(query,
+                  QStringLiteral("select texid, texname from textitle where ")
+                      + withoutChapter(QStringLiteral("yuekuid")) + orderClause(order));
+    else
+        execBound(query,
+                  QStringLiteral("select texid, texname from textitle where yuekuid = ?")
+                      + orderClause(order),
+                  {chapterId.trimmed()});
     QList<TChapterFabric> fabrics;
     while (query.next())
         fabrics.append({query.value(0).toInt(), query.value(1).toString()});
@@ -51,6 +65,55 @@ QByteArray LoadSamplePicture(QSqlQuery &query, int texId)
     const QByteArray picture = query.next() ? query.value(0).toByteArray() : QByteArray();
     query.finish();
     return picture;
+}
+
+namespace {
+
+QStringList fabricNames(QSqlQuery &query, const QString &where, const QVariant &value)
+{
+    execBound(query,
+              QStringLiteral("select texname, texid from textitle where %1 order by texname, texid")
+                  .arg(where),
+              {value});
+    QStringList names;
+    while (query.next()) {
+        const QString name = query.value(0).toString().trimmed();
+        names.append(name.isEmpty() ? Tx(QStringLiteral("编号 %1")).arg(query.value(1).toInt()) : name);
+    }
+    query.finish();
+    return names;
+}
+
+} // namespace
+
+QStringList FabricsUsingWeave(QSqlQuery &query, int weaveId)
+{
+    return fabricNames(query, QStringLiteral("WeaveId = ?"), weaveId);
+}
+
+QStringList FabricsUsingWeaveMatrix(QSqlQuery &query, int weaveDataId)
+{
+    return fabricNames(query, QStringLiteral("WeaveIdEx = ?"), weaveDataId);
+}
+
+QStringList FabricsUsingYarn(QSqlQuery &query, int yarnId)
+{
+    return fabricNames(query, QStringLiteral("texid in (select texId from texYarns where YarnId = ?)"),
+                       yarnId);
+}
+
+QStringList FabricsInChapter(QSqlQuery &query, const QString &chapterId)
+{
+    return fabricNames(query, QStringLiteral("trim(yuekuid) = ?"), chapterId.trimmed());
+}
+
+QString NamesText(const QStringList &names)
+{
+    constexpr qsizetype kShown = 5;
+    QString text = names.mid(0, kShown).join(QStringLiteral(", "));
+    if (names.size() > kShown)
+        text += u' ' + Tx(QStringLiteral("等 %1 个")).arg(names.size());
+    return text;
 }
 
 void DeleteFabric(QSqlDatabase &db, int texId)
@@ -111,6 +174,8 @@ QList<TTechnicRow> QueryTechnic(QSqlQuery &query, const TTechnicFilter &filter)
     like(QStringLiteral("b.texName"), filter.TexName);
     like(QStringLiteral("a.pinzhong"), filter.Product);
     equal(QStringLiteral("b.yuekuId"), filter.ChapterId);
+    if (filter.WithoutChapter)
+        sql += QStringLiteral(" and ") + withoutChapter(QStringLiteral("b.yuekuId"));
     like(QStringLiteral("a.kehuhao"), filter.CustomerNo);
     equal(QStringLiteral("a.cpjm_inch"), filter.WarpDensity);
     equal(QStringLiteral("a.cpwm_inch"), filter.WeftDensity);

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QSqlDatabase;
 class QSqlQuery;
@@ -21,6 +22,7 @@ struct TChapterFabric
 };
 
 // The browser's orders: 0 系统默认 (id), 1 创建时间逆序 (newest id first), 2 编号顺序, 3 编号逆序.
+// An empty chapterId lists the fabrics of no library set (（不分库）, or a set no longer there).
 QList<TChapterFabric> ListChapterFabrics(QSqlQuery &query, const QString &chapterId, int order);
 // The stored sample picture (JPEG) of a fabric; empty when there is none.
 QByteArray LoadSamplePicture(QSqlQuery &query, int texId);
@@ -43,6 +45,7 @@ QList<TFoundFabric> FindFabrics(QSqlQuery &query, const QString &part);
 struct TTechnicFilter
 {
     QString ChapterId; // empty: every chapter
+    bool WithoutChapter = false; // only fabrics of no library set (（不分库）)
     QString TexName;
     QString Product;
     QString CustomerNo;
@@ -67,5 +70,15 @@ struct TTechnicRow
 
 // Fabrics with process data designed in the date range, newest fabric first.
 QList<TTechnicRow> QueryTechnic(QSqlQuery &query, const TTechnicFilter &filter);
+
+// The library fabrics that use a row, by name (then id), for a refusal that names them: as
+// their weave (a Weaves row), as their weave matrix (a WeaveData row), as a fancy yarn, or as
+// members of a library set.
+QStringList FabricsUsingWeave(QSqlQuery &query, int weaveId);
+QStringList FabricsUsingWeaveMatrix(QSqlQuery &query, int weaveDataId);
+QStringList FabricsUsingYarn(QSqlQuery &query, int yarnId);
+QStringList FabricsInChapter(QSqlQuery &query, const QString &chapterId);
+// "SX-2101, SX-2102 …" : the first names and how many more there are.
+QString NamesText(const QStringList &names);
 
 } // namespace qarna

@@ -113,6 +113,15 @@ int TTechnicRecord::Save(QSqlDatabase &db, int texId)
             exists = query.next() && query.value(0).toInt() > 0;
             query.finish();
         }
+        // Order data another fabric links to is that fabric's as well: the fabric saved here
+        // gets a row of its own instead of changing the other's figures.
+        if (exists && texId > 0) {
+            execBound(query,
+                      QStringLiteral("select count(*) from textitle where TechnicId = ? and texid <> ?"),
+                      {Id, texId});
+            exists = !(query.next() && query.value(0).toInt() > 0);
+            query.finish();
+        }
         if (exists) {
             QStringList sets;
             for (const QString &field : fields.split(QStringLiteral(", ")))

@@ -40,8 +40,9 @@ struct TTechnicRecord
 
     // Reads the row id; false when there is none.
     bool Load(QSqlQuery &query, int id);
-    // Writes the row (a new one when Id is not positive) and links the fabric texId to it, in
-    // one transaction; returns the row id. Throws Exception when a write fails.
+    // Writes the row (a new one when Id is not positive, or when another fabric than texId links
+    // to it too) and links the fabric texId to it, in one transaction; returns the row id.
+    // Throws Exception when a write fails.
     int Save(QSqlDatabase &db, int texId);
 
     QString YarnCountsText() const;

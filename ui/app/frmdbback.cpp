@@ -3,6 +3,7 @@
 #include "core/app/app.h"
 #include "core/app/exception.h"
 #include "core/app/interfacetexts.h"
+#include "core/app/librarybackup.h"
 #include "ui/app/language.h"
 #include "ui/widgets/prompts.h"
 
@@ -26,7 +27,7 @@ TFrmDbBack::TFrmDbBack(QWidget *parent) : QDialog(parent)
     Button2->setObjectName(QStringLiteral("Button2"));
     FList = new QListWidget(this);
     FList->setObjectName(QStringLiteral("FList"));
-    LblNote = new QLabel(QStringLiteral("恢复选中的备份：程序下次启动时使用该文件作为数据库，本次运行仍使用当前数据库。"), this);
+    LblNote = new QLabel(QStringLiteral("恢复选中的备份：先把当前的库另存为一个新的备份，再用选中备份的副本替换当前的库；备份文件本身保持不变。"), this);
     LblNote->setObjectName(QStringLiteral("LblNote"));
     LblNote->setWordWrap(true);
     auto *buttons = new QHBoxLayout;
@@ -82,9 +83,19 @@ void TFrmDbBack::Restore()
     }
     if (!App)
         return;
-    App->SaveDbFile(name);
-    TPrompts::information(this, windowTitle(),
-                          Tx(QStringLiteral("已选择 %1 作为数据库，程序下次启动时生效。")).arg(name));
+    if (!TPrompts::question(
+            this, windowTitle(),
+            Tx(QStringLiteral("用备份 %1 替换当前的库吗？当前的库会先另存为一个新的备份。")).arg(name)))
+        return;
+    try {
+        const QString kept = RestoreLibraryBackup(*App, name);
+        TPrompts::information(
+            this, windowTitle(),
+            Tx(QStringLiteral("已用备份 %1 恢复库。恢复前的库保存为 %2。")).arg(name, kept));
+    } catch (const std::exception &e) {
+        TPrompts::warning(this, windowTitle(), exceptionMessage(e));
+    }
+    ShowFolder();
 }
 
 } // namespace qarna

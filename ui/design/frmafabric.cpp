@@ -97,8 +97,11 @@ void TFrmAFabric::FormCreate()
         LoadLoomDraft(App->BaseWeaveId, App->Q, m_document.Weaves().Weave, m_document.Weaves().ChuanKou,
                       m_document.Weaves().ChuanZong, m_document.Weaves().WenBan);
     }
-    // A weave that counts as not taken from the library.
+    // A weave that counts as not taken from the library; the record names the row it came from,
+    // so that a save does not store that weave a second time.
     m_document.Weaves().Weave.Id = 0;
+    if (App && App->IsConnected())
+        view.Tex.WeaveId = App->BaseWeaveId;
     view.Weave = &m_document.Weaves().Weave;
     view.Tex.DensityX = 270;
     view.Tex.DensityY = 270;

@@ -3,6 +3,7 @@
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/app/interfacetexts.h"
+#include "core/fabric/fabriclibrary.h"
 #include "ui/app/language.h"
 #include "ui/widgets/prompts.h"
 
@@ -114,6 +115,18 @@ void TFrmOpenYarn::RetireRow(int row)
     if (!App || !App->IsConnected() || row < 0 || row >= m_model->rowCount())
         return;
     const int id = m_model->data(m_model->index(row, 1)).toInt();
+    const QString name = m_model->data(m_model->index(row, 0)).toString().trimmed();
+    // A retired yarn leaves the search only: the fabrics that use it keep drawing it.
+    const QStringList users = FabricsUsingYarn(App->Q, id);
+    const QString question
+        = users.isEmpty()
+              ? Tx(QStringLiteral("确定要删除纱线「%1」吗？")).arg(name)
+              : Tx(QStringLiteral("纱线「%1」被 %2 个面料使用：%3。删除后这些面料仍按这根纱线显示，但纱线不再列出。确定要删除吗？"))
+                    .arg(name)
+                    .arg(users.size())
+                    .arg(NamesText(users));
+    if (!TPrompts::question(this, windowTitle(), question))
+        return;
     m_model->clear();
     execBound(App->Cmd, QStringLiteral("update yarnData set state=2 where yarnId=?"), {id});
     App->Cmd.finish();

@@ -125,6 +125,7 @@ TFormToolQuery::TFormToolQuery(QWidget *parent) : QWidget(parent, Qt::Window)
     if (App && App->IsConnected()) {
         App->LoadKuSet();
         cmbKind->addItems(App->KuSetNames);
+        cmbKind->addItem(Tx(QStringLiteral("（不分库）")));
     }
     cmbKind->setCurrentIndex(0);
 
@@ -143,6 +144,8 @@ void TFormToolQuery::Query()
     const int kind = cmbKind->currentIndex();
     if (kind > 0 && kind - 1 < App->KuSetIds.size())
         filter.ChapterId = App->KuSetIds[kind - 1];
+    else if (kind > 0)
+        filter.WithoutChapter = true; // the last item, （不分库）
     filter.TexName = edtTexName->text();
     filter.Product = edtProduct->text();
     filter.CustomerNo = edtCustomNo->text();

@@ -2,6 +2,7 @@
 
 #include "core/app/app.h"
 #include "core/app/interfacetexts.h"
+#include "core/fabric/fabriclibrary.h"
 #include "ui/app/language.h"
 #include "ui/widgets/prompts.h"
 
@@ -117,6 +118,12 @@ void TfrmFabricStore::report(bool done, const QString &what)
 
 void TfrmFabricStore::save()
 {
+    // A set without a name could not be told apart in any chooser.
+    if (qCity && teName->text().trimmed().isEmpty()) {
+        TPrompts::warning(this, windowTitle(), Tx(QStringLiteral("面料库名称不能为空，请输入名称。")));
+        teName->setFocus();
+        return;
+    }
     if (qCity) {
         auto &record = static_cast<TRecoTest &>(*Operator.Record);
         record.Code = teCode->text();
@@ -132,7 +139,22 @@ void TfrmFabricStore::save()
 
 void TfrmFabricStore::remove()
 {
-    if (!qCity || qCity->IsEmpty())
+    if (!qCity || qCity->IsEmpty() || !App || !App->IsConnected())
+        return;
+    // A set that holds fabrics stays: they would belong to no set any more.
+    const QString id = qCity->Value(QStringLiteral("自动编号")).toString();
+    const QString name = qCity->Value(QStringLiteral("库名称")).toString();
+    const QStringList fabrics = FabricsInChapter(App->Q, id);
+    if (!fabrics.isEmpty()) {
+        TPrompts::warning(this, windowTitle(),
+                          Tx(QStringLiteral("面料库「%1」中有 %2 个面料：%3，不能删除。"))
+                              .arg(name)
+                              .arg(fabrics.size())
+                              .arg(NamesText(fabrics)));
+        return;
+    }
+    if (!TPrompts::question(this, windowTitle(),
+                            Tx(QStringLiteral("确定要删除面料库「%1」吗？")).arg(name)))
         return;
     const bool done = Operator.Delete();
     SelectRow(qCity->Current);

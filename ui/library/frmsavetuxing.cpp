@@ -224,7 +224,9 @@ void TFrmSaveTuxing::fillChapters()
     App->LoadKuSet();
     ComboBox1->clear();
     ComboBox1->addItems(App->KuSetNames);
-    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
+    // Fabrics saved without a library set are found here too.
+    ComboBox1->addItem(Tx(QStringLiteral("（不分库）")));
+    ComboBox1->setCurrentIndex(0);
 }
 
 void TFrmSaveTuxing::showEvent(QShowEvent *event)
@@ -237,12 +239,14 @@ void TFrmSaveTuxing::showEvent(QShowEvent *event)
 void TFrmSaveTuxing::LoadChapter()
 {
     const int index = ComboBox1->currentIndex();
-    if (!App || !App->IsConnected() || index < 0 || index >= App->KuSetIds.size()) {
+    if (!App || !App->IsConnected() || index < 0 || index > App->KuSetIds.size()) {
         Samples->SetFabrics({});
         return;
     }
     try {
-        Samples->SetFabrics(ListChapterFabrics(App->Q, App->KuSetIds[index], cmbOrder->currentIndex()));
+        // The last item is （不分库）.
+        const QString chapter = index < App->KuSetIds.size() ? App->KuSetIds[index] : QString();
+        Samples->SetFabrics(ListChapterFabrics(App->Q, chapter, cmbOrder->currentIndex()));
     } catch (const Exception &e) {
         TPrompts::warning(this, windowTitle(), e.message());
     }

@@ -2,6 +2,8 @@
 
 #include "core/app/app.h"
 #include "core/app/interfacetexts.h"
+#include "core/fabric/fabriclibrary.h"
+#include "ui/widgets/prompts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -85,12 +87,7 @@ TfrmWeaveStore::TfrmWeaveStore(QWidget *parent) : QDialog(parent)
         Mode = TMode::Modify;
         SetBrowse(false);
     });
-    connect(btnDel, &QPushButton::clicked, this, [this] {
-        if (!qCity)
-            return;
-        Operator.Delete();
-        SelectRow(qCity->Current);
-    });
+    connect(btnDel, &QPushButton::clicked, this, [this] { remove(); });
     connect(btnSave, &QPushButton::clicked, this, [this] {
         if (qCity) {
             auto &record = static_cast<TRecoTest &>(*Operator.Record);
@@ -111,6 +108,29 @@ TfrmWeaveStore::TfrmWeaveStore(QWidget *parent) : QDialog(parent)
     });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     SetBrowse(true);
+}
+
+// A basic weave that fabrics use as their weave is kept; any other is deleted after a question.
+void TfrmWeaveStore::remove()
+{
+    if (!qCity || qCity->IsEmpty() || !App || !App->IsConnected())
+        return;
+    const int id = qCity->Value(QStringLiteral("自动编号")).toInt();
+    const QString name = qCity->Value(QStringLiteral("组织名称")).toString();
+    const QStringList users = FabricsUsingWeaveMatrix(App->Q, id);
+    if (!users.isEmpty()) {
+        TPrompts::warning(this, windowTitle(),
+                          Tx(QStringLiteral("组织「%1」被 %2 个面料使用：%3，不能删除。"))
+                              .arg(name)
+                              .arg(users.size())
+                              .arg(NamesText(users)));
+        return;
+    }
+    if (!TPrompts::question(this, windowTitle(),
+                            Tx(QStringLiteral("确定要删除基础组织「%1」吗？")).arg(name)))
+        return;
+    Operator.Delete();
+    SelectRow(qCity->Current);
 }
 
 TfrmWeaveStore::~TfrmWeaveStore()

@@ -41,6 +41,7 @@ public:
 
 private:
     void afterScroll();
+    void remove();
 };
 
 } // namespace qarna

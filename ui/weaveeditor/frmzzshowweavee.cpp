@@ -3,6 +3,7 @@
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/app/interfacetexts.h"
+#include "core/fabric/fabriclibrary.h"
 #include "core/app/writelogs.h"
 #include "ui/widgets/inputbox.h"
 #include "ui/widgets/prompts.h"
@@ -69,7 +70,9 @@ TFrmZzShowWeaveE::TFrmZzShowWeaveE(QWidget *parent) : QDialog(parent)
         m_query = QSqlQuery(App->Connection1);
         App->LoadKuSet();
         ComboBox1->addItems(App->KuSetNames);
-        ComboBox1->setCurrentIndex(App->KuSetNames.isEmpty() ? -1 : 0);
+        // Weaves of no library set (saved with a fabric, or of a set no longer there).
+        ComboBox1->addItem(Tx(QStringLiteral("（不分库）")));
+        ComboBox1->setCurrentIndex(0);
     }
 }
 
@@ -102,12 +105,19 @@ void TFrmZzShowWeaveE::Refresh()
 {
     freeThumbnails();
     const int set = ComboBox1->currentIndex();
-    if (!App || !App->IsConnected() || set < 0 || set >= App->KuSetIds.size())
+    if (!App || !App->IsConnected() || set < 0 || set > App->KuSetIds.size())
         return;
-    execBound(m_query,
-              QStringLiteral("Select id,WeaveCaption,ShowFilePath, yuekuid  from Weaves\n"
-                             "Where yuekuid = ? \norder by createdate desc, id desc "),
-              {App->KuSetIds[set].trimmed()});
+    if (set < App->KuSetIds.size())
+        execBound(m_query,
+                  QStringLiteral("Select id,WeaveCaption,ShowFilePath, yuekuid  from Weaves\n"
+                                 "Where yuekuid = ? \norder by createdate desc, id desc "),
+                  {App->KuSetIds[set].trimmed()});
+    else
+        execBound(m_query,
+                  QStringLiteral("Select id,WeaveCaption,ShowFilePath, yuekuid from Weaves where "
+                                 "coalesce(trim(yuekuid), '') = '' or trim(yuekuid) not in "
+                                 "(select cast(id as text) from KuSet) "
+                                 "order by createdate desc, id desc"));
     const QString folder = App->AppPath + QStringLiteral("WeaveImage/");
     int x = 50;
     int y = 20;
@@ -180,6 +190,20 @@ bool TFrmZzShowWeaveE::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmZzShowWeaveE::DeleteWeave()
 {
+    if (!App || !App->IsConnected())
+        return;
+    // A weave that fabrics are woven with stays: they could no longer be opened or drawn.
+    const QStringList users = FabricsUsingWeave(m_query, Picked.Id);
+    if (!users.isEmpty()) {
+        TPrompts::warning(this, windowTitle(),
+                          Tx(QStringLiteral("组织「%1」被 %2 个面料使用：%3，不能删除。"))
+                              .arg(Picked.Index >= 0 && Picked.Index < Captions.size()
+                                       ? Captions[Picked.Index]->text()
+                                       : QString::number(Picked.Id))
+                              .arg(users.size())
+                              .arg(NamesText(users)));
+        return;
+    }
     if (!TPrompts::question(this, QStringLiteral("Orvelle辅助设计系统"),
                             QStringLiteral("确定要删除组织吗？")))
         return;

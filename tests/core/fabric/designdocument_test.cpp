@@ -2,6 +2,7 @@
 #include "core/app/exception.h"
 #include "core/fabric/designdocument.h"
 #include "core/fabric/listtexts.h"
+#include "core/fabric/technic.h"
 #include "core/fabric/yarnediting.h"
 #include "core/fabric/yarnimagesource.h"
 #include "support/testlibrary.h"
@@ -379,4 +380,51 @@ TEST_F(DesignDocumentModel, WeftCoverIsSavedWithTheFabric)
     reopened.View().Query = &app->Q;
     ASSERT_TRUE(reopened.OpenFromLibrary(app->Q, 3));
     EXPECT_EQ(reopened.View().WeftCover, 40);
+}
+
+// A copy of a fabric (another fabric saved from it, an imported file) has order data of its own:
+// saving the copy's process sheet never changes the original's figures. Two fabrics that share
+// one order row already are parted the first time either sheet is saved.
+TEST_F(DesignDocumentModel, ACopyHasOrderDataOfItsOwn)
+{
+    execBound(app->Q, QStringLiteral("select texid, TechnicId from textitle where TechnicId > 0 "
+                                     "order by texid"));
+    ASSERT_TRUE(app->Q.next()) << "a demo fabric with order data";
+    const int original = app->Q.value(0).toInt();
+    const int originalOrder = app->Q.value(1).toInt();
+    app->Q.finish();
+    TTechnicRecord before;
+    ASSERT_TRUE(before.Load(app->Q, originalOrder));
+
+    TDesignDocument doc;
+    doc.View().Query = &app->Q;
+    ASSERT_TRUE(doc.OpenFromLibrary(app->Q, original));
+    doc.Save(app->Connection1, app->Q, QStringLiteral("副本"), QStringLiteral("1"),
+             TDesignDocument::kNewFabric);
+    const int copyOrder = doc.Record().TechnicId;
+    EXPECT_GT(copyOrder, 0);
+    EXPECT_NE(copyOrder, originalOrder);
+    TTechnicRecord copied;
+    ASSERT_TRUE(copied.Load(app->Q, copyOrder));
+    EXPECT_EQ(copied.CustomerNo, before.CustomerNo) << "the copy starts from the original's figures";
+    copied.CustomerNo = QStringLiteral("COPY-1");
+    copied.Save(app->Connection1, doc.Record().TexId);
+    TTechnicRecord after;
+    ASSERT_TRUE(after.Load(app->Q, originalOrder));
+    EXPECT_EQ(after.CustomerNo, before.CustomerNo);
+
+    // Two fabrics sharing one row: the one saved gets a row of its own.
+    const int other = original == 1 ? 2 : 1;
+    execBound(app->Cmd, QStringLiteral("update textitle set TechnicId = ? where texid = ?"),
+              {originalOrder, other});
+    TTechnicRecord shared;
+    ASSERT_TRUE(shared.Load(app->Q, originalOrder));
+    shared.CustomerNo = QStringLiteral("OTHER-1");
+    const int parted = shared.Save(app->Connection1, other);
+    EXPECT_NE(parted, originalOrder);
+    ASSERT_TRUE(after.Load(app->Q, originalOrder));
+    EXPECT_EQ(after.CustomerNo, before.CustomerNo);
+    TBasicTex otherRow;
+    ASSERT_TRUE(otherRow.LoadFromDb(other, app->Q));
+    EXPECT_EQ(otherRow.TechnicId, parted);
 }

@@ -219,10 +219,14 @@ TEST_P(FabricImport, RefusedImportLeavesTheLibraryAsItWas)
     EXPECT_THROW(ImportFabricDocument(app->Connection1, app->Q, good), std::exception);
     EXPECT_EQ(rows(), before);
     stopRefusingInserts(QStringLiteral("texYarns"));
-    EXPECT_GT(ImportFabricDocument(app->Connection1, app->Q, good), 0);
+    // The file's order data belongs to the library it was exported from: the new fabric has none.
+    good.Record.TechnicId = 1;
+    const int imported = ImportFabricDocument(app->Connection1, app->Q, good);
+    EXPECT_GT(imported, 0);
     const QList<int> after = rows();
     EXPECT_EQ(after[3], before[3] + 1);
     EXPECT_EQ(after[2], before[2] + 1);
+    EXPECT_EQ(countOf(QStringLiteral("select TechnicId from textitle where texid = %1").arg(imported)), 0);
 }
 
 QARNA_ON_BOTH_ENGINES(FabricImport);

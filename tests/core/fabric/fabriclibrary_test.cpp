@@ -1,3 +1,4 @@
+#include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/fabric/fabriclibrary.h"
 #include "support/testlibrary.h"
@@ -143,6 +144,44 @@ TEST_P(FabricFinders, TechnicQueryFiltersAndDateRange)
     const TTechnicRow row = QueryTechnic(app->Q, customer).value(0);
     EXPECT_EQ(row.FinishedDensities, QStringLiteral("122*102"));
     EXPECT_EQ(row.Product, QStringLiteral("色织衬衫布"));
+}
+
+// What a delete must not take away is named by the fabrics that use it.
+TEST_P(FabricFinders, FabricsUsingARowAreNamed)
+{
+    const auto one = [this](const QString &sql) {
+        execBound(app->Q, sql);
+        const QVariant value = app->Q.next() ? app->Q.value(0) : QVariant();
+        app->Q.finish();
+        return value;
+    };
+    const int weave = one(QStringLiteral("select WeaveId from textitle where texid = 2")).toInt();
+    const QString name2 = one(QStringLiteral("select texname from textitle where texid = 2")).toString();
+    EXPECT_TRUE(FabricsUsingWeave(app->Q, weave).contains(name2));
+    EXPECT_TRUE(FabricsUsingWeave(app->Q, 999999).isEmpty());
+
+    const int yarn = one(QStringLiteral("select YarnId from texYarns order by texId")).toInt();
+    const int user = one(QStringLiteral("select texId from texYarns order by texId")).toInt();
+    const QString userName
+        = one(QStringLiteral("select texname from textitle where texid = %1").arg(user)).toString();
+    EXPECT_TRUE(FabricsUsingYarn(app->Q, yarn).contains(userName));
+
+    const QString chapter = one(QStringLiteral("select yuekuID from textitle where texid = 2")).toString();
+    EXPECT_TRUE(FabricsInChapter(app->Q, chapter).contains(name2));
+    EXPECT_TRUE(FabricsInChapter(app->Q, QStringLiteral("999")).isEmpty());
+
+    // （不分库）: saved without a set, or in a set no longer there.
+    execBound(app->Q, QStringLiteral("update textitle set yuekuID = '' where texid = 3"));
+    execBound(app->Q, QStringLiteral("update textitle set yuekuID = '999' where texid = 5"));
+    QList<int> ids;
+    for (const TChapterFabric &f : ListChapterFabrics(app->Q, QString(), 0))
+        ids.append(f.TexId);
+    EXPECT_EQ(ids, QList<int>({3, 5}));
+
+    EXPECT_EQ(NamesText({QStringLiteral("A"), QStringLiteral("B")}), QStringLiteral("A, B"));
+    EXPECT_EQ(NamesText({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                         QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")}),
+              QStringLiteral("1, 2, 3, 4, 5 等 6 个"));
 }
 
 QARNA_ON_BOTH_ENGINES(FabricFinders);

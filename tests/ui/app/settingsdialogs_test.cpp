@@ -1,5 +1,6 @@
 // The settings and backup dialogs, opened from the main window's help menu.
 #include "core/app/app.h"
+#include "core/app/database.h"
 #include "core/app/globals.h"
 #include "core/app/inifile.h"
 #include "support/testlibrary.h"
@@ -126,9 +127,15 @@ TEST_F(SettingsDialogs, EachPageSavesItsOwnSettings)
     });
 }
 
-TEST_F(SettingsDialogs, BackupNowAndChooseOneForTheNextStart)
+// 恢复选中 asks, keeps the library as it was as a new backup and puts a copy of the chosen
+// backup in its place; the backup itself and the settings stay as they were.
+TEST_F(SettingsDialogs, BackupNowAndRestoreIt)
 {
     const QString library = app->Connection1.databaseName();
+    execBound(app->Q, QStringLiteral("select texname from textitle where texid = 1"));
+    ASSERT_TRUE(app->Q.next());
+    const QString original = app->Q.value(0).toString();
+    app->Q.finish();
     openAndFill<TFrmDbBack>("HelpDbBack", [this](TFrmDbBack &d) {
         const int files = d.FList->count();
         d.Button2->click(); // nothing chosen
@@ -140,15 +147,26 @@ TEST_F(SettingsDialogs, BackupNowAndChooseOneForTheNextStart)
             if (d.FList->item(i)->text().endsWith(QStringLiteral("DB1.mdb")))
                 backup = d.FList->item(i);
         ASSERT_NE(backup, nullptr);
+        const QString backupFile = QDir(app->DbPath).filePath(backup->text());
+        const QByteArray taken = readBytes(backupFile);
+        execBound(app->Cmd, QStringLiteral("update textitle set texname = '改过' where texid = 1"));
         backup->setSelected(true);
+        prompts.clear();
         d.Button2->click();
-        EXPECT_EQ(app->DbFile, backup->text());
-        EXPECT_EQ(setting(QStringLiteral("SysSeting"), QStringLiteral("DbFile")), backup->text());
+        ASSERT_EQ(prompts.size(), 2) << prompts.join(u'|').toStdString();
+        EXPECT_TRUE(prompts[0].contains(QStringLiteral("替换当前的库"))) << "asked first";
+        EXPECT_TRUE(prompts[1].contains(QStringLiteral("已用备份"))) << prompts[1].toStdString();
+        EXPECT_EQ(d.FList->count(), files + 2) << "the library as it was is a backup too";
+        EXPECT_EQ(readBytes(backupFile), taken);
     });
-    // The open library stays the one in use until the next start.
+    EXPECT_EQ(app->DbFile, QStringLiteral("db1.mdb"));
+    EXPECT_EQ(setting(QStringLiteral("SysSeting"), QStringLiteral("DbFile")), QStringLiteral("db1.mdb"));
     EXPECT_EQ(app->Connection1.databaseName(), library);
-    EXPECT_TRUE(app->IsConnected());
-    EXPECT_TRUE(app->Q.exec(QStringLiteral("select count(*) from textitle")));
+    ASSERT_TRUE(app->IsConnected());
+    execBound(app->Q, QStringLiteral("select texname from textitle where texid = 1"));
+    ASSERT_TRUE(app->Q.next());
+    EXPECT_EQ(app->Q.value(0).toString(), original);
+    app->Q.finish();
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "ui/weaveeditor/frmzzmain.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -420,4 +421,28 @@ TEST_F(DesignHistory, OpenEditUndoSaveCloseReopenShowsOneCloth)
     main->SetFabricById(5, 0);
     EXPECT_EQ(view().Tex.WarpOrder, QStringLiteral("12A4C2D"));
     EXPECT_TRUE(sameCloth(picture(), shown));
+}
+
+// A new design on the basic weave is saved with that weave row, not a copy of it; a changed
+// weave gets a row of its own, with its preview picture.
+TEST_F(DesignHistory, SavedWeaveRowsAreNewOnlyWhenTheWeaveIsAndHaveTheirPreview)
+{
+    const int weaves = countOf(QStringLiteral("select count(*) from Weaves"));
+    ASSERT_TRUE(main->SaveFabric(true, QStringLiteral("新设计 A"), QString()));
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from Weaves")), weaves);
+    EXPECT_EQ(view().Tex.WeaveId, app->BaseWeaveId);
+
+    main->NewInstance();
+    trigger("SysWeaveDesign");
+    clickWeaveCell(1, 0);
+    trigger("SysFabricDesign");
+    ASSERT_TRUE(main->SaveFabric(true, QStringLiteral("新设计 B"), QString()));
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from Weaves")), weaves + 1);
+    execBound(app->Q, QStringLiteral("select ShowFilePath from Weaves where id = ?"),
+              {view().Tex.WeaveId});
+    ASSERT_TRUE(app->Q.next());
+    const QString preview = app->Q.value(0).toString();
+    app->Q.finish();
+    ASSERT_FALSE(preview.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(app->AppPath + QStringLiteral("WeaveImage/") + preview));
 }

@@ -267,4 +267,49 @@ TEST_P(LibraryWindows, ChapterMaintenanceAddsRenamesAndSaysWhatTheDatabaseRefuse
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from KuSet where Chapter = '春夏新品'")), 0);
 }
 
+// A set that holds fabrics is never deleted, a nameless one never made; every delete asks.
+TEST_P(LibraryWindows, ChapterMaintenanceKeepsSetsInUseAndRefusesANamelessOne)
+{
+    const int sets = countOf(QStringLiteral("select count(*) from KuSet"));
+    onDialog<TfrmFabricStore>([this](TfrmFabricStore &store) {
+        store.btnAdd->click();
+        store.teName->setText(QStringLiteral("   "));
+        store.btnSave->click();
+        ASSERT_FALSE(prompts.isEmpty());
+        EXPECT_TRUE(prompts.last().contains(QStringLiteral("名称不能为空")));
+        EXPECT_TRUE(store.btnSave->isEnabled()) << "still editing";
+        store.btnCancel->click();
+
+        // Set 2 holds demo fabrics: refused, naming them.
+        store.SelectRow(1);
+        ASSERT_EQ(store.teCode->text(), QStringLiteral("2"));
+        prompts.clear();
+        store.btnDel->click();
+        ASSERT_EQ(prompts.size(), 1);
+        EXPECT_TRUE(prompts[0].contains(QStringLiteral("不能删除"))) << prompts[0].toStdString();
+        EXPECT_TRUE(prompts[0].contains(QStringLiteral("SX-"))) << prompts[0].toStdString();
+    });
+    trigger("ViewFabricStore");
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from KuSet")), sets);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from KuSet where trim(Chapter) = ''")), 0);
+}
+
+// Fabrics saved with （不分库）, or in a set that is gone, are found under （不分库）.
+TEST_P(LibraryWindows, BrowserFindsFabricsOfNoSet)
+{
+    execBound(app->Q, QStringLiteral("update textitle set yuekuID = '' where texid = 3"));
+    execBound(app->Q, QStringLiteral("update textitle set yuekuID = '999' where texid = 5"));
+    trigger("FileOpen");
+    auto *browser = main->findChild<TFrmSaveTuxing *>();
+    ASSERT_NE(browser, nullptr);
+    const int last = browser->ComboBox1->count() - 1;
+    EXPECT_EQ(browser->ComboBox1->itemText(last), QStringLiteral("（不分库）"));
+    browser->ComboBox1->setCurrentIndex(last);
+    browser->Button2->click();
+    QList<int> ids;
+    for (const TChapterFabric &fabric : browser->Samples->Fabrics())
+        ids.append(fabric.TexId);
+    EXPECT_EQ(ids, QList<int>({3, 5}));
+}
+
 QARNA_ON_BOTH_ENGINES(LibraryWindows);

@@ -132,6 +132,39 @@ TEST_P(WeaveLibrary, RenameKeepsQuotesAndDeleteAsksFirst)
     EXPECT_EQ(prompts.last(), QStringLiteral("确定要删除组织吗？"));
 }
 
+// A weave that fabrics are woven with is never deleted: the refusal names them.
+TEST_P(WeaveLibrary, DeletingAWeaveInUseIsRefusedNamingItsFabrics)
+{
+    QSqlQuery q(app->Connection1);
+    execBound(q, QStringLiteral("select t.WeaveId, w.yuekuid from textitle t join Weaves w on w.id = t.WeaveId "
+                                "where texid = 2"));
+    ASSERT_TRUE(q.next());
+    const int weaveId = q.value(0).toInt();
+    const QString chapter = q.value(1).toString().trimmed();
+    q.finish();
+    TFrmZzShowWeaveE browser;
+    int set = App->KuSetIds.indexOf(chapter);
+    if (set < 0)
+        set = browser.ComboBox1->count() - 1; // （不分库）
+    browser.ComboBox1->setCurrentIndex(set);
+    browser.Refresh();
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < browser.Captions.size(); ++i)
+        if (browser.Captions[i]->property("tag").toInt() == weaveId)
+            index = i;
+    ASSERT_GE(index, 0) << "weave " << weaveId << " is listed";
+    browser.ThumbnailPressed(int(index), Qt::MiddleButton);
+    prompts.clear();
+    answer = true;
+    browser.DeleteWeave();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("不能删除"))) << prompts[0].toStdString();
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("SX-2102"))) << prompts[0].toStdString();
+    execBound(q, QStringLiteral("select count(*) from Weaves where id = ?"), {weaveId});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
 TEST_P(WeaveLibrary, EditorSavesWithPreviewAndOpensAgain)
 {
     TFrmZZMain editor;
