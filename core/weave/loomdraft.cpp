@@ -8,6 +8,7 @@
 #include "core/fabric/fabriccalculator.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QVariant>
 
 #include <algorithm>
@@ -255,6 +256,37 @@ void MakeZuzhi(TWeaveData &weave, const TWeaveData &lifting, const TWeaveData &d
         }
 }
 
+int UsedShafts(const TWeaveData &drafting)
+{
+    int used = 0;
+    for (int e = 0; e < std::min(drafting.WeaveX, drafting.AllocX()); ++e)
+        for (int s = drafting.AllocY() - 1; s >= used; --s)
+            if (drafting.Cells[size_t(e)][size_t(s)] != 0) {
+                used = s + 1;
+                break;
+            }
+    return used;
+}
+
+void ApplyLiftingPlan(const TWeaveData &plan, TWeaveData &weave, TWeaveData &drafting,
+                      TWeaveData &lifting)
+{
+    const int shafts = plan.WeaveX;
+    // Hidden ends are cut too, so that no mark beyond the shafts comes back with more ends.
+    for (int e = 0; e < drafting.AllocX(); ++e)
+        for (int s = std::max(shafts, 0); s < drafting.AllocY(); ++s)
+            drafting.Cells[size_t(e)][size_t(s)] = 0;
+    drafting.WeaveY = shafts;
+    lifting.Clear();
+    for (int s = 0; s < shafts; ++s)
+        for (int p = 0; p < plan.WeaveY; ++p)
+            lifting.SetCell(s, p, plan.Cell(s, p));
+    lifting.WeaveX = shafts;
+    lifting.WeaveY = plan.WeaveY;
+    weave.WeaveY = plan.WeaveY;
+    MakeZuzhi(weave, lifting, drafting);
+}
+
 void MakeWenban(const TWeaveData &weave, TWeaveData &lifting, const TWeaveData &drafting)
 {
     lifting.Clear();
@@ -392,6 +424,61 @@ void NumChuanZong(const QString &text, TWeaveData &drafting, TWeaveData &lifting
     if (max > 0) {
         drafting.WeaveY = max;
         lifting.WeaveX = max;
+    }
+}
+
+namespace {
+
+Exception liftEntryError(int line, const QString &what)
+{
+    return Exception(QStringLiteral("ELiftingError"),
+                     Tx(QStringLiteral("第 %1 行：%2")).arg(line).arg(what));
+}
+
+// The shafts one line of a digital lifting plan raises; throws for an item that is none.
+QList<int> liftedShafts(const QString &line, int lineNumber, int maxShafts)
+{
+    QList<int> shafts;
+    for (const QString &part : line.split(u',')) {
+        const QString item = part.trimmed();
+        // "1,3," and "1,,3" are slips of the pen, not picks of their own.
+        if (item.isEmpty())
+            continue;
+        bool ok = false;
+        const int shaft = item.toInt(&ok);
+        if (!ok || shaft < 1 || shaft > maxShafts)
+            throw liftEntryError(
+                lineNumber,
+                Tx(QStringLiteral("“%1”不是 1 到 %2 的综框号")).arg(item).arg(maxShafts));
+        shafts.append(shaft);
+    }
+    return shafts;
+}
+
+} // namespace
+
+void NumWenBan(const QString &text, TWeaveData &lifting, int maxShafts, int maxPicks)
+{
+    const int shafts = std::min({maxShafts, lifting.AllocX(), TWeaveData::kMaxY});
+    const int picks = std::min(maxPicks, lifting.AllocY());
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    const QStringList lines = text.split(lineBreak);
+    std::vector<std::pair<int, QList<int>>> rows;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        if (lines[k].trimmed().isEmpty())
+            continue;
+        if (k >= picks)
+            throw liftEntryError(int(k) + 1, Tx(QStringLiteral("纹板最多只有 %1 纬")).arg(picks));
+        rows.emplace_back(int(k), liftedShafts(lines[k], int(k) + 1, shafts));
+    }
+    for (const auto &[pick, raised] : rows) {
+        for (int s = 0; s < lifting.WeaveX; ++s)
+            lifting.SetCell(s, pick, 0);
+        lifting.WeaveY = std::max(lifting.WeaveY, pick + 1);
+        for (const int shaft : raised) {
+            lifting.SetCell(shaft - 1, pick, 1);
+            lifting.WeaveX = std::max(lifting.WeaveX, shaft);
+        }
     }
 }
 

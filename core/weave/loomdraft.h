@@ -54,6 +54,14 @@ void MakeChuanZong(const TWeaveData &weave, const TWeaveData &lifting, TWeaveDat
 void MakeWenban(const TWeaveData &weave, TWeaveData &lifting, const TWeaveData &drafting);
 void MakeZuzhi(TWeaveData &weave, const TWeaveData &lifting, const TWeaveData &drafting);
 
+// The highest shaft (1-based) an end of the drafting is threaded on; 0 when none is.
+int UsedShafts(const TWeaveData &drafting);
+// Takes a lifting plan read from outside (plan: WeaveX shafts, WeaveY picks) into the loom
+// draft: the drafting keeps its ends, loses every mark on a shaft beyond the plan's and takes
+// the plan's shaft count; the weave takes the plan's picks and is made from drafting x plan.
+void ApplyLiftingPlan(const TWeaveData &plan, TWeaveData &weave, TWeaveData &drafting,
+                      TWeaveData &lifting);
+
 // Threading styles; they add marks, the caller clears first.
 void ShunChuan(TWeaveData &drafting);
 void FeiChuan(TWeaveData &drafting);
@@ -74,6 +82,12 @@ constexpr int kMaxEndsPerDent = 9;
 int LargestDent(const TWeaveData &reed);
 // Throws Exception "每筘穿入数不能超过 9" when a dent of reed holds more ends.
 void CheckDents(const TWeaveData &reed);
+
+// Digital lifting plan: line k (from 0) lists the shafts raised on pick k, 1-based, separated
+// by commas; a blank line leaves its pick as it was. The whole text is checked first: a line
+// beyond maxPicks, or an item that is not a shaft of 1..maxShafts, throws Exception naming its
+// line, and the lifting plan stays as it was.
+void NumWenBan(const QString &text, TWeaveData &lifting, int maxShafts, int maxPicks);
 
 // Both throw Exception for a dent of more than kMaxEndsPerDent ends, reed unchanged.
 void UniformChuanKou(const QString &text, TWeaveData &reed);

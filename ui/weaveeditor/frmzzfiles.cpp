@@ -225,21 +225,37 @@ bool TFrmZZMain::SaveWeaveFile(const QString &path)
     return true;
 }
 
+// A lifting plan from a sheet replaces the lifting plan and the weave's picks; the drafting
+// stays, so the weave is made anew from both. Ends drafted on shafts the sheet lacks are only
+// cut from the drafting when the user says so.
 bool TFrmZZMain::ReadLiftingFile(const QString &path)
 {
+    TWeaveData plan;
     try {
-        const QList<QStringList> rows = ReadLiftingSheet(path);
-        ApplyLiftingSheet(rows, WenBan(), kShafts, TWeaveData::kMaxY);
+        plan = LiftingPlanFromSheet(ReadLiftingSheet(path), kShafts, TWeaveData::kMaxY);
     } catch (const std::exception &e) {
         TPrompts::warning(this, windowTitle(),
                           Tx(QStringLiteral("读取Excel纹板出错：")) + exceptionMessage(e));
         return false;
     }
-    // The picks of the lifting plan are the picks of the weave; its shafts those of the drafting.
-    Weave().WeaveY = WenBan().WeaveY;
-    ChuanZong().WeaveY = WenBan().WeaveX;
+    const int used = UsedShafts(ChuanZong());
+    if (plan.WeaveX < used
+        && !TPrompts::question(
+            this, windowTitle(),
+            Tx(QStringLiteral("纹板只有 %1 页综，穿综图用到第 %2 页综。读入后第 %3 到 %2 页综上的"
+                              "穿综将被删去，是否继续？"))
+                .arg(plan.WeaveX)
+                .arg(used)
+                .arg(plan.WeaveX + 1)))
+        return false;
+    TEditBatch batch(*this);
+    ApplyLiftingPlan(plan, Weave(), ChuanZong(), WenBan());
     Relayout();
-    WenBanGrid->PushSnapshot();
+    for (TWeaveShow *grid : {WeaveGrid, ChuanZongGrid, WenBanGrid}) {
+        grid->StopMarquee();
+        grid->Repaint();
+        grid->PushSnapshot();
+    }
     return true;
 }
 

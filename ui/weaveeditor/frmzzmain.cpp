@@ -33,7 +33,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -635,10 +634,14 @@ bool TFrmZZMain::applyReed(const std::function<void(TWeaveData &)> &fill)
 
 void TFrmZZMain::ApplyDigitalLifting(const QString &text)
 {
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    for (qsizetype i = 0; i < lines.size() && i < WenBan().AllocY(); ++i)
-        if (!lines[i].trimmed().isEmpty())
-            WenBan().SetLiftRow(lines[i], int(i));
+    try {
+        NumWenBan(text, WenBan(), kShafts, TWeaveData::kMaxY);
+    } catch (const std::exception &e) {
+        TPrompts::warning(
+            this, windowTitle(),
+            Tx(QStringLiteral("数字纹板有误：%1。纹板图没有改变。")).arg(exceptionMessage(e)));
+        return;
+    }
     Weave().NoWenBan = text;
     WenBanGrid->Repaint();
     WenBanGrid->PushSnapshot();

@@ -85,11 +85,25 @@ QList<QStringList> readXls(const QString &path)
     return rows;
 }
 
-bool raises(const QString &cell)
+Exception sheetError(int line, const QString &what)
 {
+    return Exception(kClass, Tx(QStringLiteral("第 %1 行：%2")).arg(line).arg(what));
+}
+
+// Whether a cell raises its shaft: 1 or a mark such as "x" does, 0 or nothing does not; any
+// other number is a mistake of the sheet.
+bool raises(const QString &cell, int line, int column)
+{
+    if (cell.isEmpty())
+        return false;
     bool number = false;
     const double value = cell.toDouble(&number);
-    return !cell.isEmpty() && !(number && value == 0);
+    if (!number)
+        return true;
+    if (value != 0 && value != 1)
+        throw sheetError(line,
+                         Tx(QStringLiteral("第 %1 列的“%2”应为 0 或 1")).arg(column).arg(cell));
+    return value == 1;
 }
 
 // A first row with text but no number in it ("综1,综2,…") names the columns.
@@ -117,35 +131,43 @@ QList<QStringList> ReadLiftingSheet(const QString &path)
     return readXls(path);
 }
 
-void ApplyLiftingSheet(const QList<QStringList> &sheet, TWeaveData &lifting, int maxShafts,
-                       int maxPicks)
+TWeaveData LiftingPlanFromSheet(const QList<QStringList> &sheet, int maxShafts, int maxPicks)
 {
-    const QList<QStringList> rows
-        = !sheet.isEmpty() && isHeader(sheet.first()) ? sheet.mid(1) : sheet;
-    if (rows.isEmpty())
+    TWeaveData plan;
+    const int header = !sheet.isEmpty() && isHeader(sheet.first()) ? 1 : 0;
+    // Empty rows after the last pick (a worksheet's formatted but empty rows) are no picks.
+    int rows = int(sheet.size());
+    while (rows > header && sheet[rows - 1].join(QString()).trimmed().isEmpty())
+        --rows;
+    const int picks = rows - header;
+    if (picks <= 0)
         throw Exception(kClass, Tx(QStringLiteral("表格中没有纹板行")));
-    if (rows.size() > maxPicks || rows.size() > lifting.AllocY())
-        throw Exception(kClass,
-                        Tx(QStringLiteral("纹板有%1行，最多只能读入%2行"))
-                            .arg(rows.size())
-                            .arg(std::min(maxPicks, lifting.AllocY())));
+    const int pickLimit = std::min(maxPicks, plan.AllocY());
+    const int shaftLimit = std::min(maxShafts, plan.AllocX());
+    if (picks > pickLimit)
+        throw sheetError(header + pickLimit + 1,
+                         Tx(QStringLiteral("纹板最多只能读入 %1 行")).arg(pickLimit));
     int shafts = 0;
-    for (const QStringList &row : rows)
-        for (qsizetype c = 0; c < row.size(); ++c)
-            if (raises(row[c]))
-                shafts = std::max(shafts, int(c) + 1);
-    if (shafts > maxShafts || shafts > lifting.AllocX())
-        throw Exception(kClass,
-                        Tx(QStringLiteral("纹板用到第%1列，最多只能有%2页综"))
-                            .arg(shafts)
-                            .arg(std::min(maxShafts, lifting.AllocX())));
-    lifting.Clear();
-    for (qsizetype r = 0; r < rows.size(); ++r)
-        for (qsizetype c = 0; c < rows[r].size() && c < shafts; ++c)
-            if (raises(rows[r][c]))
-                lifting.SetCell(int(c), int(r), 1);
-    lifting.WeaveX = std::max(1, shafts);
-    lifting.WeaveY = int(rows.size());
+    for (int p = 0; p < picks; ++p) {
+        const QStringList &row = sheet[header + p];
+        const int line = header + p + 1;
+        for (int c = 0; c < int(row.size()); ++c) {
+            if (!raises(row[c].trimmed(), line, c + 1))
+                continue;
+            if (c >= shaftLimit)
+                throw sheetError(line,
+                                 Tx(QStringLiteral("第 %1 列提起综框，最多只能有 %2 页综"))
+                                     .arg(c + 1)
+                                     .arg(shaftLimit));
+            plan.SetCell(c, p, 1);
+            shafts = std::max(shafts, c + 1);
+        }
+    }
+    if (shafts == 0)
+        throw Exception(kClass, Tx(QStringLiteral("表格中没有提起任何综框")));
+    plan.WeaveX = shafts;
+    plan.WeaveY = picks;
+    return plan;
 }
 
 } // namespace qarna

@@ -245,6 +245,94 @@ TEST(LoomDraft, NumChuanZong)
     EXPECT_EQ(wide.Cells[511][0], 1);
 }
 
+// A lifting plan read from outside keeps the drafting: the weave is drafting x plan, marks on
+// shafts beyond the plan's are cut, and both diagrams count the plan's shafts.
+TEST(LoomDraft, LiftingPlanKeepsTheDraftingAndMakesTheWeave)
+{
+    // A 2/2 twill of 8 ends drafted straight on 8 shafts, one end drafted beyond the ends shown.
+    TWeaveData weave;
+    weave.WeaveX = 8;
+    weave.WeaveY = 8;
+    TWeaveData d = drafting(8, 8);
+    ShunChuan(d);
+    d.Cells[20][9] = 1;
+    EXPECT_EQ(UsedShafts(d), 8) << "ends beyond the weave do not count";
+    EXPECT_EQ(UsedShafts(drafting(8, 8)), 0);
+    TWeaveData lifting;
+    lifting.WeaveX = 8;
+    lifting.Cells[7][7] = 1;
+
+    // Four shafts, six picks: pick p raises shafts p % 4 and (p + 1) % 4.
+    TWeaveData plan;
+    plan.WeaveX = 4;
+    plan.WeaveY = 6;
+    for (int p = 0; p < 6; ++p) {
+        plan.Cells[p % 4][p] = 1;
+        plan.Cells[(p + 1) % 4][p] = 1;
+    }
+    ApplyLiftingPlan(plan, weave, d, lifting);
+    EXPECT_EQ(order(d), QStringLiteral("1 2 3 4 - - - -"));
+    EXPECT_EQ(d.WeaveY, 4);
+    EXPECT_EQ(d.Cells[20][9], 0) << "a hidden mark beyond the shafts is cut too";
+    EXPECT_EQ(lifting.WeaveX, 4);
+    EXPECT_EQ(lifting.WeaveY, 6);
+    EXPECT_EQ(lifting.Cells[7][7], 0);
+    EXPECT_EQ(weave.WeaveX, 8);
+    EXPECT_EQ(weave.WeaveY, 6);
+    for (int e = 0; e < 8; ++e)
+        for (int p = 0; p < 6; ++p)
+            EXPECT_EQ(weave.Cells[e][p], e < 4 ? plan.Cells[e][p] : 0) << e << ',' << p;
+    EXPECT_EQ(UsedShafts(d), 4);
+}
+
+TEST(LoomDraft, NumWenBanChecksEveryLineFirst)
+{
+    TWeaveData lifting;
+    lifting.WeaveX = 4;
+    lifting.WeaveY = 4;
+    lifting.Cells[3][1] = 1;
+    lifting.Cells[3][0] = 1;
+    // A blank line keeps its pick; empty items are slips of the pen.
+    NumWenBan(QStringLiteral("1,3,\r\n\r\n2,,24\n 5 "), lifting, 24, 128);
+    EXPECT_EQ(lifting.Cells[0][0], 1);
+    EXPECT_EQ(lifting.Cells[2][0], 1);
+    EXPECT_EQ(lifting.Cells[3][0], 0);
+    EXPECT_EQ(lifting.Cells[3][1], 1);
+    EXPECT_EQ(lifting.Cells[1][2], 1);
+    EXPECT_EQ(lifting.Cells[23][2], 1);
+    EXPECT_EQ(lifting.Cells[4][3], 1);
+    EXPECT_EQ(lifting.WeaveX, 24);
+
+    struct Case
+    {
+        QString text;
+        const char16_t *message;
+    } bad[] = {
+        {QStringLiteral("1,2\n2,30"), u"第 2 行：“30”不是 1 到 24 的综框号"},
+        {QStringLiteral("1\n\nabc"), u"第 3 行：“abc”不是 1 到 24 的综框号"},
+        {QStringLiteral("0"), u"第 1 行：“0”不是"},
+        {QStringLiteral("1 3"), u"第 1 行：“1 3”不是"},
+        {QStringLiteral("1\n").repeated(128) + QStringLiteral("2"),
+         u"第 129 行：纹板最多只有 128 纬"},
+    };
+    for (const Case &c : bad) {
+        const TWeaveData before = lifting;
+        try {
+            NumWenBan(c.text, lifting, 24, 128);
+            ADD_FAILURE() << "accepted " << c.text.toStdString();
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf16(c.message)))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(lifting.Cells, before.Cells);
+        EXPECT_EQ(lifting.WeaveX, before.WeaveX);
+        EXPECT_EQ(lifting.WeaveY, before.WeaveY);
+    }
+    // Trailing blank lines beyond the picks are no picks.
+    EXPECT_NO_THROW(
+        NumWenBan(QStringLiteral("1\n").repeated(128) + QStringLiteral("\n \n"), lifting, 24, 128));
+}
+
 TEST(LoomDraft, ReedEntries)
 {
     TWeaveData reed = drafting(7, 2);

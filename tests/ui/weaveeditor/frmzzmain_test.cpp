@@ -36,6 +36,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 using namespace qarna;
 using namespace qarna::test;
@@ -467,6 +468,134 @@ TEST_F(WeaveEditor, DigitalEntries)
     TFrmNoWenBan dialog;
     dialog.SetText(QStringLiteral("1,2\t \n3  "));
     EXPECT_EQ(dialog.Text(), QStringLiteral("1,2\r\n3"));
+}
+
+// The loom draft as the grids show it, to see that a refused command changed nothing.
+QString shownState(TFrmZZMain &editor)
+{
+    TWeaveDatas shown;
+    shown.Weave = editor.Weave();
+    shown.ChuanZong = editor.ChuanZong();
+    shown.WenBan = editor.WenBan();
+    shown.ChuanKou = editor.ChuanKou();
+    return shown.StateText();
+}
+
+// A lifting sheet replaces the lifting plan and keeps the drafting: the weave is made anew from
+// both, one step; ends on shafts the sheet lacks are only cut when the user says so.
+TEST_F(WeaveEditor, LiftingSheetKeepsTheDraftingAndAsksBeforeCutting)
+{
+    // A 2/2 twill of 8 ends and 8 picks drafted straight on 8 shafts.
+    editor->NewWeave();
+    editor->Weave().WeaveX = 8;
+    editor->Weave().WeaveY = 8;
+    editor->Relayout();
+    editor->CommitEdit();
+    editor->ApplyDigitalDrafting(QStringLiteral("1,2,3,4,5,6,7,8"), QString());
+    QStringList lines;
+    for (int p = 0; p < 8; ++p)
+        lines << QStringLiteral("%1,%2").arg(p + 1).arg((p + 1) % 8 + 1);
+    editor->ApplyDigitalLifting(lines.join(u'\n'));
+    editor->action(QStringLiteral("ActMakeZuzhi"))->trigger();
+    ASSERT_EQ(editor->Weave().Cells[1][0], 1);
+    const QString twill = shownState(*editor);
+
+    // Four shafts over six picks: refused by the user first, then taken.
+    const QString sheet = ws.file(QStringLiteral("four.csv"));
+    writeBytes(sheet, "1,1,0,0\n0,1,1,0\n0,0,1,1\n1,0,0,1\n1,0,1,0\n0,1,0,1\n");
+    answer = false;
+    EXPECT_FALSE(editor->ReadLiftingFile(sheet));
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_EQ(prompts[0],
+              QStringLiteral("纹板只有 4 页综，穿综图用到第 8 页综。读入后第 5 到 8 页综上的"
+                             "穿综将被删去，是否继续？"));
+    EXPECT_EQ(shownState(*editor), twill);
+    answer = true;
+    ASSERT_TRUE(editor->ReadLiftingFile(sheet));
+    const int rows[6][4]
+        = {{1, 1, 0, 0}, {0, 1, 1, 0}, {0, 0, 1, 1}, {1, 0, 0, 1}, {1, 0, 1, 0}, {0, 1, 0, 1}};
+    EXPECT_EQ(editor->ChuanZong().WeaveY, 4);
+    EXPECT_EQ(editor->WenBan().WeaveX, 4);
+    EXPECT_EQ(editor->Weave().WeaveX, 8);
+    EXPECT_EQ(editor->Weave().WeaveY, 6);
+    for (int e = 0; e < 8; ++e) {
+        EXPECT_EQ(editor->ChuanZong().Cells[e][e], e < 4 ? 1 : 0) << e;
+        for (int p = 0; p < 6; ++p)
+            EXPECT_EQ(editor->Weave().Cells[e][p], e < 4 ? rows[p][e] : 0) << e << ',' << p;
+    }
+    // The file written names the drafting that is left.
+    const QString wea = ws.file(QStringLiteral("cut.wea"));
+    ASSERT_TRUE(editor->SaveWeaveFile(wea));
+    const QString written
+        = QString::fromUtf8(readBytes(wea)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const qsizetype threading = written.indexOf(QStringLiteral("[THREADING]"));
+    ASSERT_GE(threading, 0);
+    EXPECT_TRUE(
+        written.mid(threading).startsWith(QStringLiteral("[THREADING]\n1=1\n2=2\n3=3\n4=4\n\n[")))
+        << written.mid(threading, 80).toStdString();
+    // One step: undo brings the twill back whole.
+    editor->Undo();
+    EXPECT_EQ(shownState(*editor), twill);
+
+    // A sheet of as many shafts asks nothing; the weave is the drafting times the sheet.
+    prompts.clear();
+    const QString eight = ws.file(QStringLiteral("eight.csv"));
+    writeBytes(eight, "综1,综2,综3,综4,综5,综6,综7,综8\n0,0,0,0,0,0,0,1\n1,0,0,0,0,0,0,0\n");
+    ASSERT_TRUE(editor->ReadLiftingFile(eight));
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
+    EXPECT_EQ(editor->ChuanZong().WeaveY, 8);
+    EXPECT_EQ(editor->Weave().WeaveY, 2);
+    for (int e = 0; e < 8; ++e) {
+        EXPECT_EQ(editor->Weave().Cells[e][0], e == 7 ? 1 : 0) << e;
+        EXPECT_EQ(editor->Weave().Cells[e][1], e == 0 ? 1 : 0) << e;
+    }
+
+    // Every number beyond the limits is refused with its line, and nothing changes.
+    struct Bad
+    {
+        QByteArray csv;
+        const char16_t *message;
+    } bad[] = {
+        {"0,0,0\n0,0\n", u"表格中没有提起任何综框"},
+        {"1,0\n" + QByteArray("0,").repeated(29) + "1\n",
+         u"第 2 行：第 30 列提起综框，最多只能有 24 页综"},
+        {"1,0\n0,2\n", u"第 2 行：第 2 列的“2”应为 0 或 1"},
+        {"R,S\n" + QByteArray("1\n").repeated(129), u"第 130 行：纹板最多只能读入 128 行"},
+    };
+    const QString shown = shownState(*editor);
+    for (const Bad &b : bad) {
+        prompts.clear();
+        writeBytes(ws.file(QStringLiteral("bad.csv")), b.csv);
+        EXPECT_FALSE(editor->ReadLiftingFile(ws.file(QStringLiteral("bad.csv"))));
+        ASSERT_EQ(prompts.size(), 1);
+        EXPECT_EQ(prompts[0],
+                  QStringLiteral("读取Excel纹板出错：") + QString::fromUtf16(b.message));
+        EXPECT_EQ(shownState(*editor), shown);
+    }
+}
+
+// 数字纹板 refuses an entry with a line it cannot take, naming the line, and changes nothing.
+TEST_F(WeaveEditor, DigitalLiftingRefusesABadLineWhole)
+{
+    editor->NewWeave();
+    editor->ApplyDigitalLifting(QStringLiteral("1,2"));
+    const QString shown = shownState(*editor);
+    for (const QString &entry : {QStringLiteral("1\n2,30"), QStringLiteral("3\nabc")}) {
+        prompts.clear();
+        QTimer::singleShot(0, [&entry] {
+            auto *dialog = qobject_cast<TFrmNoWenBan *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->SynEdit1->setPlainText(entry);
+            dialog->BtnOk->click();
+            dialog->BtnClose->click();
+        });
+        editor->action(QStringLiteral("ActNumWenBan"))->trigger();
+        ASSERT_EQ(prompts.size(), 1) << entry.toStdString();
+        EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("数字纹板有误：第 2 行：“")))
+            << prompts[0].toStdString();
+        EXPECT_EQ(shownState(*editor), shown);
+        EXPECT_EQ(editor->Weave().NoWenBan, QStringLiteral("1,2"));
+    }
 }
 
 TEST_F(WeaveEditor, DigitalDraftingWindowCountsFiltersAndExtracts)
