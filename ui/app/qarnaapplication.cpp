@@ -1,6 +1,7 @@
 #include "ui/app/qarnaapplication.h"
 
 #include "core/app/exception.h"
+#include "core/app/interfacetexts.h"
 #include "core/app/writelogs.h"
 #include "ui/app/language.h"
 #include "ui/widgets/prompts.h"
@@ -20,9 +21,11 @@ bool TQarnaApplication::notify(QObject *receiver, QEvent *event)
     auto sender = [receiver] {
         return receiver ? FormClassName(receiver) : QStringLiteral("UnKnow");
     };
+    QString what;
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
+        what = exceptionMessage(e);
         try {
             TWriteLogs::LogError(QStringLiteral("AppException"), sender(), e, QString(),
                                  QStringLiteral("UnKnow"));
@@ -37,7 +40,12 @@ bool TQarnaApplication::notify(QObject *receiver, QEvent *event)
         } catch (...) {
         }
     }
-    TPrompts::error(nullptr, LanguageTexts().MessageCaption, UnknownErrorText());
+    // Said once the handler that failed has returned: a message box run from inside it (a
+    // socket's, a timer's) would let objects be freed under it.
+    const QString text = what.isEmpty() ? UnknownErrorText() : Tx(UnknownErrorText()) + u'\n' + what;
+    QMetaObject::invokeMethod(
+        this, [text] { TPrompts::error(nullptr, LanguageTexts().MessageCaption, text); },
+        Qt::QueuedConnection);
     return false;
 }
 

@@ -54,8 +54,12 @@ bool TSingleInstance::Listen(const QString &name, std::function<void(const QStri
                 socket->write("ok\n");
                 socket->flush();
                 const QStringList files = text.split(u'\n', Qt::SkipEmptyParts);
+                // Opened after this handler has returned: opening may show a message, and a
+                // message box run from inside the socket's handler lets the socket be freed
+                // under it.
                 if (m_opened && !files.isEmpty())
-                    m_opened(files);
+                    QMetaObject::invokeMethod(
+                        this, [this, files] { m_opened(files); }, Qt::QueuedConnection);
             });
         }
     });

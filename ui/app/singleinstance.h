@@ -21,7 +21,8 @@ public:
     // them, false when none runs there.
     static bool HandOver(const QString &name, const QStringList &files);
 
-    // Listens on name; opened receives the files another start hands over. False when the
+    // Listens on name; opened receives the files another start hands over, from the event loop
+    // after the socket's handler has returned (so that it may show messages). False when the
     // name cannot be taken (the program then just runs alone).
     bool Listen(const QString &name, std::function<void(const QStringList &)> opened);
 

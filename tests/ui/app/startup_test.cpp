@@ -8,12 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFuture>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 using namespace qarna;
 
@@ -183,3 +190,48 @@ TEST(StartupOptions, ASecondStartHandsItsFilesToTheRunningProgram)
     EXPECT_EQ(handed, QStringList({QDir(ws.path()).filePath(QStringLiteral("a.fab")),
                                    QDir(ws.path()).filePath(QStringLiteral("b.wea"))}));
 }
+
+// Opening handed files may show a message (a missing file, a broken one): the message's own
+// event loop runs after the socket's handler has returned, so every hand-over is taken and the
+// program stays up, whatever the socket does meanwhile.
+TEST(StartupOptions, HandedFilesAreOpenedAfterTheSocketHandlerReturns)
+{
+    qarna::test::TempWorkspace ws;
+    const QString name = TSingleInstance::ServerName(ws.path());
+    TSingleInstance running;
+    QStringList handed;
+    int depth = 0;
+    int deepest = 0;
+    ASSERT_TRUE(running.Listen(name, [&](const QStringList &files) {
+        handed += files;
+        // A message box: a nested event loop while the user reads it.
+        ++depth;
+        deepest = std::max(deepest, depth);
+        QEventLoop message;
+        QTimer::singleShot(300, &message, &QEventLoop::quit);
+        message.exec();
+        // What the box's loop may also do: objects whose deletion was asked for go now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        --depth;
+    }));
+    const QStringList files = {QStringLiteral("/nowhere/missing.fab"),
+                               ws.file(QStringLiteral("broken.wea")),
+                               ws.file(QStringLiteral("good.fab"))};
+    for (const QString &file : files) {
+        QFuture<bool> sent = QtConcurrent::run([&name, file] {
+            return TSingleInstance::HandOver(name, {file});
+        });
+        while (!sent.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(sent.result()) << file.toStdString();
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (handed.size() < files.size() && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(handed, files);
+    EXPECT_GE(deepest, 1);
+}
+
