@@ -1,4 +1,5 @@
 #include "core/app/app.h"
+#include "core/app/crashreport.h"
 #include "core/app/exception.h"
 #include "core/app/interfacetexts.h"
 #include "core/app/workspace.h"
@@ -16,6 +17,7 @@
 #include "ui/widgets/prompts.h"
 #include "ui/yarndesign/yarndesignplugin.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -83,6 +85,12 @@ int main(int argc, char *argv[])
             return 0;
     }
     TApp app(workspace);
+    // A crash leaves a report in the log folder; the last session's, when it ended abnormally,
+    // is named once the window is up.
+    const QString lastCrash = scripted
+        ? QString()
+        : TCrashReport::Install(QDir(workspace).filePath(QStringLiteral("log")),
+                                QApplication::applicationVersion());
     try {
         app.DataModuleCreate();
     } catch (const std::exception &e) {
@@ -130,6 +138,18 @@ int main(int argc, char *argv[])
         });
     mainWindow.show();
     splash.reset();
+    // The commands a user gives are what a crash report tells first.
+    for (QAction *action : mainWindow.findChildren<QAction *>())
+        QObject::connect(action, &QAction::triggered, action,
+                         [action] { TCrashReport::NoteAction(action->objectName()); });
+    if (!scripted)
+        QTimer::singleShot(0, &mainWindow, [&mainWindow, lastCrash] {
+            if (!lastCrash.isEmpty())
+                TPrompts::warning(&mainWindow, LanguageTexts().MessageCaption,
+                                  Tx(QStringLiteral("上次运行没有正常结束。报告：%1\n请把它和 log 文件夹中的错误日志一起发给供应商。"))
+                                      .arg(QDir::toNativeSeparators(lastCrash)));
+            mainWindow.OfferRecovery();
+        });
 
     if (!app.IsConnected() && !arguments.contains(QStringLiteral("--screenshot"))) {
         QTimer::singleShot(0, &mainWindow, [&] {
@@ -144,11 +164,14 @@ int main(int argc, char *argv[])
             QMessageBox::warning(&mainWindow, QApplication::applicationName(), app.ReadOnlyReason);
         });
     }
-    if (!applyStartupOptions(mainWindow, arguments))
+    if (!applyStartupOptions(mainWindow, arguments)) {
+        TCrashReport::EndSession();
         return 2;
+    }
     scheduleScreenGrab(arguments);
     const int result = application.exec();
-    // The pool's threads (picture work) end with the program rather than after it.
+    // The pool's threads (picture work, autosaves) end with the program rather than after it.
     QThreadPool::globalInstance()->waitForDone();
+    TCrashReport::EndSession();
     return result;
 }

@@ -149,6 +149,7 @@ void TDesignDocument::OpenDocument(const TFabricDocument &document)
 void TDesignDocument::ResetHistory()
 {
     m_mergeKey.clear();
+    m_unsaved = false;
     m_history.Clear();
     m_subject = capture();
     m_history.CreateMemenot();
@@ -327,7 +328,7 @@ bool TDesignDocument::Redo()
 
 bool TDesignDocument::IsModified() const
 {
-    return !current().SameDesign(m_saved);
+    return m_unsaved || !current().SameDesign(m_saved);
 }
 
 void TDesignDocument::Save(QSqlDatabase &db, QSqlQuery &query, const QString &name,
@@ -405,6 +406,7 @@ void TDesignDocument::MarkSaved()
     // A save may point the design at new library rows (its weave, its fancy yarns); the step
     // shown takes them, so that it counts as saved, and no later edit merges into it.
     m_mergeKey.clear();
+    m_unsaved = false;
     m_saved = capture();
     static_cast<TDesignState &>(*m_history.Snapshots.at(size_t(m_history.Current))) = m_saved;
 }

@@ -83,6 +83,8 @@ public:
 
     // Whether the design differs from what was last opened or saved.
     bool IsModified() const;
+    // The design shown holds work that is saved nowhere (a design recovered after a crash).
+    void MarkUnsaved() { m_unsaved = true; }
     // The design shown was stored: it is the saved state from now on. The record's library
     // identity (id, name, library set, change counter, order data) holds for every step.
     void MarkSaved();
@@ -116,6 +118,7 @@ private:
     TDesignState m_saved;
     // The merge key of the step shown, while it is the last edit made.
     QString m_mergeKey;
+    bool m_unsaved = false;
 };
 
 } // namespace qarna

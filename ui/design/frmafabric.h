@@ -72,6 +72,8 @@ public:
     std::function<void(QPoint at)> PictureMouseMove;
     // Asked before the instance closes with unsaved changes; false keeps it open.
     std::function<bool()> MayClose;
+    // The file name its unsaved changes are autosaved under (made on first use).
+    QString AutosaveName;
 
 signals:
     // Sent while the instance is being destroyed, its design still intact: every window that

@@ -124,6 +124,7 @@ void TFrmDeSignMain::FormCreate()
     buildToolBarExtras();
     buildYarnEditing();
     ApplyLanguage(LanguageTexts().Language, FormClassName(this), this);
+    startAutosave();
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TFrmDeSignMain::FormActivate);
     m_workbenches = std::make_unique<TInterface>(this, m_mdiArea, m_panel1, m_statusBar1);
     // The program starts in fabric design, whatever an earlier main window left current.
@@ -514,6 +515,8 @@ void TFrmDeSignMain::InstanceClosed(TFrmAFabric *closed)
         InstanceClosing(closed->Document());
     if (m_tickTarget == closed)
         stopTickWindows();
+    // Closed designs were saved or let go: their autosave goes with them.
+    forgetAutosave(closed);
     // The follow weave must never edit the weave of a design that is gone.
     if (m_yarnEditor && m_yarnEditor->Operator.Target == &closed->Weaves().Weave)
         m_yarnEditor->Reset();

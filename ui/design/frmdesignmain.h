@@ -26,6 +26,7 @@ class QMenu;
 class QStatusBar;
 class QLabel;
 class QPrinter;
+class QTimer;
 
 namespace qarna {
 
@@ -116,6 +117,13 @@ public:
     // kind 0: the picture shown, 1: the repeat shown; the cloth as printed (page settings,
     // 300 dpi): 2 the whole print area, 3 one repeat.
     bool SavePicture(const QString &path, int kind);
+
+    // Designs with unsaved changes are written to AutosaveFolder() every minute (as fabric files)
+    // and their files removed once saved or closed; OfferRecovery asks, at a start after an
+    // abnormal end, whether to open them again (恢复 / 放弃), and returns how many it opened.
+    static QString AutosaveFolder();
+    void AutosaveNow();
+    int OfferRecovery();
 
     // Asked before the program quits, after the designs: each workbench with unsaved work of its
     // own asks 保存 / 不保存 / 取消 and returns false when the user cancels the quit.
@@ -233,6 +241,10 @@ private:
     void stopTickWindows();
     // Whether every changed design was saved or let go (退出).
     bool maySaveAll();
+    QTimer *m_autosave = nullptr;
+    void startAutosave();
+    void forgetAutosave(TFrmAFabric *instance);
+    bool recoverDesign(const QString &path);
     QCheckBox *m_chkSingle = nullptr;
     QAction *m_undo = nullptr;
     QAction *m_redo = nullptr;

@@ -2,6 +2,7 @@
 // are the same thing. Each test walks a path a designer takes through the real windows.
 #include "ui/design/designworkflow.h"
 
+#include "core/app/crashreport.h"
 #include "core/fabric/designdocument.h"
 #include "ui/design/frmauto.h"
 #include "ui/design/frmfabricdensity.h"
@@ -13,9 +14,13 @@
 #include "ui/weaveeditor/frmzzmain.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QTreeWidget>
+
+#include <csignal>
 
 using namespace qarna;
 using namespace qarna::test;
@@ -445,4 +450,56 @@ TEST_F(DesignHistory, SavedWeaveRowsAreNewOnlyWhenTheWeaveIsAndHaveTheirPreview)
     app->Q.finish();
     ASSERT_FALSE(preview.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(app->AppPath + QStringLiteral("WeaveImage/") + preview));
+}
+
+// A crash leaves a report and the next start says so; the design whose changes were autosaved
+// before it comes back, equal to what the window showed, when the user answers 恢复设计.
+TEST_F(DesignHistory, ACrashLeavesAReportAndTheAutosavedDesignIsRecovered)
+{
+    main->SetFabricById(2, 0);
+    main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("9A3B")}}, 1);
+    const QImage shown = picture();
+    const TBasicTex edited = view().Tex;
+    main->AutosaveNow();
+    QThreadPool::globalInstance()->waitForDone();
+    const QDir autosave(TFrmDeSignMain::AutosaveFolder());
+    ASSERT_EQ(autosave.entryList({QStringLiteral("*.fab")}, QDir::Files).size(), 1);
+
+    const QString log = ws.file(QStringLiteral("log"));
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            TCrashReport::Install(log, QStringLiteral("test"));
+            TCrashReport::NoteAction(QStringLiteral("ViewYarnOrder"));
+            std::raise(SIGSEGV);
+        },
+        testing::KilledBySignal(SIGSEGV), "");
+    // The next start: the report of the session that crashed, with its signal and actions.
+    const QString report = TCrashReport::Install(log, QStringLiteral("test"));
+    TCrashReport::EndSession();
+    ASSERT_FALSE(report.isEmpty());
+    const QString text = QString::fromUtf8(readBytes(report));
+    EXPECT_TRUE(text.contains(QStringLiteral("SIGSEGV"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ViewYarnOrder"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("stack:"))) << text.toStdString();
+
+    TFrmDeSignMain next;
+    next.resize(1280, 720);
+    next.show();
+    QApplication::processEvents();
+    choice = 0; // 恢复设计
+    prompts.clear();
+    EXPECT_EQ(next.OfferRecovery(), 1);
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("自动保存"))) << prompts[0].toStdString();
+    TScChangeFabricShow &recovered = *next.FabricView();
+    EXPECT_EQ(recovered.Tex.WarpOrder, edited.WarpOrder);
+    EXPECT_EQ(recovered.Tex.TexId, 2) << "it saves where it came from";
+    EXPECT_TRUE(next.ActiveInstance()->isWindowModified()) << "recovered work is unsaved work";
+    EXPECT_TRUE(sameCloth(next.ActiveInstance()->Picture, shown));
+    EXPECT_TRUE(autosave.entryList({QStringLiteral("*.fab")}, QDir::Files).isEmpty());
+    // Saved now, it is the library's fabric 2 as the window showed it.
+    choice = 1;
+    EXPECT_TRUE(next.SaveFabric(false));
+    EXPECT_EQ(stored(2).WarpOrder, edited.WarpOrder);
 }
