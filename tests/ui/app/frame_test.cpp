@@ -250,8 +250,13 @@ TEST(Application, ExceptionInAnEventIsLoggedAndAnswered)
     Thrower thrower;
     QEvent event(QEvent::User);
     EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &event));
+    // Said after the handler that failed has returned, with what went wrong.
+    EXPECT_TRUE(log.prompts.isEmpty());
+    QCoreApplication::processEvents();
     ASSERT_EQ(log.prompts.size(), 1);
-    EXPECT_EQ(log.prompts[0].text, QStringLiteral("未知错误,重新启动软件如还有问题,请联系供应商！"));
+    EXPECT_TRUE(log.prompts[0].text.startsWith(QStringLiteral("未知错误,重新启动软件如还有问题,请联系供应商！")))
+        << log.prompts[0].text.toStdString();
+    EXPECT_TRUE(log.prompts[0].text.contains(QStringLiteral("boom")));
 
     const QDir logDir(ws.file(QStringLiteral("log")));
     const QStringList files = logDir.entryList(QDir::Files);
