@@ -139,7 +139,11 @@ int coloursCommand(TCliContext &ctx, const QStringList &args)
                 throw Exception(QStringLiteral("无法读取文件 %1: %2").arg(rest[1], file.errorString()));
             const QString source = p.isSet(QStringLiteral("source")) ? p.value(QStringLiteral("source"))
                                                                       : QFileInfo(rest[1]).fileName();
-            ctx.out << QStringLiteral("导入 %1 种颜色\n").arg(ImportColoursCsv(app.Connection1, file.readAll(), source));
+            const TColourImport done = ImportColoursCsv(app.Connection1, file.readAll(), source);
+            ctx.out << QStringLiteral("导入 %1 种颜色：新增 %2 种，更新 %3 种\n")
+                           .arg(done.Added + done.Updated)
+                           .arg(done.Added)
+                           .arg(done.Updated);
             return kExitOk;
         }
         const QString out = p.value(QStringLiteral("o"));

@@ -6,11 +6,15 @@
 #include "core/app/interfacetexts.h"
 #include "core/colour/colourdifference.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QVariant>
 
 #include <algorithm>
+#include <utility>
 
 namespace qarna {
 
@@ -74,6 +78,41 @@ Exception lineError(int line, const QString &what)
     return Exception(QStringLiteral("EColourImport"), Tx(QStringLiteral("第 %1 行：%2，没有导入任何颜色")).arg(line).arg(what));
 }
 
+// The text of a CSV file: UTF-8 when it is valid UTF-8, else GBK.
+QString csvText(const QByteArray &csv)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(csv);
+    if (utf8.hasError()) {
+        QStringDecoder gbk("GBK", QStringDecoder::Flag::Stateless);
+        text = gbk.isValid() ? gbk.decode(csv) : QString();
+        // A byte GBK does not know decodes as U+FFFD, which no GBK text holds.
+        if (!gbk.isValid() || gbk.hasError() || text.contains(QChar::ReplacementCharacter))
+            throw Exception(
+                QStringLiteral("EColourImport"),
+                Tx(QStringLiteral("文件既不是 UTF-8 也不是 GBK 文本，没有导入任何颜色")));
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+// A column names the colour's part ("R", "颜色") rather than giving it when it holds no digit
+// and no hexadecimal colour.
+bool holdsColourValue(const QString &field)
+{
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    static const QRegularExpression hex(QStringLiteral("^#?[0-9A-Fa-f]{6}$"));
+    return field.contains(digit) || hex.match(field).hasMatch();
+}
+
+bool isHeader(const QStringList &fields)
+{
+    if (fields.size() < 3)
+        return false;
+    return std::none_of(fields.begin() + 2, fields.end(), holdsColourValue);
+}
+
 QColor colourFields(const QStringList &fields, int line)
 {
     if (fields.size() == 3) {
@@ -125,12 +164,9 @@ QList<TNearColour> NearestColours(QSqlQuery &query, const QColor &color, int cou
     return near;
 }
 
-int ImportColoursCsv(QSqlDatabase &db, const QByteArray &csv, const QString &source)
+TColourImport ImportColoursCsv(QSqlDatabase &db, const QByteArray &csv, const QString &source)
 {
-    QString text = QString::fromUtf8(csv);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const QStringList lines = text.split(u'\n');
+    const QStringList lines = csvText(csv).split(u'\n');
     struct Row
     {
         QString code;
@@ -138,29 +174,76 @@ int ImportColoursCsv(QSqlDatabase &db, const QByteArray &csv, const QString &sou
         QColor color;
     };
     QList<Row> rows;
+    QHash<QString, int> lineOfCode;
+    bool first = true;
     for (int n = 0; n < lines.size(); ++n) {
         const QString line = lines[n].trimmed();
         if (line.isEmpty())
             continue;
         const QStringList fields = csvFields(line);
-        // A first line of column names.
-        if (rows.isEmpty() && n == 0 && fields.size() >= 3) {
-            bool number = false;
-            fields.last().toInt(&number);
-            if (!number && !fields.last().startsWith(u'#'))
-                continue;
-        }
+        if (std::exchange(first, false) && isHeader(fields))
+            continue;
         if (fields.value(0).isEmpty())
             throw lineError(n + 1, Tx(QStringLiteral("编号是空的")));
-        rows.append({fields[0], fields.value(1), colourFields(fields, n + 1)});
+        const QColor color = colourFields(fields, n + 1);
+        if (lineOfCode.contains(fields[0]))
+            throw lineError(n + 1,
+                            Tx(QStringLiteral("编号“%1”与第 %2 行重复"))
+                                .arg(fields[0])
+                                .arg(lineOfCode.value(fields[0])));
+        lineOfCode.insert(fields[0], n + 1);
+        rows.append({fields[0], fields.value(1), color});
     }
+    TColourImport done;
     inTransaction(db, [&] {
+        done = {};
         QSqlQuery query(db);
-        for (const Row &row : std::as_const(rows))
-            execBound(query, QStringLiteral("insert into ColorLib (code, name, color, source) values (?, ?, ?, ?)"),
-                      {row.code, row.name, qlonglong(colorToRef(row.color)), source});
+        for (const Row &row : std::as_const(rows)) {
+            const QList<QVariant> values {row.name, qlonglong(colorToRef(row.color)), source,
+                                          row.code};
+            execBound(query,
+                      QStringLiteral("update ColorLib set name = ?, color = ?, source = ?"
+                                     " where code = ?"),
+                      values);
+            const bool known = query.numRowsAffected() > 0;
+            query.finish();
+            if (known) {
+                ++done.Updated;
+                continue;
+            }
+            execBound(query,
+                      QStringLiteral("insert into ColorLib (name, color, source, code)"
+                                     " values (?, ?, ?, ?)"),
+                      values);
+            ++done.Added;
+        }
     });
-    return int(rows.size());
+    return done;
+}
+
+void UpdateColour(QSqlQuery &query, const TLibraryColour &colour)
+{
+    const QString code = colour.Code.trimmed();
+    if (code.isEmpty())
+        throw Exception(QStringLiteral("EColourEdit"), Tx(QStringLiteral("编号不能为空")));
+    execBound(query, QStringLiteral("select name from ColorLib where code = ? and id <> ?"),
+              {code, colour.Id});
+    const bool taken = query.next();
+    const QString other = taken ? query.value(0).toString() : QString();
+    query.finish();
+    if (taken)
+        throw Exception(QStringLiteral("EColourEdit"),
+                        Tx(QStringLiteral("编号“%1”已是颜色「%2」的编号")).arg(code, other));
+    execBound(query,
+              QStringLiteral("update ColorLib set code = ?, name = ?, color = ? where id = ?"),
+              {code, colour.Name.trimmed(), qlonglong(colorToRef(colour.Color)), colour.Id});
+    query.finish();
+}
+
+void DeleteColour(QSqlQuery &query, int id)
+{
+    execBound(query, QStringLiteral("delete from ColorLib where id = ?"), {id});
+    query.finish();
 }
 
 QByteArray ExportColoursCsv(QSqlQuery &query)

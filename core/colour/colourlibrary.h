@@ -32,10 +32,24 @@ QList<TLibraryColour> ListColours(QSqlQuery &query, const QString &search = {});
 // The count library colours nearest to color by CIEDE2000, nearest first.
 QList<TNearColour> NearestColours(QSqlQuery &query, const QColor &color, int count = 5);
 
-// Reads CSV rows "code,name,R,G,B" or "code,name,#RRGGBB" (a first line of column names is
-// skipped) and adds them to the library in one transaction, with source as their source.
-// A bad row throws Exception naming its line, and nothing is added. Returns the rows added.
-int ImportColoursCsv(QSqlDatabase &db, const QByteArray &csv, const QString &source);
+// What an import did: colours new to the library and colours whose code it had already.
+struct TColourImport
+{
+    int Added = 0;
+    int Updated = 0;
+};
+
+// Reads CSV rows "code,name,R,G,B" or "code,name,#RRGGBB" in UTF-8 (with or without a
+// byte-order mark) or GBK (a file that is not UTF-8, as Excel writes it on a Chinese system).
+// Only a first line with no number in its colour columns names the columns and is skipped. A
+// code the library has already takes the row's name and colour; others are added; all with
+// source as their source, in one transaction. A bad row, or a code a second time, throws
+// Exception naming its line, and nothing changes.
+TColourImport ImportColoursCsv(QSqlDatabase &db, const QByteArray &csv, const QString &source);
+// Gives library colour colour.Id the code, name and colour of colour. Throws Exception, with
+// nothing changed, when the code is empty or another library colour has it.
+void UpdateColour(QSqlQuery &query, const TLibraryColour &colour);
+void DeleteColour(QSqlQuery &query, int id);
 // The library as CSV, "code,name,R,G,B" with a header line, UTF-8.
 QByteArray ExportColoursCsv(QSqlQuery &query);
 

@@ -153,9 +153,17 @@ TEST_F(CliYarn, ColourLibraryImportAndExport)
     writeBytes(in, QStringLiteral("code,name,R,G,B\nMILL-1,厂标蓝,10,60,140\nMILL-2,厂标灰,#808284\n").toUtf8());
     CliResult r = run({QStringLiteral("colours"), QStringLiteral("import"), in});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("导入 2 种颜色")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("导入 2 种颜色：新增 2 种，更新 0 种")))
+        << r.out.toStdString();
+    // The same codes again update the colours they name.
+    writeBytes(in, QStringLiteral("MILL-1,厂标深蓝,10,60,100\nMILL-2,厂标灰,#808284\n").toUtf8());
+    r = run({QStringLiteral("colours"), QStringLiteral("import"), in});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("导入 2 种颜色：新增 0 种，更新 2 种")))
+        << r.out.toStdString();
     r = run({QStringLiteral("colours"), QStringLiteral("list"), QStringLiteral("MILL")});
-    EXPECT_TRUE(r.out.contains(QStringLiteral("MILL-1\t厂标蓝\t#0a3c8c"))) << r.out.toStdString();
+    EXPECT_EQ(r.out.count(u'\n'), 2) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("MILL-1\t厂标深蓝\t#0a3c64"))) << r.out.toStdString();
 
     const QString out = ws.file(QStringLiteral("all.csv"));
     r = run({QStringLiteral("colours"), QStringLiteral("export"), QStringLiteral("-o"), out});

@@ -4,6 +4,7 @@
 #include "core/app/exception.h"
 #include "core/app/interfacetexts.h"
 #include "ui/app/language.h"
+#include "ui/colour/frmcolouredit.h"
 #include "ui/widgets/prompts.h"
 
 #include <QFile>
@@ -61,6 +62,8 @@ TFrmColorLibrary::TFrmColorLibrary(QWidget *parent) : QDialog(parent)
     };
     BtnImport = button("BtnImport", QStringLiteral("导入CSV..."));
     BtnExport = button("BtnExport", QStringLiteral("导出CSV..."));
+    BtnEdit = button("BtnEdit", QStringLiteral("修改..."));
+    BtnDelete = button("BtnDelete", QStringLiteral("删除"));
     BtnOk = button("BtnOk", QStringLiteral("确定"));
     BtnOk->setDefault(true);
     BtnCancel = button("BtnCancel", QStringLiteral("取消"));
@@ -68,6 +71,8 @@ TFrmColorLibrary::TFrmColorLibrary(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(BtnImport);
     buttons->addWidget(BtnExport);
+    buttons->addWidget(BtnEdit);
+    buttons->addWidget(BtnDelete);
     buttons->addStretch();
     buttons->addWidget(BtnOk);
     buttons->addWidget(BtnCancel);
@@ -109,6 +114,8 @@ TFrmColorLibrary::TFrmColorLibrary(QWidget *parent) : QDialog(parent)
         if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
             TPrompts::warning(this, windowTitle(), Tx(QStringLiteral("无法写入文件 %1：%2")).arg(path, file.errorString()));
     });
+    connect(BtnEdit, &QPushButton::clicked, this, &TFrmColorLibrary::EditCurrent);
+    connect(BtnDelete, &QPushButton::clicked, this, &TFrmColorLibrary::DeleteCurrent);
     connect(BtnOk, &QPushButton::clicked, this, &TFrmColorLibrary::Confirm);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     ApplyLanguage(LanguageTexts().Language, QStringLiteral("TFrmColorLibrary"), this);
@@ -157,16 +164,68 @@ bool TFrmColorLibrary::ImportFile(const QString &path)
         return false;
     }
     try {
-        const int added = ImportColoursCsv(App->Connection1, file.readAll(), QFileInfo(path).fileName());
-        TPrompts::information(this, windowTitle(), Tx(QStringLiteral("导入 %1 种颜色。")).arg(added));
+        const TColourImport done
+            = ImportColoursCsv(App->Connection1, file.readAll(), QFileInfo(path).fileName());
+        TPrompts::information(this, windowTitle(),
+                              Tx(QStringLiteral("导入 %1 种颜色：新增 %2 种，更新 %3 种。"))
+                                  .arg(done.Added + done.Updated)
+                                  .arg(done.Added)
+                                  .arg(done.Updated));
     } catch (const std::exception &e) {
         TPrompts::warning(this, windowTitle(), exceptionMessage(e));
         return false;
     }
+    refresh(0);
+    return true;
+}
+
+bool TFrmColorLibrary::EditCurrent()
+{
+    const TLibraryColour *colour = current();
+    if (!colour) {
+        TPrompts::information(this, windowTitle(), QStringLiteral("请先在列表中选择一种颜色。"));
+        return false;
+    }
+    const int id = colour->Id;
+    TFrmColourEdit dialog(*colour, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    refresh(id);
+    return true;
+}
+
+bool TFrmColorLibrary::DeleteCurrent()
+{
+    const TLibraryColour *colour = current();
+    if (!colour) {
+        TPrompts::information(this, windowTitle(), QStringLiteral("请先在列表中选择一种颜色。"));
+        return false;
+    }
+    const TLibraryColour chosen = *colour;
+    if (!App || !App->IsConnected()
+        || !TPrompts::question(
+            this, windowTitle(),
+            Tx(QStringLiteral("确定要删除颜色「%1 %2」吗？")).arg(chosen.Code, chosen.Name)))
+        return false;
+    try {
+        DeleteColour(App->Q, chosen.Id);
+    } catch (const std::exception &e) {
+        TPrompts::warning(this, windowTitle(),
+                          Tx(QStringLiteral("颜色没有删除：%1")).arg(exceptionMessage(e)));
+        return false;
+    }
+    refresh(0);
+    return true;
+}
+
+void TFrmColorLibrary::refresh(int id)
+{
     Search();
     if (m_reference.isValid())
         SetReference(m_reference);
-    return true;
+    for (int row = 0; row < m_listed.size(); ++row)
+        if (m_listed[row].Id == id)
+            GridColours->selectRow(row);
 }
 
 const TLibraryColour *TFrmColorLibrary::current() const

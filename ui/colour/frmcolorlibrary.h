@@ -13,7 +13,8 @@ class QTableWidget;
 namespace qarna {
 
 // 颜色库: the mill's colour standards, searched by code or name, with the five nearest to the
-// colour being adjusted; 确定 hands the chosen colour and its code to the caller.
+// colour being adjusted; 确定 hands the chosen colour and its code to the caller. Colours are
+// imported from and exported to CSV files, edited and deleted here.
 class TFrmColorLibrary : public QDialog
 {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
     QTableWidget *GridNearest;
     QPushButton *BtnImport;
     QPushButton *BtnExport;
+    QPushButton *BtnEdit;
+    QPushButton *BtnDelete;
     QPushButton *BtnOk;
     QPushButton *BtnCancel;
 
@@ -34,6 +37,10 @@ public:
     void Search();
     // Adds the colours of a CSV file; false (and said) when the file is refused.
     bool ImportFile(const QString &path);
+    // Opens the chosen colour for editing; true when it was changed.
+    bool EditCurrent();
+    // Deletes the chosen colour after asking; true when it was deleted.
+    bool DeleteCurrent();
 
     TColourPickedHandler Picked;
     // Receives the code of the colour handed over (as a yarn's colour name).
@@ -44,6 +51,8 @@ public:
 private:
     void fill(QTableWidget *grid, int row, const TLibraryColour &colour, const QString &extra);
     const TLibraryColour *current() const;
+    // Lists again after the library changed, keeping the colour of id chosen when it is listed.
+    void refresh(int id);
 
     QList<TLibraryColour> m_listed;
     QList<TNearColour> m_nearest;

@@ -169,7 +169,10 @@ TEST_F(PostgresLibrary, SavesAndSearchesAsOnSqlite)
     }
     EXPECT_TRUE(FindFabrics(query, QStringLiteral("tartan")).isEmpty());
 
-    ASSERT_EQ(ImportColoursCsv(db, QByteArray("QN-1001,Navy Blue,31,45,84\n"), QStringLiteral("test")), 1);
+    ASSERT_EQ(
+        ImportColoursCsv(db, QByteArray("QN-1001,Navy Blue,31,45,84\n"), QStringLiteral("test"))
+            .Added,
+        1);
     EXPECT_EQ(ListColours(query, QStringLiteral("qn-1001")).size(), 1);
     EXPECT_EQ(ListColours(query, QStringLiteral("NAVY")).size(), 1);
 

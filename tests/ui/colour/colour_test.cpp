@@ -7,6 +7,7 @@
 #include "ui/colour/frmcolorcardex.h"
 #include "ui/colour/frmcolorlibrary.h"
 #include "ui/colour/frmcolorset.h"
+#include "ui/colour/frmcolouredit.h"
 #include "ui/colour/frmgetimagecolor.h"
 #include "ui/design/frmafabric.h"
 #include "ui/design/frmdesignmain.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStringEncoder>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -227,6 +229,71 @@ TEST_P(ColourWindows, ColourLibraryHandsAStandardAndItsCode)
     EXPECT_EQ(yarnColour(1), QColor(118, 28, 44));
     EXPECT_EQ(main->FabricView()->YarnNameAt(1), QStringLiteral("QN-2002"));
     EXPECT_TRUE(set->Label4->text().endsWith(QStringLiteral("QN-2002")));
+}
+
+// The colour library window takes a file as Excel writes it on a Chinese system, updates the
+// codes it knows, and edits and deletes colours, asking before a delete.
+TEST_P(ColourWindows, ColourLibraryImportsGbkUpdatesKnownCodesEditsAndDeletes)
+{
+    TFrmColorLibrary library;
+    const QString file = ws.file(QStringLiteral("mill.csv"));
+    writeBytes(file,
+               QStringEncoder("GBK").encode(QStringLiteral(
+                   "编号,名称,R,G,B\r\nQN-1001,深藏青,20,30,60\r\nM-9,厂标绿,0,120,60\r\n")));
+    ASSERT_TRUE(library.ImportFile(file));
+    EXPECT_EQ(prompts.value(0), QStringLiteral("导入 2 种颜色：新增 1 种，更新 1 种。"));
+    const auto listed = [&library](const QString &search) {
+        library.EdtSearch->setText(search);
+        QStringList rows;
+        for (int row = 0; row < library.GridColours->rowCount(); ++row)
+            rows << library.GridColours->item(row, 1)->text() + u' '
+                    + library.GridColours->item(row, 2)->text();
+        return rows;
+    };
+    EXPECT_EQ(listed(QStringLiteral("QN-1001")), QStringList {QStringLiteral("QN-1001 深藏青")});
+    EXPECT_EQ(listed(QStringLiteral("M-9")), QStringList {QStringLiteral("M-9 厂标绿")});
+
+    // A code that another colour has is refused and the dialog stays; then the edit is taken.
+    library.GridColours->selectRow(0);
+    QStringList edits;
+    onDialog<TFrmColourEdit>([&edits](TFrmColourEdit &edit) {
+        EXPECT_EQ(edit.EdtColour->text(), QStringLiteral("#00783C"));
+        edit.EdtCode->setText(QStringLiteral("QN-1001"));
+        edit.BtnOk->click();
+        edits << (edit.isVisible() ? QStringLiteral("open") : QStringLiteral("closed"));
+        edit.EdtCode->setText(QStringLiteral("M-10"));
+        edit.EdtName->setText(QStringLiteral("厂标墨绿"));
+        edit.EdtColour->setText(QStringLiteral("#10402a"));
+        edit.BtnOk->click();
+        edits << (edit.isVisible() ? QStringLiteral("open") : QStringLiteral("closed"));
+    });
+    prompts.clear();
+    library.BtnEdit->click();
+    EXPECT_EQ(edits, (QStringList {QStringLiteral("open"), QStringLiteral("closed")}));
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("QN-1001"))) << prompts[0].toStdString();
+    EXPECT_TRUE(listed(QStringLiteral("M-9 ")).isEmpty());
+    EXPECT_EQ(listed(QStringLiteral("M-10")), QStringList {QStringLiteral("M-10 厂标墨绿")});
+    EXPECT_EQ(ListColours(app->Q, QStringLiteral("M-10")).value(0).Color, QColor(0x10, 0x40, 0x2a));
+
+    // Deleting asks first: no keeps the colour, yes deletes it.
+    library.GridColours->selectRow(0);
+    TPrompts::setAnswerer([this](const TPrompts::Prompt &p) {
+        prompts << p.text;
+        return false;
+    });
+    prompts.clear();
+    library.BtnDelete->click();
+    EXPECT_EQ(prompts, QStringList {QStringLiteral("确定要删除颜色「M-10 厂标墨绿」吗？")});
+    EXPECT_EQ(listed(QStringLiteral("M-10")).size(), 1);
+    TPrompts::setAnswerer([this](const TPrompts::Prompt &p) {
+        prompts << p.text;
+        return true;
+    });
+    library.GridColours->selectRow(0);
+    library.BtnDelete->click();
+    EXPECT_TRUE(listed(QStringLiteral("M-10")).isEmpty());
+    EXPECT_TRUE(ListColours(app->Q, QStringLiteral("M-10")).isEmpty());
 }
 
 QARNA_ON_BOTH_ENGINES(ColourWindows);
