@@ -12,6 +12,7 @@
 #include <ctime>
 #include <cstring>
 #include <execinfo.h>
+#include <iterator>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -96,6 +97,9 @@ const char *signalName(int signal)
 }
 
 const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The handlers there were before, given back when the session ends.
+struct sigaction previousHandlers[std::size(kSignals)];
+bool installed = false;
 
 extern "C" void writeCrashReport(int signal)
 {
@@ -170,8 +174,9 @@ QString TCrashReport::Install(const QString &logFolder, const QString &version)
     action.sa_handler = writeCrashReport;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;
-    for (int signal : kSignals)
-        ::sigaction(signal, &action, nullptr);
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        ::sigaction(kSignals[i], &action, installed ? nullptr : &previousHandlers[i]);
+    installed = true;
     return previous;
 }
 
@@ -179,6 +184,10 @@ void TCrashReport::EndSession()
 {
     if (!state().marker.isEmpty())
         QFile::remove(state().marker);
+    if (installed)
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &previousHandlers[i], nullptr);
+    installed = false;
 }
 
 void TCrashReport::NoteAction(const QString &action)

@@ -16,7 +16,7 @@ public:
     // session when it ended abnormally (the report file, or the marker when no report could be
     // written), else an empty string.
     static QString Install(const QString &logFolder, const QString &version);
-    // The session ends normally: the marker goes.
+    // The session ends normally: the marker goes and the handlers there were before come back.
     static void EndSession();
     // Remembers a user action (a command's name) for the report; cheap and safe to call often.
     static void NoteAction(const QString &action);

@@ -36,7 +36,7 @@ struct TRealisticOptions
     bool Parallel = true;
 };
 
-class TTechnicRecord;
+struct TTechnicRecord;
 
 // The flattened width of a yarn of tex in the cloth, in millimetres.
 double YarnWidthMm(double tex);

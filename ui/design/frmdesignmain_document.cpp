@@ -83,17 +83,9 @@ bool TFrmDeSignMain::MaySave(TFrmAFabric *instance)
     if (auto *window = qobject_cast<QMdiSubWindow *>(instance->parentWidget()))
         m_mdiArea->setActiveSubWindow(window);
     const QString name = instance->windowTitle().remove(QStringLiteral("[*]"));
-    switch (TPrompts::saveChanges(
-        this, LanguageTexts().MessageCaption,
-        Tx(QStringLiteral("设计“%1”有未保存的修改，是否保存？")).arg(name))) {
-    case TPrompts::SaveChanges::Save:
-        return m_active == instance && SaveFabric(false);
-    case TPrompts::SaveChanges::Discard:
-        return true;
-    case TPrompts::SaveChanges::Cancel:
-        return false;
-    }
-    return false;
+    return TPrompts::maySave(this, LanguageTexts().MessageCaption,
+                             Tx(QStringLiteral("设计“%1”有未保存的修改，是否保存？")).arg(name),
+                             [this, instance] { return m_active == instance && SaveFabric(false); });
 }
 
 bool TFrmDeSignMain::maySaveAll()

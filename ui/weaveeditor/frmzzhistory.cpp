@@ -80,18 +80,10 @@ bool TFrmZZMain::MaySaveWeave()
     if (!IsWeaveModified())
         return true;
     const QString caption = Weave().WeaveCaption.trimmed();
-    switch (TPrompts::saveChanges(
-        this, windowTitle(),
-        Tx(QStringLiteral("组织“%1”有未保存的修改，是否保存到组织库？"))
-            .arg(caption.isEmpty() ? Tx(QStringLiteral("新建组织")) : caption))) {
-    case TPrompts::SaveChanges::Save:
-        return SaveWeave(false);
-    case TPrompts::SaveChanges::Discard:
-        return true;
-    case TPrompts::SaveChanges::Cancel:
-        return false;
-    }
-    return false;
+    return TPrompts::maySave(this, windowTitle(),
+                             Tx(QStringLiteral("组织“%1”有未保存的修改，是否保存到组织库？"))
+                                 .arg(caption.isEmpty() ? Tx(QStringLiteral("新建组织")) : caption),
+                             [this] { return SaveWeave(false); });
 }
 
 // A new weave replaces the one shown: one step of the design shown, asked first when the weave

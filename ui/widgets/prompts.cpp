@@ -88,6 +88,20 @@ TPrompts::SaveChanges TPrompts::saveChanges(QWidget *parent, const QString &capt
                        : SaveChanges::Cancel;
 }
 
+bool TPrompts::maySave(QWidget *parent, const QString &caption, const QString &text,
+                       const std::function<bool()> &save)
+{
+    switch (saveChanges(parent, caption, text)) {
+    case SaveChanges::Save:
+        return save();
+    case SaveChanges::Discard:
+        return true;
+    case SaveChanges::Cancel:
+        return false;
+    }
+    return false;
+}
+
 void TPrompts::setAnswerer(Answerer a)
 {
     answerer() = std::move(a);

@@ -50,6 +50,10 @@ public:
     // box is closed); Enter saves.
     enum class SaveChanges { Save, Discard, Cancel };
     static SaveChanges saveChanges(QWidget *parent, const QString &caption, const QString &text);
+    // Asks saveChanges and acts on it: true when the work may go (saved by save, or let go),
+    // false when the user cancelled or save failed.
+    static bool maySave(QWidget *parent, const QString &caption, const QString &text,
+                        const std::function<bool()> &save);
 
     // Installs an answerer for tests; an empty one restores the real boxes.
     static void setAnswerer(Answerer answerer);
