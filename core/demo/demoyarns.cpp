@@ -138,7 +138,8 @@ TYarnImage DemoSpaceDyedYarn()
     yarn.Palette.set(2, rgb(240, 236, 222));
     yarn.Palette.set(3, rgb(232, 170, 40));
     yarn.Palette.set(4, rgb(120, 50, 100));
-    if (!SynthesizeSpaceDyed(yarn.Data, 0, 5, ParseDyeSections(DemoSpaceDyeSections())))
+    if (!SynthesizeSpaceDyed(yarn.Data, 0, 5, ParseDyeSections(DemoSpaceDyeSections()),
+                             yarn.ColourCount()))
         throw Exception(QStringLiteral("EYarnError"), QStringLiteral("示例段染纱合成失败"));
     return yarn;
 }

@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace qarna {
 
 namespace {
@@ -111,7 +113,8 @@ QString DyeSectionsText(const std::vector<TDyeSection> &sections)
 }
 
 bool SynthesizeSpaceDyed(TWeaveData &image, int downRow, int bodyWidth,
-                         const std::vector<TDyeSection> &sections, const TReporter &reporter)
+                         const std::vector<TDyeSection> &sections, int colours,
+                         const TReporter &reporter)
 {
     if (!validWidths(downRow, bodyWidth, reporter))
         return false;
@@ -119,9 +122,16 @@ bool SynthesizeSpaceDyed(TWeaveData &image, int downRow, int bodyWidth,
         report(reporter, Tx(QStringLiteral("段染纱合成失败:段染色段不能为空")));
         return false;
     }
+    // A colour number beyond the palette would be drawn black, whatever the designer meant.
+    const int last = std::min(colours, 256) - 1;
     for (const auto &[index, length] : sections)
-        if (index < 1 || index > 255 || length < 1) {
-            report(reporter, Tx(QStringLiteral("段染纱合成失败:颜色号应在 1 到 255 之间,长度至少 1")));
+        if (index < 1 || index > last || length < 1) {
+            report(reporter,
+                   Tx(QStringLiteral("段染纱合成失败:色段 \"%1:%2\" 有误,"
+                                     "颜色号应在 1 到 %3 之间,长度至少 1"))
+                       .arg(index)
+                       .arg(length)
+                       .arg(last));
             return false;
         }
     image.Clear();

@@ -42,9 +42,12 @@ std::vector<TDyeSection> ParseDyeSections(const QString &text);
 QString DyeSectionsText(const std::vector<TDyeSection> &sections);
 
 // Paints a space-dyed yarn: the body rows (DownRow up to DownRow + bodyWidth) in the sections'
-// colours, the list repeated along all 512 columns. Bad sections (index outside 1..255, length
-// below 1) or widths are refused with a message before anything changes: false.
+// colours, the list repeated along all 512 columns. colours is the number of palette entries of
+// the yarn (the background, entry 0, included): a section's colour number lies in 1..colours-1.
+// Bad sections (another colour number, a length below 1) or widths are refused with a message
+// naming them before anything changes: false.
 bool SynthesizeSpaceDyed(TWeaveData &image, int downRow, int bodyWidth,
-                         const std::vector<TDyeSection> &sections, const TReporter &reporter = {});
+                         const std::vector<TDyeSection> &sections, int colours,
+                         const TReporter &reporter = {});
 
 } // namespace qarna

@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <array>
 
 namespace qarna {
@@ -26,6 +27,14 @@ QString TYarnImage::DefaultPaletteText()
                                    "8421504p12632256p32896p8388736p8421376p0p16777215p0p"));
     list.set(2, 0);
     return list.text();
+}
+
+int TYarnImage::ColourCount() const
+{
+    // A palette text ending in its separator ("…p0p") has no entry after it.
+    const QStringList &items = Palette.items();
+    const int entries = int(items.size()) - (!items.isEmpty() && items.last().trimmed().isEmpty());
+    return std::min(entries, kColours);
 }
 
 bool TYarnImage::SetRows(int upRow, int bodyWidth, int downRow, const TReporter &reporter)
@@ -126,26 +135,34 @@ void TYarnImage::SetYarn(const TYarnData &record, TWeaveData data)
 int TYarnImage::SaveYarn(QSqlQuery &query, const QString &name, bool asNew,
                          const TReporter &reporter, TSaveMode mode)
 {
+    // Without a reporter of the call, refusals go where the record's own messages go.
+    if (reporter)
+        YarnRecord.Reporter = reporter;
+    const TReporter say = YarnRecord.Reporter;
+    // A yarn is chosen by its name in every list of yarns: a nameless one could not be found.
+    const QString yarnName = name.trimmed();
+    if (yarnName.isEmpty()) {
+        report(say, Tx(QStringLiteral("纱线名称不能为空，纱线没有保存。")));
+        return -1;
+    }
     try {
         Data.WeaveX = kColumns;
         Data.WeaveCaption = QStringLiteral("纱线图");
         Data.WeaveKind = 0;
-        const int weaveId = Data.SaveAsNew(query, reporter);
+        const int weaveId = Data.SaveAsNew(query, say);
         if (weaveId < 0)
             return -1;
         Data.Id = weaveId;
-        YarnRecord.YarnName = name;
+        YarnRecord.YarnName = yarnName;
         YarnRecord.WeaveId = weaveId;
         YarnRecord.UPRow = UpRow;
         YarnRecord.DownRow = DownRow;
         YarnRecord.YarnColors = Palette.text();
-        if (reporter)
-            YarnRecord.Reporter = reporter;
         return asNew ? YarnRecord.SaveAsNew(query) : YarnRecord.Save2Db(query, mode);
     } catch (const std::exception &e) {
         TWriteLogs::LogError(QStringLiteral("TYarnImage"), QStringLiteral("TYarnImage"), e, {},
                              QStringLiteral("SaveYarn"));
-        report(reporter, Tx(QStringLiteral("保存记录出错:")) + exceptionMessage(e));
+        report(say, Tx(QStringLiteral("保存记录出错:")) + exceptionMessage(e));
         return -1;
     }
 }

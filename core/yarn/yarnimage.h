@@ -20,6 +20,8 @@ public:
     static constexpr int kColumns = TWeaveData::kMaxX;
     static constexpr int kMaxFringe = 10;
     static constexpr int kMaxBody = 15;
+    // The colours a yarn is drawn with: palette entry 0 (the background) and 1 to 14.
+    static constexpr int kColours = 15;
 
     TYarnImage();
 
@@ -34,6 +36,8 @@ public:
 
     int Rows() const { return Data.WeaveY; }
     int BodyWidth() const { return Data.WeaveY - UpRow - DownRow; }
+    // The palette entries cells may name, background included: at most kColours.
+    int ColourCount() const;
     // Sets the fringe and body rows; refuses (false, with a message) values outside their
     // ranges and leaves everything as it was.
     bool SetRows(int upRow, int bodyWidth, int downRow, const TReporter &reporter = {});
@@ -56,7 +60,8 @@ public:
     void SetYarn(const TYarnData &record, TWeaveData data);
     // Stores the picture as a new WeaveData row ("纱线图", kind 0) and points the yarn record at
     // it, inserting a new yarn when asNew (or when the yarn has no id yet) and updating it
-    // otherwise. Returns the yarn id, or -1 on failure (reported).
+    // otherwise, under the name trimmed. Returns the yarn id, or -1 on failure (reported); an
+    // empty name is refused before anything is written.
     int SaveYarn(QSqlQuery &query, const QString &name, bool asNew, const TReporter &reporter = {},
                  TSaveMode mode = TSaveMode::Checked);
 };

@@ -217,6 +217,23 @@ TEST_F(CliYarn, ExportThenImportGivesTheSameYarnAndBadFilesChangeNothing)
     r = run({QStringLiteral("yarn"), QStringLiteral("list")});
     EXPECT_EQ(r.out.count(u'\n'), 6); // the header and five yarns
 
+    // A yarn without a name could never be chosen: refused, from the file or the option.
+    const QString nameless = ws.file(QStringLiteral("nameless.yarn"));
+    QByteArray exported = readBytes(file);
+    const qsizetype at = exported.indexOf("\"name\"");
+    ASSERT_GE(at, 0);
+    const qsizetype end = exported.indexOf(',', at);
+    exported.replace(at, end - at, "\"name\": \"  \"");
+    writeBytes(nameless, exported);
+    for (const QStringList &extra :
+         {QStringList {}, QStringList {QStringLiteral("--name"), QString()}}) {
+        r = run(QStringList {QStringLiteral("yarn"), QStringLiteral("import"), nameless} + extra);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("纱线名称不能为空"))) << r.err.toStdString();
+    }
+    r = run({QStringLiteral("yarn"), QStringLiteral("list")});
+    EXPECT_EQ(r.out.count(u'\n'), 6);
+
     r = run({QStringLiteral("yarn"), QStringLiteral("export"), QStringLiteral("--yarn"),
              QStringLiteral("99"), QStringLiteral("-o"), file});
     EXPECT_NE(r.exitCode, 0);

@@ -659,7 +659,8 @@ bool TFrmYarnDesignMain::Synthesize()
     default:
         try {
             done = SynthesizeSpaceDyed(m_yarn.Data, m_yarn.DownRow, m_yarn.BodyWidth(),
-                                       ParseDyeSections(edtDyeSections->text()), reporter);
+                                       ParseDyeSections(edtDyeSections->text()),
+                                       m_yarn.ColourCount(), reporter);
         } catch (const std::exception &e) {
             report(exceptionMessage(e));
         }
@@ -714,22 +715,24 @@ bool TFrmYarnDesignMain::MaySaveYarn()
     if (!IsYarnModified())
         return true;
     const QString name = m_yarn.YarnRecord.YarnName.trimmed();
-    switch (TPrompts::saveChanges(
-        this, kCaption,
-        Tx(QStringLiteral("纱线“%1”有未保存的修改，是否保存到纱线库？"))
-            .arg(name.isEmpty() ? Tx(QStringLiteral("新纱线")) : name))) {
-    case TPrompts::SaveChanges::Save:
-        return saveCommand(false);
-    case TPrompts::SaveChanges::Discard:
-        return true;
-    case TPrompts::SaveChanges::Cancel:
-        return false;
-    }
-    return false;
+    return TPrompts::maySave(this, kCaption,
+                             Tx(QStringLiteral("纱线“%1”有未保存的修改，是否保存到纱线库？"))
+                                 .arg(name.isEmpty() ? Tx(QStringLiteral("新纱线")) : name),
+                             [this] { return saveCommand(false); });
 }
 
 bool TFrmYarnDesignMain::saveCommand(bool asNew)
 {
+    if (!asNew) {
+        switch (AskOverwrite()) {
+        case TOverwrite::Overwrite:
+            break;
+        case TOverwrite::SaveAs:
+            return saveCommand(true);
+        case TOverwrite::Cancel:
+            return false;
+        }
+    }
     const std::optional<QString> name = TInputBox::ask(
         this, QStringLiteral("保存"),
         asNew ? QStringLiteral("输入新纱线名称:") : QStringLiteral("输入纱线名称"),

@@ -48,7 +48,7 @@ public:
 
     static constexpr int kMinCell = 5;
     static constexpr int kMaxCell = 12;
-    static constexpr int kColorBoxes = 15;
+    static constexpr int kColorBoxes = TYarnImage::kColours;
     static constexpr int kHistorySteps = 10;
 
     TWeaveShow *YarnDesign = nullptr;
@@ -105,6 +105,10 @@ public:
     // 保存 / 另存为 with the name given (the input box's answer); the yarn id or -1.
     int SaveYarn(const QString &name, bool asNew);
     int storeYarn(const QString &name, bool asNew, TSaveMode mode);
+    // 保存 over a library yarn that fabrics use asks first (覆盖 / 另存为 / 取消), as weaves do:
+    // overwriting changes how those fabrics look.
+    enum class TOverwrite { Overwrite, SaveAs, Cancel };
+    TOverwrite AskOverwrite();
     bool SaveYarnFile(const QString &path);
     bool OpenYarnFile(const QString &path);
     void ColorBoxClicked(int index);

@@ -5,6 +5,7 @@
 #include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/interfacetexts.h"
+#include "core/fabric/fabriclibrary.h"
 #include "core/yarn/yarnfile.h"
 #include "ui/widgets/prompts.h"
 #include "ui/widgets/weaveshow.h"
@@ -58,6 +59,33 @@ struct TSaveRefused
 };
 
 } // namespace
+
+TFrmYarnDesignMain::TOverwrite TFrmYarnDesignMain::AskOverwrite()
+{
+    const int yarnId = m_yarn.YarnRecord.YarnId;
+    if (!App || !App->IsConnected() || yarnId <= 0)
+        return TOverwrite::Overwrite;
+    QStringList users;
+    try {
+        users = FabricsUsingYarn(App->Q, yarnId);
+    } catch (const std::exception &e) {
+        // A library that cannot say who uses the yarn is not written over blindly.
+        report(Tx(QStringLiteral("保存记录出错:")) + exceptionMessage(e));
+        return TOverwrite::Cancel;
+    }
+    if (users.isEmpty())
+        return TOverwrite::Overwrite;
+    const int answer = TPrompts::choice(
+        this, windowTitle(),
+        Tx(QStringLiteral("纱线「%1」被 %2 个面料使用：%3。是否覆盖？"))
+            .arg(m_yarn.YarnRecord.YarnName.trimmed())
+            .arg(users.size())
+            .arg(NamesText(users)),
+        {QStringLiteral("覆盖"), QStringLiteral("另存为"), QStringLiteral("取消")}, 1);
+    return answer == 0 ? TOverwrite::Overwrite
+        : answer == 1  ? TOverwrite::SaveAs
+                       : TOverwrite::Cancel;
+}
 
 int TFrmYarnDesignMain::SaveYarn(const QString &name, bool asNew)
 {

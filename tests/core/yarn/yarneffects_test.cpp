@@ -125,7 +125,7 @@ TEST(YarnEffects, SpaceDyedColoursFollowTheListAlongTheYarn)
     TWeaveData image;
     const std::vector<TDyeSection> sections = ParseDyeSections(QStringLiteral("1:40, 2:25，3:7"));
     ASSERT_EQ(sections, (std::vector<TDyeSection> {{1, 40}, {2, 25}, {3, 7}}));
-    ASSERT_TRUE(SynthesizeSpaceDyed(image, 2, 5, sections));
+    ASSERT_TRUE(SynthesizeSpaceDyed(image, 2, 5, sections, TYarnImage::kColours));
     // Read the colour sequence back off the yarn as runs.
     std::vector<TDyeSection> runs;
     for (int c = 0; c < TYarnImage::kColumns; ++c) {
@@ -159,8 +159,24 @@ TEST(YarnEffects, BadDyeSectionsAreRefusedNamingTheItem)
     }
     TWeaveData image;
     image.SetCell(0, 0, 5);
-    EXPECT_FALSE(SynthesizeSpaceDyed(image, 0, 0, {{1, 3}}));
-    EXPECT_FALSE(SynthesizeSpaceDyed(image, 0, 4, {}));
-    EXPECT_FALSE(SynthesizeSpaceDyed(image, 0, 4, {{1, 0}}));
+    QStringList messages;
+    const TReporter reporter = [&messages](const QString &m) { messages << m; };
+    EXPECT_FALSE(SynthesizeSpaceDyed(image, 0, 0, {{1, 3}}, 15, reporter));
+    EXPECT_FALSE(SynthesizeSpaceDyed(image, 0, 4, {}, 15, reporter));
+    EXPECT_FALSE(SynthesizeSpaceDyed(image, 0, 4, {{1, 0}}, 15, reporter));
+    // Colour numbers name the yarn's palette: beyond it a section would be drawn black.
+    EXPECT_FALSE(SynthesizeSpaceDyed(image, 0, 4, {{1, 10}, {15, 10}}, 15, reporter));
+    EXPECT_EQ(messages.last(),
+              QStringLiteral("段染纱合成失败:色段 \"15:10\" 有误,颜色号应在 1 到 14 "
+                             "之间,长度至少 1"));
+    EXPECT_FALSE(SynthesizeSpaceDyed(image, 0, 4, {{3, 10}}, 3, reporter));
     EXPECT_EQ(image.Cell(0, 0), 5);
+    EXPECT_TRUE(SynthesizeSpaceDyed(image, 0, 4, {{14, 10}}, 15, reporter));
+    EXPECT_EQ(image.Cell(0, 0), 14);
+
+    // A yarn's colours: its palette entries, at most the fifteen the designer shows.
+    TYarnImage yarn;
+    EXPECT_EQ(yarn.ColourCount(), TYarnImage::kColours);
+    yarn.Palette.setText(QStringLiteral("0p255p"));
+    EXPECT_EQ(yarn.ColourCount(), 2);
 }

@@ -100,6 +100,30 @@ TEST_P(YarnLibrary, SavingTwiceLeavesTwoImagesAndPointsAtTheNewer)
     EXPECT_GT(other, id);
 }
 
+// A yarn is found by its name: a save without one is refused before anything is written, and a
+// name is stored without the blanks around it.
+TEST_P(YarnLibrary, ANamelessYarnIsNotSaved)
+{
+    TYarnImage yarn = sampleYarn();
+    const int id = yarn.SaveYarn(app->Q, QStringLiteral(" 纱1 "), true);
+    ASSERT_GT(id, 0);
+    const int yarns = countOf(QStringLiteral("select count(*) from YarnData"));
+    const int pictures = weaveRows();
+    for (const bool asNew : {true, false})
+        for (const QString &name : {QString(), QStringLiteral("  \t")}) {
+            QStringList messages;
+            EXPECT_EQ(yarn.SaveYarn(app->Q, name, asNew,
+                                    [&messages](const QString &m) { messages << m; }),
+                      -1);
+            EXPECT_EQ(messages, QStringList {QStringLiteral("纱线名称不能为空，纱线没有保存。")});
+        }
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from YarnData")), yarns);
+    EXPECT_EQ(weaveRows(), pictures);
+    TYarnImage loaded;
+    ASSERT_TRUE(loaded.LoadYarn(app->Q, id));
+    EXPECT_EQ(loaded.YarnRecord.YarnName, QStringLiteral("纱1"));
+}
+
 TEST_P(YarnLibrary, MissingOrBrokenYarnsDoNotLoad)
 {
     TYarnImage yarn;

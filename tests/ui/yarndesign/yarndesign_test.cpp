@@ -1,5 +1,6 @@
 #include "core/app/app.h"
 #include "core/app/colorref.h"
+#include "core/app/database.h"
 #include "core/demo/demoworkspace.h"
 #include "core/demo/demoyarns.h"
 #include "core/fabric/scchangefabricshow.h"
@@ -477,7 +478,10 @@ TEST_P(LibraryYarnDesign, SavedYarnRedrawsTheFabricThatUsesIt)
         EXPECT_EQ(r.prompt, QStringLiteral("输入纱线名称"));
         return r.defaultText;
     });
+    // The fabric uses the yarn: saving over it is asked, and 覆盖 is meant here.
+    saveChangesAnswer = 0;
     trigger("actFileSave");
+    EXPECT_EQ(saveQuestions.size(), 1);
     EXPECT_EQ(w->Yarn().YarnRecord.YarnId, slubId);
     // Reopened from the library, the yarn shows as the window showed it.
     const QImage shown = w->YarnDesign->Picture();
@@ -612,6 +616,8 @@ TEST_P(LibraryYarnDesign, SavingOverAYarnSavedElsewhereAsksFirst)
         return query.next() ? query.value(0).toString() : QString();
     };
     TInputBox::setAnswerer([](const TInputBox::Request &r) -> std::optional<QString> { return r.defaultText; });
+    // The demo fabric uses the yarn: that question is answered 覆盖 throughout.
+    saveChangesAnswer = 0;
     trigger("actFileSave"); // nobody else saved it: no question
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
 
@@ -624,6 +630,8 @@ TEST_P(LibraryYarnDesign, SavingOverAYarnSavedElsewhereAsksFirst)
     const int pictures = count("select count(*) from WeaveData");
     int answer = 2; // 取消
     TPrompts::setChoiceAnswerer([&](const TPrompts::Prompt &p) {
+        if (p.text.contains(QStringLiteral("个面料使用")))
+            return 0;
         prompts << p.text;
         return answer;
     });
@@ -642,6 +650,88 @@ TEST_P(LibraryYarnDesign, SavingOverAYarnSavedElsewhereAsksFirst)
     trigger("actFileSave"); // the newest save now: no question
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
     TPrompts::setChoiceAnswerer({});
+}
+
+// 保存 over a yarn that fabrics use asks 覆盖 / 另存为 / 取消 first, naming them, as weaves do;
+// a yarn no fabric uses is saved without the question.
+TEST_P(LibraryYarnDesign, SavingOverAYarnThatFabricsUseAsksFirst)
+{
+    openThroughChooser(QStringLiteral("竹节纱"));
+    const int slubId = w->Yarn().YarnRecord.YarnId;
+    const auto stored = [this](int yarnId) {
+        QSqlQuery query(app->Connection1);
+        execBound(query, QStringLiteral("select YarnName, WeaveId from YarnData where YarnId = ?"),
+                  {yarnId});
+        return query.next() ? query.value(0).toString() + u'/' + query.value(1).toString()
+                            : QString();
+    };
+    const QString before = stored(slubId);
+    QStringList names;
+    QString given = QStringLiteral("竹节纱");
+    TInputBox::setAnswerer([&](const TInputBox::Request &r) -> std::optional<QString> {
+        names << r.prompt;
+        return given;
+    });
+    w->Yarn().Palette.set(1, 0x0000FF);
+
+    // 取消: nothing is asked further and nothing written.
+    saveChangesAnswer = 2;
+    trigger("actFileSave");
+    ASSERT_EQ(saveQuestions.size(), 1);
+    EXPECT_EQ(saveQuestions[0],
+              QStringLiteral("纱线「竹节纱」被 1 个面料使用：SX-2109 竹节段染格。是否覆盖？"));
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_EQ(stored(slubId), before);
+
+    // 另存为: a new yarn under a new name; the fabric keeps the yarn it had.
+    saveChangesAnswer = 1;
+    given = QStringLiteral("竹节纱 蓝");
+    trigger("actFileSave");
+    EXPECT_EQ(names, QStringList {QStringLiteral("输入新纱线名称:")});
+    const int copy = w->Yarn().YarnRecord.YarnId;
+    EXPECT_GT(copy, slubId);
+    EXPECT_EQ(stored(slubId), before);
+    EXPECT_TRUE(stored(copy).startsWith(QStringLiteral("竹节纱 蓝/")));
+
+    // The copy is used by no fabric: saved without a question. An empty name is refused.
+    saveQuestions.clear();
+    names.clear();
+    given = QStringLiteral("  ");
+    trigger("actFileSave");
+    EXPECT_TRUE(saveQuestions.isEmpty()) << saveQuestions.join(u'|').toStdString();
+    EXPECT_EQ(prompts, QStringList {QStringLiteral("纱线名称不能为空，纱线没有保存。")});
+    EXPECT_TRUE(stored(copy).startsWith(QStringLiteral("竹节纱 蓝/")));
+
+    // 覆盖 over the used yarn writes it.
+    ASSERT_TRUE(w->OpenYarnById(slubId));
+    w->Yarn().Palette.set(1, 0x00FF00);
+    saveChangesAnswer = 0;
+    given = QStringLiteral("竹节纱 绿");
+    trigger("actFileSave");
+    EXPECT_EQ(saveQuestions.size(), 1);
+    EXPECT_EQ(w->Yarn().YarnRecord.YarnId, slubId);
+    EXPECT_TRUE(stored(slubId).startsWith(QStringLiteral("竹节纱 绿/")));
+}
+
+// Space-dyed sections name colours of the yarn's palette; another number is refused, the picture
+// stays as it was.
+TEST_F(YarnDesign, SpaceDyedSectionsStayWithinThePalette)
+{
+    installRows(1, 5, 1);
+    w->cmbYarnKind->setCurrentIndex(2);
+    w->edtDyeSections->setText(QStringLiteral("1:20,14:10"));
+    w->BitBtn1->click();
+    EXPECT_EQ(w->Yarn().Data.Cell(25, 3), 14);
+    const QString shown = w->Yarn().StateText();
+    for (const char *sections : {"1:20,15:10", "255:4"}) {
+        prompts.clear();
+        w->edtDyeSections->setText(QLatin1String(sections));
+        w->BitBtn1->click();
+        ASSERT_EQ(prompts.size(), 1) << sections;
+        EXPECT_TRUE(prompts[0].contains(QStringLiteral("颜色号应在 1 到 14 之间")))
+            << prompts[0].toStdString();
+        EXPECT_EQ(w->Yarn().StateText(), shown) << sections;
+    }
 }
 
 QARNA_ON_BOTH_ENGINES(LibraryYarnDesign);
