@@ -115,6 +115,7 @@ TFrmDeSignMain::~TFrmDeSignMain()
     // Closed instances may still wait for their deferred deletion.
     for (TFrmAFabric *instance : findChildren<TFrmAFabric *>())
         delete instance;
+    forgetAllAutosaves();
     disconnect(m_mdiArea, nullptr, this, nullptr);
 }
 
@@ -674,6 +675,7 @@ void TFrmDeSignMain::closeEvent(QCloseEvent *event)
     if (TPrompts::question(this, LanguageTexts().MessageCaption, LanguageTexts().QuitQuestion)
         && maySaveAll()) {
         stopTickWindows();
+        forgetAllAutosaves();
         event->accept();
     } else {
         event->ignore();

@@ -7,6 +7,7 @@
 #include "ui/design/designcallbacks.h"
 #include "ui/design/frmafabric.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QPointer>
 
@@ -124,6 +125,23 @@ public:
     static QString AutosaveFolder();
     void AutosaveNow();
     int OfferRecovery();
+    // A workbench's unsaved work of its own (a weave, a yarn) is autosaved and offered back with
+    // the designs; the main window knows it only by these calls.
+    struct TAutosaveSource
+    {
+        // The suffix of its files (".wea"): what recovery tells the sources' files apart by.
+        QString Suffix;
+        std::function<bool()> HasUnsaved;
+        // The file of its unsaved work, made on the GUI thread and written in the background.
+        std::function<QByteArray()> Write;
+        // Shows the work of the file again as unsaved work; false when it could not (said
+        // already), throws when the file is bad.
+        std::function<bool(const QString &path)> Recover;
+    };
+    // Returns the source's number for AutosaveSourceSaved.
+    int AddAutosaveSource(TAutosaveSource source);
+    // The source's work was saved or let go: its autosaved file goes at once.
+    void AutosaveSourceSaved(int source);
 
     // Asked before the program quits, after the designs: each workbench with unsaved work of its
     // own asks 保存 / 不保存 / 取消 and returns false when the user cancels the quit.
@@ -242,9 +260,19 @@ private:
     // Whether every changed design was saved or let go (退出).
     bool maySaveAll();
     QTimer *m_autosave = nullptr;
+    std::vector<TAutosaveSource> m_autosaveSources;
+    // The file of each source, named once it is first written.
+    std::vector<QString> m_autosaveSourceFiles;
+    // Writes still running: a file is removed only after them, so none comes back after it.
+    QList<QFuture<void>> m_autosaveWrites;
     void startAutosave();
+    void writeAutosave(const QString &name, const QByteArray &bytes);
+    void removeAutosave(const QString &name);
     void forgetAutosave(TFrmAFabric *instance);
+    // Every autosaved file goes: the session ends normally, its questions answered.
+    void forgetAllAutosaves();
     bool recoverDesign(const QString &path);
+    bool recoverFromSource(const QString &path);
     QCheckBox *m_chkSingle = nullptr;
     QAction *m_undo = nullptr;
     QAction *m_redo = nullptr;

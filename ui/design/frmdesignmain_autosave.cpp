@@ -1,5 +1,6 @@
-// Unsaved work outlives a crash: designs with unsaved changes are written to the workspace's
-// autosave folder every minute, and the next start after an abnormal end offers them back.
+// Unsaved work outlives a crash: designs with unsaved changes, and the unsaved work the
+// workbenches register as sources, are written to the workspace's autosave folder every minute,
+// and the next start after an abnormal end offers them back.
 #include "core/app/app.h"
 #include "core/app/exception.h"
 #include "core/app/interfacetexts.h"
@@ -41,15 +42,6 @@ QByteArray autosaveBytes(TFrmAFabric &instance)
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
-void writeInBackground(const QString &path, const QByteArray &bytes)
-{
-    (void)QtConcurrent::run([path, bytes] {
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-            file.commit();
-    });
-}
-
 } // namespace
 
 QString TFrmDeSignMain::AutosaveFolder()
@@ -67,36 +59,98 @@ void TFrmDeSignMain::startAutosave()
 
 void TFrmDeSignMain::AutosaveNow()
 {
-    const QString folder = AutosaveFolder();
-    if (folder.isEmpty())
+    if (AutosaveFolder().isEmpty())
         return;
     for (TFrmAFabric *instance : Instances()) {
         if (instance->AutosaveName.isEmpty())
             instance->AutosaveName = QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fab");
-        const QString path = QDir(folder).filePath(instance->AutosaveName);
         if (!instance->Document().IsModified()) {
-            QFile::remove(path);
+            removeAutosave(instance->AutosaveName);
             continue;
         }
         try {
-            QDir().mkpath(folder);
-            writeInBackground(path, autosaveBytes(*instance));
+            writeAutosave(instance->AutosaveName, autosaveBytes(*instance));
+        } catch (const std::exception &e) {
+            reportError(Tx(QStringLiteral("自动保存失败：%1")).arg(exceptionMessage(e)));
+        }
+    }
+    for (size_t i = 0; i < m_autosaveSources.size(); ++i) {
+        const TAutosaveSource &source = m_autosaveSources[i];
+        QString &name = m_autosaveSourceFiles[i];
+        if (!source.HasUnsaved()) {
+            removeAutosave(name);
+            continue;
+        }
+        if (name.isEmpty())
+            name = QUuid::createUuid().toString(QUuid::Id128) + source.Suffix;
+        try {
+            writeAutosave(name, source.Write());
         } catch (const std::exception &e) {
             reportError(Tx(QStringLiteral("自动保存失败：%1")).arg(exceptionMessage(e)));
         }
     }
 }
 
+int TFrmDeSignMain::AddAutosaveSource(TAutosaveSource source)
+{
+    m_autosaveSources.push_back(std::move(source));
+    m_autosaveSourceFiles.emplace_back();
+    return int(m_autosaveSources.size()) - 1;
+}
+
+void TFrmDeSignMain::AutosaveSourceSaved(int source)
+{
+    if (source >= 0 && size_t(source) < m_autosaveSources.size()
+        && !m_autosaveSources[size_t(source)].HasUnsaved())
+        removeAutosave(m_autosaveSourceFiles[size_t(source)]);
+}
+
+// The bytes are made here, on the GUI thread; only the writing runs in the background.
+void TFrmDeSignMain::writeAutosave(const QString &name, const QByteArray &bytes)
+{
+    const QString folder = AutosaveFolder();
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    m_autosaveWrites.removeIf([](const QFuture<void> &write) { return write.isFinished(); });
+    m_autosaveWrites << QtConcurrent::run([path, bytes] {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+            file.commit();
+    });
+}
+
+void TFrmDeSignMain::removeAutosave(const QString &name)
+{
+    if (name.isEmpty() || AutosaveFolder().isEmpty())
+        return;
+    for (QFuture<void> &write : m_autosaveWrites)
+        write.waitForFinished();
+    m_autosaveWrites.clear();
+    QFile::remove(QDir(AutosaveFolder()).filePath(name));
+}
+
 void TFrmDeSignMain::forgetAutosave(TFrmAFabric *instance)
 {
-    if (!instance->AutosaveName.isEmpty() && !AutosaveFolder().isEmpty())
-        QFile::remove(QDir(AutosaveFolder()).filePath(instance->AutosaveName));
+    removeAutosave(instance->AutosaveName);
+}
+
+void TFrmDeSignMain::forgetAllAutosaves()
+{
+    if (m_autosave)
+        m_autosave->stop();
+    for (TFrmAFabric *instance : Instances())
+        forgetAutosave(instance);
+    for (const QString &name : m_autosaveSourceFiles)
+        removeAutosave(name);
 }
 
 int TFrmDeSignMain::OfferRecovery()
 {
     const QDir folder(AutosaveFolder());
-    const QStringList files = folder.entryList({QStringLiteral("*.fab")}, QDir::Files, QDir::Time);
+    QStringList patterns {QStringLiteral("*.fab")};
+    for (const TAutosaveSource &source : m_autosaveSources)
+        patterns << u'*' + source.Suffix;
+    const QStringList files = folder.entryList(patterns, QDir::Files, QDir::Time);
     if (files.isEmpty())
         return 0;
     const int answer = TPrompts::choice(
@@ -104,14 +158,35 @@ int TFrmDeSignMain::OfferRecovery()
         Tx(QStringLiteral("上次运行没有正常结束，有 %1 个未保存的设计被自动保存了下来。要恢复它们吗？"))
             .arg(files.size()),
         {Tx(QStringLiteral("恢复设计")), Tx(QStringLiteral("放弃"))}, 0);
+    // Designs first: a weave or yarn comes back in its workbench, which is then the one shown.
+    QStringList ordered;
+    for (const QString &name : files)
+        (name.endsWith(QStringLiteral(".fab")) ? ordered.prepend(name) : ordered.append(name));
     int recovered = 0;
-    for (const QString &name : files) {
+    for (const QString &name : std::as_const(ordered)) {
         const QString path = folder.filePath(name);
-        if (answer == 0 && recoverDesign(path))
+        if (answer == 0
+            && (name.endsWith(QStringLiteral(".fab")) ? recoverDesign(path)
+                                                      : recoverFromSource(path)))
             ++recovered;
         QFile::remove(path);
     }
     return recovered;
+}
+
+bool TFrmDeSignMain::recoverFromSource(const QString &path)
+{
+    for (const TAutosaveSource &source : m_autosaveSources) {
+        if (!path.endsWith(source.Suffix))
+            continue;
+        try {
+            return source.Recover(path);
+        } catch (const std::exception &e) {
+            reportError(Tx(QStringLiteral("无法恢复设计：%1")).arg(exceptionMessage(e)));
+            return false;
+        }
+    }
+    return false;
 }
 
 bool TFrmDeSignMain::recoverDesign(const QString &path)

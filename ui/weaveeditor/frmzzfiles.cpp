@@ -21,6 +21,7 @@
 #include "ui/widgets/weaveshow.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -29,6 +30,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <algorithm>
+#include <array>
 
 namespace qarna {
 
@@ -56,7 +60,132 @@ int fabricsUsingWeave(int weaveId, int exceptFabric)
     return count;
 }
 
+const QString kAutosaveSection = QStringLiteral("[PRIVATE QARNA AUTOSAVE]");
+const char *const kMatrixKeys[] = {"Weave", "WenBan", "ChuanZong", "ChuanKou"};
+
+// The keys of the autosave section, which weave readers skip as an undeclared section.
+QHash<QString, QString> autosaveEntries(const QString &text)
+{
+    QHash<QString, QString> entries;
+    const QStringList lines = text.split(u'\n');
+    qsizetype i = lines.indexOf(kAutosaveSection);
+    if (i < 0)
+        return entries;
+    for (++i; i < lines.size() && !lines[i].startsWith(u'['); ++i) {
+        const qsizetype eq = lines[i].indexOf(u'=');
+        if (eq > 0)
+            entries.insert(lines[i].left(eq), lines[i].mid(eq + 1));
+    }
+    return entries;
+}
+
+// The grids show cells beyond the used size too: a matrix is kept as its used size and every
+// cell up to the farthest one set ("x y width height cells").
+QString matrixText(const TWeaveData &m)
+{
+    int width = m.WeaveX;
+    int height = m.WeaveY;
+    for (int x = 0; x < m.AllocX(); ++x)
+        for (int y = 0; y < m.AllocY(); ++y)
+            if (m.Cells[size_t(x)][size_t(y)] != 0) {
+                width = std::max(width, x + 1);
+                height = std::max(height, y + 1);
+            }
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(m.WeaveX)
+        .arg(m.WeaveY)
+        .arg(width)
+        .arg(height)
+        .arg(m.TextOf(width, height));
+}
+
+bool readMatrixText(const QString &text, TWeaveData &m)
+{
+    const QStringList parts = text.split(u' ');
+    if (parts.size() != 5)
+        return false;
+    std::array<int, 4> v {};
+    const std::array<int, 4> max {TWeaveData::kMaxX, TWeaveData::kMaxY, m.AllocX(), m.AllocY()};
+    for (size_t i = 0; i < v.size(); ++i) {
+        bool ok = false;
+        v[i] = parts[qsizetype(i)].toInt(&ok);
+        if (!ok || v[i] < 0 || v[i] > max[i])
+            return false;
+    }
+    m.ReadText(parts[4], v[2], v[3]);
+    m.WeaveX = v[0];
+    m.WeaveY = v[1];
+    // The text code follows the cells, as the design reads its matrices back from it.
+    m.ToText();
+    return true;
+}
+
 } // namespace
+
+bool TFrmZZMain::HasUnsavedOwnWeave() const
+{
+    return ShowsOwnWeave() && IsWeaveModified();
+}
+
+// A weave file as any .wea, followed by what it cannot hold: the library row the weave came
+// from and the matrices exactly as the grids show them.
+QByteArray TFrmZZMain::AutosaveBytes() const
+{
+    QString tail = u'\n' + kAutosaveSection + u'\n';
+    tail += QStringLiteral("Id=%1\nChangeCount=%2\nYuekuId=%3\n")
+                .arg(Weave().Id)
+                .arg(Weave().ChangeCount)
+                .arg(Weave().YuekuId.simplified());
+    const TWeaveData *matrices[] = {&Weave(), &WenBan(), &ChuanZong(), &ChuanKou()};
+    for (int i = 0; i < 4; ++i)
+        tail += QLatin1String(kMatrixKeys[i]) + u'=' + matrixText(*matrices[i]) + u'\n';
+    return WriteWif(shownDraft()) + tail.toUtf8();
+}
+
+TWeaveDatas TFrmZZMain::ReadAutosave(const QString &path)
+{
+    const QByteArray bytes
+        = ReadInputFile(path, 4 * 1024 * 1024, Tx(QStringLiteral("组织文件")));
+    TWeaveDatas weaves;
+    ReadWif(bytes, weaves);
+    const QHash<QString, QString> entries = autosaveEntries(QString::fromUtf8(bytes));
+    TWeaveDatas exact = weaves;
+    TWeaveData *matrices[] = {&exact.Weave, &exact.WenBan, &exact.ChuanZong, &exact.ChuanKou};
+    // Without its section (or with a damaged one) the weave is what the weave file holds.
+    for (int i = 0; i < 4; ++i)
+        if (!readMatrixText(entries.value(QLatin1String(kMatrixKeys[i])), *matrices[i]))
+            return weaves;
+    exact.Weave.Id = entries.value(QStringLiteral("Id")).toInt();
+    exact.Weave.ChangeCount = entries.value(QStringLiteral("ChangeCount")).toInt();
+    exact.Weave.YuekuId = entries.value(QStringLiteral("YuekuId"));
+    return exact;
+}
+
+bool TFrmZZMain::ShowRecoveredWeave(const TWeaveDatas &weaves)
+{
+    TEditBatch batch(*this);
+    assignKeepingCells(Weave(), weaves.Weave);
+    assignKeepingCells(ChuanZong(), weaves.ChuanZong);
+    assignKeepingCells(WenBan(), weaves.WenBan);
+    assignKeepingCells(ChuanKou(), weaves.ChuanKou);
+    for (TWeaveShow *grid : {WeaveGrid, ChuanZongGrid, WenBanGrid, ChuanKouGrid})
+        grid->StopMarquee();
+    Relayout();
+    m_pending = true;
+    batch.Finish();
+    if (Weave().Cells != weaves.Weave.Cells || WenBan().Cells != weaves.WenBan.Cells
+        || ChuanZong().Cells != weaves.ChuanZong.Cells)
+        return false;
+    // Recovered work is unsaved work, in the weave and in the design that holds it.
+    m_savedWeaves[m_document] = QString();
+    if (m_document) {
+        m_document->MarkUnsaved();
+        if (DocumentChanged)
+            DocumentChanged();
+    }
+    UpdateCaption();
+    return true;
+}
 
 // A library weave that other fabrics use, or the basic weave every new design starts from, is
 // only overwritten when the user says so; saving it under a new name is the safe default.

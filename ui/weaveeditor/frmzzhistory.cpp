@@ -46,6 +46,8 @@ void TFrmZZMain::AttachDocument(TDesignDocument &document)
     m_savedWeaves.try_emplace(&document, shownDraft().StateText());
     updateHistoryActions();
     UpdateCaption();
+    if (SavedStateChanged)
+        SavedStateChanged();
 }
 
 void TFrmZZMain::ReleaseDocument(TDesignDocument &document)
@@ -73,6 +75,8 @@ void TFrmZZMain::markWeaveSaved()
 {
     m_savedWeaves[m_document] = shownDraft().StateText();
     UpdateCaption();
+    if (SavedStateChanged)
+        SavedStateChanged();
 }
 
 bool TFrmZZMain::MaySaveWeave()

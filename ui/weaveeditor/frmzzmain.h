@@ -117,6 +117,19 @@ public:
     bool MaySaveWeave();
     // Told after the attached design's weave changed here (an edit, undo or redo).
     std::function<void()> DocumentChanged;
+    // Told when the weave shown counts as saved again (stored, replaced, let go) or a design's
+    // weave took the place of the editor's own.
+    std::function<void()> SavedStateChanged;
+
+    // Whether the editor's own weave is shown with unsaved changes: the work autosave keeps.
+    bool HasUnsavedOwnWeave() const;
+    // The weave shown as a weave file (.wea) that also carries what shows it again exactly.
+    QByteArray AutosaveBytes() const;
+    // The weave of such a file; throws Exception when it is no weave file.
+    static TWeaveDatas ReadAutosave(const QString &path);
+    // Shows a recovered weave as one step, with unsaved changes; false when the design refused
+    // it (said already).
+    bool ShowRecoveredWeave(const TWeaveDatas &weaves);
 
     // The library id of the fabric whose weave the grids show, or -1; set by the main window.
     std::function<int()> CurrentFabricId;

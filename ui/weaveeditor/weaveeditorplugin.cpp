@@ -38,6 +38,18 @@ TFrmZZMain *installWeaveEditor(TFrmDeSignMain &main)
     // Unsaved changes of a weave of the editor's own are asked about on quitting; a design's
     // weave is part of the design, asked about with it.
     main.QuitGuards.push_back([editor] { return !editor->ShowsOwnWeave() || editor->MaySaveWeave(); });
+    // The editor's own weave outlives a crash like a design; it comes back on a new design, as
+    // the editor always works on one.
+    const int autosave = main.AddAutosaveSource(
+        {QStringLiteral(".wea"), [editor] { return editor->HasUnsavedOwnWeave(); },
+         [editor] { return editor->AutosaveBytes(); },
+         [&main, editor](const QString &path) {
+             const TWeaveDatas weaves = TFrmZZMain::ReadAutosave(path);
+             main.NewInstance();
+             main.Workbenches().ShowWeaveDesign();
+             return editor->ShowRecoveredWeave(weaves);
+         }});
+    editor->SavedStateChanged = [&main, autosave] { main.AutosaveSourceSaved(autosave); };
     // The design's title shows its unsaved-changes mark as the weave is edited.
     editor->DocumentChanged = [&main] {
         if (TFrmAFabric *instance = main.ActiveInstance())
