@@ -199,6 +199,16 @@ void TCrashReport::NoteAction(const QString &action)
     copyText(s.actions[slot], kActionLength, text);
 }
 
+QString TCrashReport::LastAction()
+{
+    TCrashState &s = state();
+    const unsigned noted = s.nextAction.load();
+    if (noted == 0)
+        return {};
+    const char *text = s.actions[(noted - 1) % unsigned(kActions)];
+    return QString::fromUtf8(text, int(strnlen(text, kActionLength)));
+}
+
 QString TCrashReport::ReportFile()
 {
     return state().report;

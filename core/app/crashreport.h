@@ -20,6 +20,9 @@ public:
     static void EndSession();
     // Remembers a user action (a command's name) for the report; cheap and safe to call often.
     static void NoteAction(const QString &action);
+    // The last action noted (with its time), or an empty string: what an error log names as the
+    // command that failed.
+    static QString LastAction();
     // The report file this session would write.
     static QString ReportFile();
 };

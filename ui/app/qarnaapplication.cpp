@@ -1,5 +1,6 @@
 #include "ui/app/qarnaapplication.h"
 
+#include "core/app/crashreport.h"
 #include "core/app/exception.h"
 #include "core/app/interfacetexts.h"
 #include "core/app/writelogs.h"
@@ -21,13 +22,18 @@ bool TQarnaApplication::notify(QObject *receiver, QEvent *event)
     auto sender = [receiver] {
         return receiver ? FormClassName(receiver) : QStringLiteral("UnKnow");
     };
+    // The command the user gave last is most likely the one that failed.
+    auto command = [] {
+        const QString last = TCrashReport::LastAction();
+        return last.isEmpty() ? QString() : QStringLiteral("command ") + last;
+    };
     QString what;
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
         what = exceptionMessage(e);
         try {
-            TWriteLogs::LogError(QStringLiteral("AppException"), sender(), e, QString(),
+            TWriteLogs::LogError(QStringLiteral("AppException"), sender(), e, command(),
                                  QStringLiteral("UnKnow"));
         } catch (...) {
             // The log itself failed; the message below still tells the user.
@@ -36,10 +42,12 @@ bool TQarnaApplication::notify(QObject *receiver, QEvent *event)
         try {
             TWriteLogs::LogError(QStringLiteral("AppException"), sender(),
                                  Exception(QStringLiteral("Exception"), QStringLiteral("UnKnow")),
-                                 QString(), QStringLiteral("UnKnow"));
+                                 command(), QStringLiteral("UnKnow"));
         } catch (...) {
         }
     }
+    ++m_caught;
+    m_lastCaught = sender() + QStringLiteral(": ") + (what.isEmpty() ? QStringLiteral("?") : what);
     // Said once the handler that failed has returned: a message box run from inside it (a
     // socket's, a timer's) would let objects be freed under it.
     const QString text = what.isEmpty() ? UnknownErrorText() : Tx(UnknownErrorText()) + u'\n' + what;

@@ -15,6 +15,15 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     static const QString &UnknownErrorText();
+
+    // How many exceptions reached the event loop in this run, and what the last one said: an
+    // exception there means a command failed without handling its failure.
+    int CaughtExceptions() const { return m_caught; }
+    const QString &LastCaught() const { return m_lastCaught; }
+
+private:
+    int m_caught = 0;
+    QString m_lastCaught;
 };
 
 } // namespace qarna

@@ -51,6 +51,9 @@ public:
     // The picture shown; kept here so that effects and the image commands work on it.
     QImage Picture;
     TPictureKind PictureKind = pkFace;
+    // The effect laid over the picture drawn (fuzz, towel), 0 for none: such a picture is the
+    // design's look, no longer its drawing.
+    int PictureEffect = 0;
     void ShowPicture(const QImage &picture, TPictureKind kind);
 
     // The magnifier over the picture (inactive until a yarn operation is chosen).

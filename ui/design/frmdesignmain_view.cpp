@@ -251,6 +251,7 @@ void TFrmDeSignMain::ApplyEffect(int mode)
     QImage picture = m_active->Picture;
     TImageLab::GetImageEfact(picture, mode);
     m_active->ShowPicture(picture, m_active->PictureKind);
+    m_active->PictureEffect = mode;
 }
 
 void TFrmDeSignMain::ZoomQuarter()
