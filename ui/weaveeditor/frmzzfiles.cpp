@@ -115,8 +115,6 @@ bool readMatrixText(const QString &text, TWeaveData &m)
     m.ReadText(parts[4], v[2], v[3]);
     m.WeaveX = v[0];
     m.WeaveY = v[1];
-    // The text code follows the cells, as the design reads its matrices back from it.
-    m.ToText();
     return true;
 }
 

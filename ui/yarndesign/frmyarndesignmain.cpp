@@ -746,9 +746,16 @@ void TFrmYarnDesignMain::resetHistory()
     m_history->Clear();
     m_originator.State = m_yarn.StateText();
     m_history->CreateMemenot();
-    m_savedState = m_originator.State;
     updateHistoryActions();
+    markYarnSaved();
+}
+
+void TFrmYarnDesignMain::markYarnSaved()
+{
+    m_savedState = m_yarn.StateText();
     UpdateCaption();
+    if (SavedStateChanged)
+        SavedStateChanged();
 }
 
 void TFrmYarnDesignMain::commitStep()

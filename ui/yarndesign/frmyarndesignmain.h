@@ -127,6 +127,15 @@ public:
     // it to the yarn library. False when the user cancels or the save failed.
     bool MaySaveYarn();
     void Relayout();
+    // Told when the yarn shown counts as saved again (stored, written, replaced, let go).
+    std::function<void()> SavedStateChanged;
+    // The yarn shown as a yarn file that also carries its library record and what shows it
+    // again exactly: the work autosave keeps.
+    QByteArray AutosaveBytes() const;
+    // The yarn of such a file; throws Exception when it is no yarn file.
+    static TYarnImage ReadAutosave(const QString &path);
+    // Shows a recovered yarn, with unsaved changes.
+    void ShowRecoveredYarn(TYarnImage yarn);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -154,6 +163,9 @@ private:
     // Asks for a name and saves to the library; false when cancelled or refused.
     bool saveCommand(bool asNew);
     void afterLoad();
+    void showYarn(TYarnImage read);
+    // The yarn shown counts as saved.
+    void markYarnSaved();
     void report(const QString &text);
 
     TYarnImage m_yarn;

@@ -4,6 +4,7 @@
 #include "core/app/colorref.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
+#include "core/app/inputfile.h"
 #include "core/app/interfacetexts.h"
 #include "core/fabric/fabriclibrary.h"
 #include "core/yarn/yarnfile.h"
@@ -11,6 +12,8 @@
 #include "ui/widgets/weaveshow.h"
 #include "ui/yarndesign/yarnposview.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSpinBox>
 
 namespace qarna {
@@ -137,8 +140,7 @@ int TFrmYarnDesignMain::storeYarn(const QString &name, bool asNew, TSaveMode mod
     }
     if (id > 0) {
         m_yarn.YarnRecord.YarnId = id;
-        m_savedState = m_yarn.StateText();
-        UpdateCaption();
+        markYarnSaved();
         if (YarnSaved)
             YarnSaved(id);
     }
@@ -150,8 +152,7 @@ bool TFrmYarnDesignMain::SaveYarnFile(const QString &path)
     try {
         m_yarn.Data.WeaveY = m_yarn.Rows();
         qarna::SaveYarnFile(path, m_yarn, m_yarn.YarnRecord.YarnName);
-        m_savedState = m_yarn.StateText();
-        UpdateCaption();
+        markYarnSaved();
         return true;
     } catch (const std::exception &e) {
         report(exceptionMessage(e));
@@ -163,18 +164,66 @@ bool TFrmYarnDesignMain::OpenYarnFile(const QString &path)
 {
     try {
         // Read whole and checked before the yarn shown changes.
-        TYarnImage read = LoadYarnFile(path);
-        read.Data.RowWidth = m_yarn.Data.RowWidth;
-        read.Data.RowHeight = m_yarn.Data.RowHeight;
-        read.Data.WeaveCaption = m_yarn.Data.WeaveCaption;
-        read.YarnRecord.Reporter = m_yarn.YarnRecord.Reporter;
-        m_yarn = std::move(read);
-        afterLoad();
+        showYarn(LoadYarnFile(path));
         return true;
     } catch (const std::exception &e) {
         report(exceptionMessage(e));
         return false;
     }
+}
+
+// A read yarn takes the place of the one shown, at the cell size shown.
+void TFrmYarnDesignMain::showYarn(TYarnImage read)
+{
+    read.Data.RowWidth = m_yarn.Data.RowWidth;
+    read.Data.RowHeight = m_yarn.Data.RowHeight;
+    read.Data.WeaveCaption = m_yarn.Data.WeaveCaption;
+    read.YarnRecord.Reporter = m_yarn.YarnRecord.Reporter;
+    m_yarn = std::move(read);
+    afterLoad();
+}
+
+namespace {
+
+const QString kAutosaveKey = QStringLiteral("autosave");
+
+} // namespace
+
+// A yarn file, with the library row the yarn is saved as and the yarn at the size shown.
+QByteArray TFrmYarnDesignMain::AutosaveBytes() const
+{
+    QJsonObject root
+        = QJsonDocument::fromJson(WriteYarnDocument(m_yarn, m_yarn.YarnRecord.YarnName)).object();
+    const TYarnData &record = m_yarn.YarnRecord;
+    root.insert(kAutosaveKey, QJsonObject {{QStringLiteral("YarnId"), record.YarnId},
+                                           {QStringLiteral("WeaveId"), record.WeaveId},
+                                           {QStringLiteral("ChangeCount"), record.ChangeCount},
+                                           {QStringLiteral("State"), m_yarn.StateText()}});
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+TYarnImage TFrmYarnDesignMain::ReadAutosave(const QString &path)
+{
+    const QByteArray bytes = ReadInputFile(path, kMaxYarnFileSize, Tx(QStringLiteral("纱线文件")));
+    TYarnImage yarn = ReadYarnDocument(bytes);
+    const QJsonObject saved
+        = QJsonDocument::fromJson(bytes).object().value(kAutosaveKey).toObject();
+    // Without it (or with a damaged one) the yarn is what the yarn file holds.
+    TYarnImage exact = yarn;
+    if (!exact.ReadStateText(saved.value(QStringLiteral("State")).toString()))
+        return yarn;
+    exact.YarnRecord.YarnId = saved.value(QStringLiteral("YarnId")).toInt(-1);
+    exact.YarnRecord.WeaveId = saved.value(QStringLiteral("WeaveId")).toInt(-1);
+    exact.YarnRecord.ChangeCount = saved.value(QStringLiteral("ChangeCount")).toInt();
+    return exact;
+}
+
+void TFrmYarnDesignMain::ShowRecoveredYarn(TYarnImage yarn)
+{
+    showYarn(std::move(yarn));
+    // Recovered work is unsaved work until it is saved.
+    m_savedState.clear();
+    UpdateCaption();
 }
 
 } // namespace qarna

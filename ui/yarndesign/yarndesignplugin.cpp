@@ -33,9 +33,22 @@ void installYarnDesign(TFrmDeSignMain &main)
     TUIObj &switcher = main.Workbenches().UIObj();
     // Made on first use; a yarn with unsaved changes is asked about when the program quits.
     auto designer = std::make_shared<QPointer<TFrmYarnDesignMain>>();
-    switcher.YarnDesign.create = [&main, designer]() -> TJqMainForm * {
+    // ... and outlives a crash like a design.
+    const int autosave = main.AddAutosaveSource(
+        {QStringLiteral(".yarn"), [designer] { return *designer && (*designer)->IsYarnModified(); },
+         [designer] { return (*designer)->AutosaveBytes(); },
+         [&main, designer](const QString &path) {
+             TYarnImage yarn = TFrmYarnDesignMain::ReadAutosave(path);
+             main.Workbenches().ShowYarnDesign();
+             if (!*designer)
+                 return false;
+             (*designer)->ShowRecoveredYarn(std::move(yarn));
+             return true;
+         }});
+    switcher.YarnDesign.create = [&main, designer, autosave]() -> TJqMainForm * {
         auto *window = new TFrmYarnDesignMain(&main);
         window->YarnSaved = [&main](int yarnId) { handOver(main, yarnId); };
+        window->SavedStateChanged = [&main, autosave] { main.AutosaveSourceSaved(autosave); };
         *designer = window;
         return window;
     };

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -735,3 +737,117 @@ TEST_F(YarnDesign, SpaceDyedSectionsStayWithinThePalette)
 }
 
 QARNA_ON_BOTH_ENGINES(LibraryYarnDesign);
+
+namespace {
+
+QStringList autosaved(const QString &pattern = QStringLiteral("*"))
+{
+    return QDir(TFrmDeSignMain::AutosaveFolder()).entryList({pattern}, QDir::Files);
+}
+
+void autosaveNow(TFrmDeSignMain &main)
+{
+    main.AutosaveNow();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+} // namespace
+
+// After a crash the next start offers the yarn with the design changed beside it (one question
+// counting both); 恢复设计 shows the yarn in the yarn designer as it was shown, unsaved, and it
+// saves over the library yarn it came from.
+TEST_F(YarnDesign, TheYarnComesBackInTheYarnDesignerAsShown)
+{
+    openThroughChooser(QStringLiteral("竹节纱"));
+    installRows(2, 5, 1);
+    clickBox(4);
+    click(w->YarnDesign, cellPoint(0, 0));
+    click(w->YarnDesign, cellPoint(3, 7));
+    const QString state = w->Yarn().StateText();
+    const QImage shown = w->YarnDesign->Picture();
+    const QImage strip = w->Strip().Bitmap;
+    const TYarnData record = w->Yarn().YarnRecord;
+    ASSERT_GT(record.YarnId, 0);
+    main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("9A3B")}}, 1);
+    autosaveNow(*main);
+    ASSERT_EQ(autosaved(QStringLiteral("*.yarn")).size(), 1);
+    ASSERT_EQ(autosaved().size(), 2);
+
+    // The session that wrote them is gone without a word; the next one starts.
+    TFrmDeSignMain next;
+    installWeaveEditor(next);
+    installYarnDesign(next);
+    next.resize(1400, 950);
+    next.show();
+    QApplication::processEvents();
+    saveChangesAnswer = 0; // 恢复设计
+    saveQuestions.clear();
+    EXPECT_EQ(next.OfferRecovery(), 2);
+    ASSERT_EQ(saveQuestions.size(), 1);
+    EXPECT_TRUE(saveQuestions[0].contains(QStringLiteral("有 2 个"))) << saveQuestions[0].toStdString();
+    QApplication::processEvents();
+
+    auto *recovered = next.findChild<TFrmYarnDesignMain *>();
+    ASSERT_NE(recovered, nullptr);
+    EXPECT_TRUE(recovered->isVisible());
+    EXPECT_EQ(CurrentWorkbench(), int(wbYarnDesign));
+    EXPECT_EQ(recovered->Yarn().StateText(), state);
+    EXPECT_EQ(recovered->YarnDesign->Picture(), shown);
+    EXPECT_EQ(recovered->Strip().Bitmap, strip);
+    EXPECT_EQ(recovered->seYarnWidth->value(), 5);
+    EXPECT_EQ(recovered->Yarn().YarnRecord.YarnName, record.YarnName);
+    EXPECT_TRUE(recovered->isWindowModified()) << "recovered work is unsaved work";
+    EXPECT_TRUE(next.isWindowModified());
+    EXPECT_TRUE(autosaved().isEmpty());
+    // The design came back beside it.
+    ASSERT_EQ(next.Instances().size(), 2);
+
+    EXPECT_EQ(recovered->SaveYarn(record.YarnName, false), record.YarnId);
+    EXPECT_FALSE(recovered->isWindowModified());
+    ASSERT_TRUE(recovered->OpenYarnById(record.YarnId));
+    EXPECT_EQ(recovered->Yarn().StateText(), state);
+}
+
+// The file lives exactly as long as the yarn has unsaved changes; a normal quit, its questions
+// answered, leaves no autosaved file of any kind.
+TEST_F(YarnDesign, SavingOrLettingTheYarnGoRemovesItsFile)
+{
+    TempWorkspace files;
+    w->ChooseFile = [&](bool, const QString &) { return files.file(QStringLiteral("kept.yarn")); };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> act;
+    };
+    const std::vector<Case> cases {
+        {"saved to the library",
+         [this] { EXPECT_GT(w->SaveYarn(QStringLiteral("自动保存的纱线"), true), 0); }},
+        {"written to a file", [this] { trigger("actFileSaveFile"); }},
+        {"a new yarn, changes let go",
+         [this] {
+             saveChangesAnswer = 1; // 不保存
+             trigger("actFileNew");
+         }},
+        {"the program quits",
+         [this] {
+             main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("9A3B")}}, 1);
+             autosaveNow(*main);
+             ASSERT_EQ(autosaved(QStringLiteral("*.fab")).size(), 1);
+             saveChangesAnswer = 1; // 不保存
+             main->command(QStringLiteral("SysFabricDesign"))->trigger();
+             EXPECT_TRUE(main->close());
+         }},
+    };
+    clickBox(4);
+    int column = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        click(w->YarnDesign, cellPoint(++column, 0));
+        ASSERT_TRUE(w->IsYarnModified());
+        autosaveNow(*main);
+        ASSERT_EQ(autosaved(QStringLiteral("*.yarn")).size(), 1);
+        c.act();
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_TRUE(autosaved().isEmpty()) << autosaved().join(u' ').toStdString();
+    }
+}
