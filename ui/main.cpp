@@ -139,9 +139,7 @@ int main(int argc, char *argv[])
     mainWindow.show();
     splash.reset();
     // The commands a user gives are what a crash report tells first.
-    for (QAction *action : mainWindow.findChildren<QAction *>())
-        QObject::connect(action, &QAction::triggered, action,
-                         [action] { TCrashReport::NoteAction(action->objectName()); });
+    TQarnaApplication::NoteCommandsOf(mainWindow);
     if (!scripted)
         QTimer::singleShot(0, &mainWindow, [&mainWindow, lastCrash] {
             if (!lastCrash.isEmpty())

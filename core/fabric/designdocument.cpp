@@ -148,6 +148,7 @@ void TDesignDocument::OpenDocument(const TFabricDocument &document)
 
 void TDesignDocument::ResetHistory()
 {
+    ++m_revision;
     m_mergeKey.clear();
     m_unsaved = false;
     m_history.Clear();
@@ -177,6 +178,7 @@ TDesignState TDesignDocument::capture()
 
 void TDesignDocument::apply(const TDesignState &state)
 {
+    ++m_revision;
     TScChangeFabricShow &view = m_design.View;
     // Which library row the design is saved as is not part of a step.
     TBasicTex tex = state.Tex;
@@ -266,6 +268,7 @@ bool TDesignDocument::step(QString *why, const QString &refusal, const QString &
     TDesignState state = capture();
     if (state.SameDesign(current()))
         return true;
+    ++m_revision;
     const bool merge = !mergeKey.isEmpty() && mergeKey == m_mergeKey && m_history.Current > 0
         && !CanRedo();
     m_mergeKey = mergeKey;

@@ -76,6 +76,9 @@ public:
     bool Undo();
     bool Redo();
     int Capacity() const { return m_history.Capacity; }
+    // Counts every change of the design shown (edits, undo, redo, opening, new yarn pictures),
+    // so that a window can tell whether the picture it drew is still the design's.
+    quint64 Revision() const { return m_revision; }
 
     // The design shown changed in a way that is no edit (its weave was stored in the library and
     // took a row id): the step shown takes it, without a step of its own.
@@ -119,6 +122,7 @@ private:
     // The merge key of the step shown, while it is the last edit made.
     QString m_mergeKey;
     bool m_unsaved = false;
+    quint64 m_revision = 0;
 };
 
 } // namespace qarna

@@ -239,7 +239,7 @@ bool TMonkey::checkInvariants()
             return false;
         }
     }
-    if (m_step % 20 == 0 && !QApplication::activeModalWidget() && !QApplication::activePopupWidget()
+    if (m_step % std::max(1, m_options.RoundTripEvery) == 0 && !QApplication::activeModalWidget() && !QApplication::activePopupWidget()
         && !roundTripHolds())
         return false;
     return true;
@@ -250,7 +250,7 @@ bool TMonkey::checkInvariants()
 bool TMonkey::roundTripHolds()
 {
     TFrmAFabric *active = m_main.ActiveInstance();
-    if (!active || CurrentWorkbench() != wbFabricDesign || active->Picture.isNull() || active->PictureEffect != 0
+    if (!active || CurrentWorkbench() != wbFabricDesign || active->Picture.isNull() || active->PictureEffected
         || (active->PictureKind != pkFace && active->PictureKind != pkBack))
         return true;
     try {
@@ -274,8 +274,12 @@ bool TMonkey::roundTripHolds()
             // Both pictures are kept beside the walk for whoever replays it.
             shown.save(QStringLiteral("monkey-shown.png"));
             picture.save(QStringLiteral("monkey-saved.png"));
-            fail(QStringLiteral("the saved design draws another picture than the window shows "
-                                "(monkey-shown.png, monkey-saved.png)"));
+            fail(QStringLiteral("the saved design \"%1\" (%2 x %3 picture of kind %4) draws another picture than "
+                                "the window shows (monkey-shown.png, monkey-saved.png)")
+                     .arg(active->windowTitle())
+                     .arg(shown.width())
+                     .arg(shown.height())
+                     .arg(int(active->PictureKind)));
             return false;
         }
     } catch (const std::exception &e) {

@@ -31,6 +31,7 @@ struct TMonkeyOptions
     QString Sandbox;       // the only folder file dialogs are pointed at
     QString ActionLog;     // each action is appended here as it is done (empty: none)
     bool Verbose = false;  // each action is also printed
+    int RoundTripEvery = 20; // actions between two save-and-reload checks
 };
 
 class TMonkey : public QObject

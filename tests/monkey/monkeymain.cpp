@@ -1,4 +1,4 @@
-// qarna_monkey [--seed N] [--steps N] [--seconds N] [--log FILE] [--verbose]
+// qarna_monkey [--seed N] [--steps N] [--seconds N] [--log FILE] [--verbose] [--check-every N]
 //
 // Starts the real main window with every workbench installed on a new demo workspace and walks
 // through it at random from the seed (see monkey.h). Prints the seed and, on a fault, the actions
@@ -131,6 +131,7 @@ int main(int argc, char *argv[])
     options.Seed = quint32(number(arguments, QStringLiteral("--seed"), 1));
     options.Steps = number(arguments, QStringLiteral("--steps"), options.Steps);
     options.Seconds = number(arguments, QStringLiteral("--seconds"), 0);
+    options.RoundTripEvery = number(arguments, QStringLiteral("--check-every"), options.RoundTripEvery);
     options.Verbose = arguments.contains(QStringLiteral("--verbose"));
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--log")); at >= 0 && at + 1 < arguments.size())
         options.ActionLog = arguments[at + 1];

@@ -7,6 +7,9 @@
 #include "ui/app/language.h"
 #include "ui/widgets/prompts.h"
 
+#include <QAction>
+#include <QWidget>
+
 namespace qarna {
 
 TQarnaApplication::TQarnaApplication(int &argc, char **argv) : QApplication(argc, argv) {}
@@ -15,6 +18,13 @@ const QString &TQarnaApplication::UnknownErrorText()
 {
     static const QString text = QStringLiteral("未知错误,重新启动软件如还有问题,请联系供应商！");
     return text;
+}
+
+void TQarnaApplication::NoteCommandsOf(QWidget &window)
+{
+    for (QAction *action : window.findChildren<QAction *>())
+        connect(action, &QAction::triggered, action,
+                [action] { TCrashReport::NoteAction(action->objectName()); });
 }
 
 bool TQarnaApplication::notify(QObject *receiver, QEvent *event)

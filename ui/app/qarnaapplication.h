@@ -15,6 +15,8 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     static const QString &UnknownErrorText();
+    // Every command of the window notes its name for a crash report when it is given.
+    static void NoteCommandsOf(QWidget &window);
 
     // How many exceptions reached the event loop in this run, and what the last one said: an
     // exception there means a command failed without handling its failure.

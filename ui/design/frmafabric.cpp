@@ -180,7 +180,8 @@ void TFrmAFabric::ShowPicture(const QImage &picture, TPictureKind kind)
 {
     Picture = picture;
     PictureKind = kind;
-    PictureEffect = 0;
+    PictureEffected = false;
+    DrawnRevision = m_document.Revision();
     m_image1->setPixmap(QPixmap::fromImage(picture));
     m_image1->resize(picture.size());
     m_spanMarker->resize(picture.size());

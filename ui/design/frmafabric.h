@@ -51,9 +51,13 @@ public:
     // The picture shown; kept here so that effects and the image commands work on it.
     QImage Picture;
     TPictureKind PictureKind = pkFace;
-    // The effect laid over the picture drawn (fuzz, towel), 0 for none: such a picture is the
-    // design's look, no longer its drawing.
-    int PictureEffect = 0;
+    // An effect (fuzz, towel) is laid over the picture drawn: it shows the design's look, no
+    // longer its drawing.
+    bool PictureEffected = false;
+    // The document's revision the picture was drawn from: another one means the design changed
+    // while the picture was not redrawn (a yarn stored while the design was in the background).
+    quint64 DrawnRevision = 0;
+    bool PictureIsStale() const { return DrawnRevision != m_document.Revision(); }
     void ShowPicture(const QImage &picture, TPictureKind kind);
 
     // The magnifier over the picture (inactive until a yarn operation is chosen).

@@ -427,6 +427,7 @@ void TFrmDeSignMain::connectCommands()
     on(QStringLiteral("SysFabricDesign"), [this] {
         m_workbenches->ShowFabricDesign();
         fillFollowWeaves();
+        redrawIfStale();
     });
     on(QStringLiteral("WindowCascade"), [this] { m_mdiArea->cascadeSubWindows(); });
     on(QStringLiteral("WindowTileHorizontal"), [this] { tileSubWindows(Qt::Vertical); });
@@ -570,6 +571,7 @@ void TFrmDeSignMain::FormActivate(QMdiSubWindow *window)
     }
     if (InstanceActivated)
         InstanceActivated(instance->Document());
+    redrawIfStale();
     updateCommandStates();
     if (changed)
         updateHistoryCommands();

@@ -269,6 +269,8 @@ private:
     void writeAutosave(const QString &name, const QByteArray &bytes);
     void removeAutosave(const QString &name);
     void forgetAutosave(TFrmAFabric *instance);
+    // Redraws the active design's picture, in the view it shows, when the design changed since.
+    void redrawIfStale();
     // Every autosaved file goes: the session ends normally, its questions answered.
     void forgetAllAutosaves();
     bool recoverDesign(const QString &path);

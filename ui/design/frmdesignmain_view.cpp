@@ -244,6 +244,17 @@ void TFrmDeSignMain::NotifyInstance(const QString &text)
         m_active->Notify(text);
 }
 
+void TFrmDeSignMain::redrawIfStale()
+{
+    if (!m_active || m_active->Picture.isNull() || !m_active->PictureIsStale()
+        || CurrentWorkbench() != wbFabricDesign)
+        return;
+    if (m_active->PictureKind == pkTrueSize)
+        ShowTrueSize(0);
+    else
+        GetFabricImg(m_active->PictureKind == pkBack ? 1 : 0);
+}
+
 void TFrmDeSignMain::ApplyEffect(int mode)
 {
     if (!m_active || m_active->Picture.isNull())
@@ -251,7 +262,7 @@ void TFrmDeSignMain::ApplyEffect(int mode)
     QImage picture = m_active->Picture;
     TImageLab::GetImageEfact(picture, mode);
     m_active->ShowPicture(picture, m_active->PictureKind);
-    m_active->PictureEffect = mode;
+    m_active->PictureEffected = true;
 }
 
 void TFrmDeSignMain::ZoomQuarter()

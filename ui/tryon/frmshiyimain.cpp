@@ -595,6 +595,15 @@ void TFrmShiyi_main::StartRender(int region)
     // One dressing at a time; a request meanwhile is ignored.
     if (m_render || m_busy)
         return;
+    // Said before the work starts: a message box inside the job would run its own event loop
+    // while the worker thread waits on it.
+    bool scaled = false;
+    Stretch->text().trimmed().toFloat(&scaled);
+    if (!scaled) {
+        TPrompts::error(this, LanguageTexts().MessageCaption, QStringLiteral("放缩倍数输入有误！"));
+        Stretch->setFocus();
+        return;
+    }
     m_onlyRegion = region;
     ProgressBar1->setValue(0);
     auto *thread = new TExecThread(
@@ -634,11 +643,8 @@ bool TFrmShiyi_main::renderJob()
     }
     bool ok = false;
     const float scale = Stretch->text().trimmed().toFloat(&ok);
-    if (!ok) {
-        TPrompts::error(this, LanguageTexts().MessageCaption, QStringLiteral("放缩倍数输入有误！"));
-        Stretch->setFocus();
+    if (!ok) // refused by StartRender already
         return false;
-    }
 
     TMakeModule engine;
     engine.OnProgress = [this](int step) {

@@ -2,6 +2,7 @@
 
 #include "core/app/app.h"
 #include "core/app/database.h"
+#include "core/app/exception.h"
 #include "core/app/interfacetexts.h"
 #include "core/fabric/fabriclibrary.h"
 #include "core/app/writelogs.h"
@@ -67,7 +68,6 @@ TFrmZzShowWeaveE::TFrmZzShowWeaveE(QWidget *parent) : QDialog(parent)
     });
 
     if (App && App->IsConnected()) {
-        m_query = QSqlQuery(App->Connection1);
         App->LoadKuSet();
         ComboBox1->addItems(App->KuSetNames);
         // Weaves of no library set (saved with a fabric, or of a set no longer there).
@@ -107,28 +107,35 @@ void TFrmZzShowWeaveE::Refresh()
     const int set = ComboBox1->currentIndex();
     if (!App || !App->IsConnected() || set < 0 || set > App->KuSetIds.size())
         return;
-    if (set < App->KuSetIds.size())
-        execBound(m_query,
-                  QStringLiteral("Select id,WeaveCaption,ShowFilePath, yuekuid  from Weaves\n"
-                                 "Where yuekuid = ? \norder by createdate desc, id desc "),
-                  {App->KuSetIds[set].trimmed()});
-    else
-        execBound(m_query,
-                  QStringLiteral("Select id,WeaveCaption,ShowFilePath, yuekuid from Weaves where "
-                                 "coalesce(trim(yuekuid), '') = '' or trim(yuekuid) not in "
-                                 "(select cast(id as text) from KuSet) "
-                                 "order by createdate desc, id desc"));
+    // A query of the connection open now: restoring a backup opens the library anew.
+    QSqlQuery query(App->Connection1);
+    try {
+        if (set < App->KuSetIds.size())
+            execBound(query,
+                      QStringLiteral("Select id,WeaveCaption,ShowFilePath, yuekuid  from Weaves\n"
+                                     "Where yuekuid = ? \norder by createdate desc, id desc "),
+                      {App->KuSetIds[set].trimmed()});
+        else
+            execBound(query,
+                      QStringLiteral("Select id,WeaveCaption,ShowFilePath, yuekuid from Weaves where "
+                                     "coalesce(trim(yuekuid), '') = '' or trim(yuekuid) not in "
+                                     "(select cast(id as text) from KuSet) "
+                                     "order by createdate desc, id desc"));
+    } catch (const std::exception &e) {
+        TPrompts::warning(this, windowTitle(), Tx(QStringLiteral("无法读取组织库：%1")).arg(exceptionMessage(e)));
+        return;
+    }
     const QString folder = App->AppPath + QStringLiteral("WeaveImage/");
     int x = 50;
     int y = 20;
     int i = 0;
-    while (m_query.next()) {
+    while (query.next()) {
         auto *image = new QLabel(m_canvas);
         image->setProperty("tag", i);
         image->setObjectName(QStringLiteral("Thumbnail%1").arg(i));
         image->setAlignment(Qt::AlignCenter);
         image->setGeometry(x, y, 90, 90);
-        QString file = m_query.value(2).toString();
+        QString file = query.value(2).toString();
         file.replace(u'\\', u'/');
         const QString path = folder + file;
         QPixmap picture;
@@ -137,8 +144,8 @@ void TFrmZzShowWeaveE::Refresh()
         image->setPixmap(picture);
         image->installEventFilter(this);
         image->show();
-        auto *caption = new QLabel(m_query.value(1).toString(), m_canvas);
-        caption->setProperty("tag", m_query.value(0).toInt());
+        auto *caption = new QLabel(query.value(1).toString(), m_canvas);
+        caption->setProperty("tag", query.value(0).toInt());
         caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         caption->setGeometry(x, y + image->height() + 5, image->width(), 20);
         caption->show();
@@ -153,7 +160,7 @@ void TFrmZzShowWeaveE::Refresh()
         }
         ++i;
     }
-    m_query.finish();
+    query.finish();
     m_canvas->resize(750, std::max(10, int((Thumbnails.size() + 4) / 5 * 150 + 20)));
 }
 
@@ -193,7 +200,8 @@ void TFrmZzShowWeaveE::DeleteWeave()
     if (!App || !App->IsConnected())
         return;
     // A weave that fabrics are woven with stays: they could no longer be opened or drawn.
-    const QStringList users = FabricsUsingWeave(m_query, Picked.Id);
+    QSqlQuery query(App->Connection1);
+    const QStringList users = FabricsUsingWeave(query, Picked.Id);
     if (!users.isEmpty()) {
         TPrompts::warning(this, windowTitle(),
                           Tx(QStringLiteral("组织「%1」被 %2 个面料使用：%3，不能删除。"))
@@ -208,9 +216,9 @@ void TFrmZzShowWeaveE::DeleteWeave()
                             QStringLiteral("确定要删除组织吗？")))
         return;
     try {
-        execBound(m_query, QStringLiteral("delete from weaves where id = ?"), {Picked.Id});
+        execBound(query, QStringLiteral("delete from weaves where id = ?"), {Picked.Id});
     } catch (const std::exception &) {
-        m_query.finish();
+        query.finish();
         TPrompts::warning(this, windowTitle(),
                           QStringLiteral("对不起，数据库出问题，请稍候在删除!"));
     }
@@ -226,12 +234,15 @@ void TFrmZzShowWeaveE::RenameWeave()
                          Captions[Picked.Index]->text());
     if (!name)
         return;
+    if (!App || !App->IsConnected())
+        return;
+    QSqlQuery query(App->Connection1);
     try {
-        execBound(m_query, QStringLiteral("update Weaves set WeaveCaption = ?, ChangeCount = ChangeCount + 1 where id = ?"),
+        execBound(query, QStringLiteral("update Weaves set WeaveCaption = ?, ChangeCount = ChangeCount + 1 where id = ?"),
                   {*name, Picked.Id});
         Captions[Picked.Index]->setText(*name);
     } catch (const std::exception &) {
-        m_query.finish();
+        query.finish();
         TPrompts::warning(this, windowTitle(), QStringLiteral("对不起，数据库出问题，请稍候在试!"));
     }
 }

@@ -54,7 +54,6 @@ protected:
 private:
     void freeThumbnails();
     QWidget *m_canvas;
-    QSqlQuery m_query;
 };
 
 } // namespace qarna

@@ -4,6 +4,7 @@
 
 #include "core/app/crashreport.h"
 #include "core/fabric/designdocument.h"
+#include "ui/app/qarnaapplication.h"
 #include "ui/design/frmauto.h"
 #include "ui/design/frmfabricdensity.h"
 #include "ui/design/frmopenyarn.h"
@@ -14,6 +15,8 @@
 #include "ui/weaveeditor/frmzzmain.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QDir>
 #include <QFileInfo>
 #include <QScrollBar>
@@ -21,6 +24,8 @@
 #include <QTreeWidget>
 
 #include <csignal>
+#include <cstdio>
+#include <signal.h>
 
 using namespace qarna;
 using namespace qarna::test;
@@ -452,30 +457,65 @@ TEST_F(DesignHistory, SavedWeaveRowsAreNewOnlyWhenTheWeaveIsAndHaveTheirPreview)
     EXPECT_TRUE(QFileInfo::exists(app->AppPath + QStringLiteral("WeaveImage/") + preview));
 }
 
-// A crash leaves a report and the next start says so; the design whose changes were autosaved
-// before it comes back, equal to what the window showed, when the user answers 恢复设计.
-TEST_F(DesignHistory, ACrashLeavesAReportAndTheAutosavedDesignIsRecovered)
+// The program that is killed below: it opens a library fabric, edits its weft arrangement
+// through the arrangement window, keeps the picture it shows beside the workspace, autosaves
+// and waits. It runs only as the child of the test after it.
+TEST_F(DesignHistory, DISABLED_ProgramKilledAfterAnEdit)
 {
+    const QString target = qEnvironmentVariable("QARNA_KILLED_WORKSPACE");
+    if (target.isEmpty())
+        GTEST_SKIP() << "run by ACrashLeavesAReportAndTheAutosavedDesignIsRecovered";
+    main.reset();
+    app.reset();
+    app = std::make_unique<TApp>(target);
+    app->DataModuleCreate();
+    TCrashReport::Install(QDir(target).filePath(QStringLiteral("log")), QStringLiteral("test"));
+    main = std::make_unique<TFrmDeSignMain>();
+    editor = installWeaveEditor(*main);
+    TQarnaApplication::NoteCommandsOf(*main);
+    main->resize(1280, 720);
+    main->show();
     main->SetFabricById(2, 0);
-    main->SetYarnOrder({QStringLiteral("0"), {QStringLiteral("9A3B")}}, 1);
-    const QImage shown = picture();
-    const TBasicTex edited = view().Tex;
+    TFrmYarnsOrder *window = arrangements();
+    ASSERT_NE(window, nullptr);
+    window->EdtWorder->setPlainText(QStringLiteral("9A3B"));
+    window->Button2->click();
+    ASSERT_EQ(view().Tex.WeftOrder, QStringLiteral("9A3B"));
+    ASSERT_TRUE(picture().save(QDir(target).filePath(QStringLiteral("shown.png"))));
     main->AutosaveNow();
     QThreadPool::globalInstance()->waitForDone();
+    std::printf("READY\n");
+    std::fflush(stdout);
+    QEventLoop().exec(); // until killed
+}
+
+// A program killed with SIGSEGV after an edit leaves a report, and the next start offers the
+// autosaved design back, equal to what the window showed, when the user answers 恢复设计.
+TEST_F(DesignHistory, ACrashLeavesAReportAndTheAutosavedDesignIsRecovered)
+{
+    QProcess killed;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QARNA_KILLED_WORKSPACE"), ws.path());
+    killed.setProcessEnvironment(environment);
+    killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    killed.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=DesignHistory.DISABLED_ProgramKilledAfterAnEdit")});
+    QByteArray said;
+    QElapsedTimer waited;
+    waited.start();
+    while (!said.contains("READY") && killed.state() != QProcess::NotRunning && waited.elapsed() < 120000)
+        if (killed.waitForReadyRead(1000))
+            said += killed.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("READY")) << said.toStdString();
+    ::kill(pid_t(killed.processId()), SIGSEGV);
+    ASSERT_TRUE(killed.waitForFinished(60000));
+    EXPECT_EQ(killed.exitStatus(), QProcess::CrashExit);
     const QDir autosave(TFrmDeSignMain::AutosaveFolder());
     ASSERT_EQ(autosave.entryList({QStringLiteral("*.fab")}, QDir::Files).size(), 1);
 
-    const QString log = ws.file(QStringLiteral("log"));
-    GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(
-        {
-            TCrashReport::Install(log, QStringLiteral("test"));
-            TCrashReport::NoteAction(QStringLiteral("ViewYarnOrder"));
-            std::raise(SIGSEGV);
-        },
-        testing::KilledBySignal(SIGSEGV), "");
-    // The next start: the report of the session that crashed, with its signal and actions.
-    const QString report = TCrashReport::Install(log, QStringLiteral("test"));
+    // The next start: the report of the session that crashed, with its signal and last command.
+    const QString report = TCrashReport::Install(ws.file(QStringLiteral("log")), QStringLiteral("test"));
     TCrashReport::EndSession();
     ASSERT_FALSE(report.isEmpty());
     const QString text = QString::fromUtf8(readBytes(report));
@@ -483,23 +523,25 @@ TEST_F(DesignHistory, ACrashLeavesAReportAndTheAutosavedDesignIsRecovered)
     EXPECT_TRUE(text.contains(QStringLiteral("ViewYarnOrder"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("stack:"))) << text.toStdString();
 
-    TFrmDeSignMain next;
-    next.resize(1280, 720);
-    next.show();
+    main.reset();
+    main = std::make_unique<TFrmDeSignMain>();
+    editor = installWeaveEditor(*main);
+    main->resize(1280, 720);
+    main->show();
     QApplication::processEvents();
     choice = 0; // 恢复设计
     prompts.clear();
-    EXPECT_EQ(next.OfferRecovery(), 1);
+    EXPECT_EQ(main->OfferRecovery(), 1);
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].contains(QStringLiteral("自动保存"))) << prompts[0].toStdString();
-    TScChangeFabricShow &recovered = *next.FabricView();
-    EXPECT_EQ(recovered.Tex.WarpOrder, edited.WarpOrder);
-    EXPECT_EQ(recovered.Tex.TexId, 2) << "it saves where it came from";
-    EXPECT_TRUE(next.ActiveInstance()->isWindowModified()) << "recovered work is unsaved work";
-    EXPECT_TRUE(sameCloth(next.ActiveInstance()->Picture, shown));
+    EXPECT_EQ(view().Tex.WeftOrder, QStringLiteral("9A3B"));
+    EXPECT_EQ(view().Tex.TexId, 2) << "it saves where it came from";
+    EXPECT_TRUE(main->ActiveInstance()->isWindowModified()) << "recovered work is unsaved work";
+    EXPECT_TRUE(sameCloth(picture(), QImage(ws.file(QStringLiteral("shown.png")))));
     EXPECT_TRUE(autosave.entryList({QStringLiteral("*.fab")}, QDir::Files).isEmpty());
-    // Saved now, it is the library's fabric 2 as the window showed it.
+    // Saved now, it is the library's fabric 2 as the killed window showed it.
     choice = 1;
-    EXPECT_TRUE(next.SaveFabric(false));
-    EXPECT_EQ(stored(2).WarpOrder, edited.WarpOrder);
+    EXPECT_TRUE(main->SaveFabric(false));
+    EXPECT_EQ(stored(2).WeftOrder, QStringLiteral("9A3B"));
+    expectLibraryShowsTheWindow(2);
 }
