@@ -1,5 +1,6 @@
 #include "core/app/app.h"
 #include "core/app/database.h"
+#include "core/app/librarybackup.h"
 #include "core/app/workspace.h"
 #include "core/weave/loomdraft.h"
 #include "support/testlibrary.h"
@@ -130,6 +131,28 @@ TEST_P(WeaveLibrary, RenameKeepsQuotesAndDeleteAsksFirst)
     EXPECT_EQ(countInSet(set), before - 1);
     EXPECT_EQ(browser.Thumbnails.size(), before - 1);
     EXPECT_EQ(prompts.last(), QStringLiteral("确定要删除组织吗？"));
+}
+
+// A browser left open while a backup is restored reads the library opened anew, not the
+// connection that was closed under it.
+TEST_P(WeaveLibrary, BrowserReadsTheLibraryARestoredBackupOpened)
+{
+    if (GetParam() == TLibraryEngine::Postgres)
+        GTEST_SKIP() << "a library on a server is backed up on the server";
+    const int set = 1;
+    TFrmZzShowWeaveE browser;
+    browser.ComboBox1->setCurrentIndex(set);
+    browser.Refresh();
+    const qsizetype before = browser.Thumbnails.size();
+    ASSERT_TRUE(app->BackupDatabase());
+    const QStringList backups
+        = QDir(app->DbPath).entryList({QStringLiteral("[0-9]*DB1.mdb")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(backups.isEmpty());
+    addWeaves(set, 2);
+    RestoreLibraryBackup(*app, backups.last());
+    browser.Button2->click();
+    EXPECT_EQ(browser.Thumbnails.size(), before);
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'|').toStdString();
 }
 
 // A weave that fabrics are woven with is never deleted: the refusal names them.

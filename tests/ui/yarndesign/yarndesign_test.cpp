@@ -37,6 +37,8 @@
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -461,8 +463,13 @@ TEST_P(LibraryYarnDesign, SavedYarnRedrawsTheFabricThatUsesIt)
     ASSERT_TRUE(
         query.exec(QStringLiteral("select texid from textitle where texname like 'SX-2109%'")));
     ASSERT_TRUE(query.next());
-    main->SetFabricById(query.value(0).toInt(), 0);
+    const int fabricId = query.value(0).toInt();
     query.finish();
+    // The same fabric also in a design in the background, to be brought forward at the end.
+    main->SetFabricById(fabricId, 0);
+    TFrmAFabric *background = main->ActiveInstance();
+    main->NewInstance();
+    main->SetFabricById(fabricId, 0);
     TScChangeFabricShow *view = main->FabricView();
     ASSERT_NE(view, nullptr);
     const int slubId = view->TexYarns.YarnAt(1);
@@ -508,6 +515,14 @@ TEST_P(LibraryYarnDesign, SavedYarnRedrawsTheFabricThatUsesIt)
     EXPECT_GT(changed, 0);
     // Only where the slub yarn lies: most of the charcoal ground is the same.
     EXPECT_LT(changed, after.width() * after.height() / 2);
+
+    // Brought forward, the design in the background shows the new yarn too.
+    for (QMdiSubWindow *window : main->mdiArea()->subWindowList())
+        if (window->widget() == background)
+            main->mdiArea()->setActiveSubWindow(window);
+    QApplication::processEvents();
+    ASSERT_EQ(main->ActiveInstance(), background);
+    EXPECT_EQ(background->Picture.copy(before.rect()), after);
 }
 
 TEST_F(YarnDesign, ClosingAndSwitchingInAnyOrderIsSafe)
