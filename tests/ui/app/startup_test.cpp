@@ -11,14 +11,12 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFuture>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -217,13 +215,25 @@ TEST(StartupOptions, HandedFilesAreOpenedAfterTheSocketHandlerReturns)
     const QStringList files = {QStringLiteral("/nowhere/missing.fab"),
                                ws.file(QStringLiteral("broken.wea")),
                                ws.file(QStringLiteral("good.fab"))};
+    qarna::test::writeBytes(files[1], "garbage");
+    // Each file from a second start of the program, as a file manager hands it over, while the
+    // message of the one before may still be up.
     for (const QString &file : files) {
-        QFuture<bool> sent = QtConcurrent::run([&name, file] {
-            return TSingleInstance::HandOver(name, {file});
-        });
-        while (!sent.isFinished())
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(QARNA_BIN_DIR "/qarna"), {QStringLiteral("--workspace"), ws.path(), file});
+        QElapsedTimer started;
+        started.start();
+        while (second.state() != QProcess::NotRunning && started.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_TRUE(sent.result()) << file.toStdString();
+        if (second.state() != QProcess::NotRunning) {
+            second.kill();
+            second.waitForFinished();
+            FAIL() << "the second start did not end: " << file.toStdString();
+        }
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     }
     QElapsedTimer waited;
     waited.start();
