@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -274,8 +275,11 @@ bool TMonkey::roundTripHolds()
             // Both pictures are kept beside the walk for whoever replays it.
             shown.save(QStringLiteral("monkey-shown.png"));
             picture.save(QStringLiteral("monkey-saved.png"));
+            QFile saved(QStringLiteral("monkey-saved.fab"));
+            if (saved.open(QIODevice::WriteOnly))
+                saved.write(WriteFabricDocument(document));
             fail(QStringLiteral("the saved design \"%1\" (%2 x %3 picture of kind %4) draws another picture than "
-                                "the window shows (monkey-shown.png, monkey-saved.png)")
+                                "the window shows (monkey-shown.png, monkey-saved.png, monkey-saved.fab)")
                      .arg(active->windowTitle())
                      .arg(shown.width())
                      .arg(shown.height())

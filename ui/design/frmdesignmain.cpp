@@ -485,8 +485,12 @@ QList<TFrmAFabric *> TFrmDeSignMain::Instances() const
 TFrmAFabric *TFrmDeSignMain::NewInstance()
 {
     auto *instance = new TFrmAFabric;
+    // Said once the drawing is done: a message box inside it would let other events use the
+    // view half drawn.
     instance->FabricView().Reporter = [this](const QString &text) {
-        TPrompts::warning(this, LanguageTexts().MessageCaption, text);
+        QMetaObject::invokeMethod(
+            this, [this, text] { TPrompts::warning(this, LanguageTexts().MessageCaption, text); },
+            Qt::QueuedConnection);
     };
     instance->SwatchClicked = [this, instance](int yarn) {
         if (instance == m_active)

@@ -92,9 +92,12 @@ void TFrmDeSignMain::GetFabricImg(int face)
                          std::max(m_active->Picture.height(), screen.height()));
         TScChangeFabricShow &view = m_active->FabricView();
         view.SingleRepeat = m_chkSingle->isChecked();
+        // The side asked for: a layered fabric draws its back layer as seen from its own side
+        // and leaves the view's side flag at the face.
+        const bool back = face == 1 || (face != 0 && view.BackSide);
         QImage picture;
         if (view.GetFabricImg(picture, size, face))
-            m_active->ShowPicture(picture, view.BackSide ? pkBack : pkFace);
+            m_active->ShowPicture(picture, back ? pkBack : pkFace);
         else
             explainEmptyPicture(view.Tex);
         m_active->ScrollBox1()->horizontalScrollBar()->setValue(0);

@@ -545,3 +545,20 @@ TEST_F(DesignHistory, ACrashLeavesAReportAndTheAutosavedDesignIsRecovered)
     EXPECT_EQ(stored(2).WeftOrder, QStringLiteral("9A3B"));
     expectLibraryShowsTheWindow(2);
 }
+
+// The back of a layered fabric is its back layer as seen from its own side: the window keeps it
+// as a back picture, so that it is drawn again as the back, and it is what the library draws.
+TEST_F(DesignHistory, TheBackOfALayeredFabricStaysABackPicture)
+{
+    main->SetFabricById(6, 0);
+    ASSERT_NE(view().Tex.LayerKind, 0);
+    QAction *back = main->findChild<QAction *>(QStringLiteral("PopupBack"));
+    ASSERT_NE(back, nullptr);
+    back->trigger();
+    EXPECT_EQ(main->ActiveInstance()->PictureKind, pkBack);
+    const QImage shown = picture();
+    EXPECT_TRUE(sameCloth(cliRender({QStringLiteral("--fabric"), QStringLiteral("6"), QStringLiteral("--side"),
+                                     QStringLiteral("back")},
+                                    shown.size()),
+                          shown));
+}
