@@ -30,7 +30,7 @@ TEST(UsersGuide, PagesOfBothLanguagesMatchAndTheirLinksAndPicturesResolve)
     ASSERT_TRUE(pages(QStringLiteral("zh")).contains(QStringLiteral("index.md")));
     EXPECT_EQ(pages(QStringLiteral("zh")), pages(QStringLiteral("en")));
     const QRegularExpression target(QStringLiteral(R"(\]\(([^)\s#]+)(#[^)]*)?\))"));
-    for (const QString language : {QStringLiteral("zh"), QStringLiteral("en")}) {
+    for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
         const QDir folder(QDir(kManual).filePath(language));
         for (const QString &page : pages(language)) {
             QFile file(folder.filePath(page));
