@@ -164,8 +164,8 @@ void SetInterfaceLanguage(const QString &language)
         return;
     if (const QString path = LanguageFile(language); !path.isEmpty())
         CurrentInterfaceTexts() = TInterfaceTexts::FromLanguageFile(path);
-    LanguageTexts().QuitQuestion = QStringLiteral("Are your sure Quit?");
-    LanguageTexts().MessageCaption = QStringLiteral("Qarna Fabiric Design System");
+    LanguageTexts().QuitQuestion = QStringLiteral("Are you sure you want to quit?");
+    LanguageTexts().MessageCaption = QStringLiteral("Qarna Fabric Design System");
     if (!translator && qApp) {
         translator = new TWindowTranslator(qApp);
         qApp->installEventFilter(translator);
@@ -243,8 +243,8 @@ void ApplyLanguage(const QString &language, const QString &section, QWidget *for
     const QString path = LanguageFile(language);
     if (!path.isEmpty())
         TranslateComponent(TIniFile(path), form, section);
-    LanguageTexts().QuitQuestion = QStringLiteral("Are your sure Quit?");
-    LanguageTexts().MessageCaption = QStringLiteral("Qarna Fabiric Design System");
+    LanguageTexts().QuitQuestion = QStringLiteral("Are you sure you want to quit?");
+    LanguageTexts().MessageCaption = QStringLiteral("Qarna Fabric Design System");
 }
 
 void TranslateComponent(const TIniFile &file, QObject *component, const QString &section)

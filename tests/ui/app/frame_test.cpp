@@ -199,9 +199,9 @@ TEST(Language, EnglishAppliesTheFileAndOtherNamesChangeNothing)
         EXPECT_EQ(button->toolTip(), text(QStringLiteral("Accept"), QString()));
         EXPECT_EQ(check->text(), text(QStringLiteral("One repeat"), QStringLiteral("单循环")));
         EXPECT_EQ(LanguageTexts().QuitQuestion,
-                  text(QStringLiteral("Are your sure Quit?"), QStringLiteral("您确定要退出吗？")));
+                  text(QStringLiteral("Are you sure you want to quit?"), QStringLiteral("您确定要退出吗？")));
         EXPECT_EQ(LanguageTexts().MessageCaption,
-                  text(QStringLiteral("Qarna Fabiric Design System"), QStringLiteral("Qarna织物设计系统")));
+                  text(QStringLiteral("Qarna Fabric Design System"), QStringLiteral("Qarna织物设计系统")));
     }
     LanguageTexts() = saved;
 }
