@@ -234,6 +234,7 @@ void TApp::LoadSettings()
         UseNewOpenMethod = ini.ReadInteger(kUser, QStringLiteral("UseNewOpenMethod"), 1);
         Shoucount = ini.ReadInteger(kUser, QStringLiteral("Shoucount"), Shoucount);
         Language = ini.ReadString(kUser, QStringLiteral("Language"), Language).trimmed();
+        PdfFolder = ini.ReadString(kUser, QStringLiteral("PdfFolder"), QString());
 
         AddSideYarn = ini.ReadBool(kGyd, QStringLiteral("AddSideYarn"), false);
         replaceUnsaneSettings();
@@ -653,6 +654,12 @@ void TApp::SaveLanguage(const QString &language)
 {
     Language = language.trimmed();
     TIniFile(ConfigFile()).WriteString(kUser, QStringLiteral("Language"), Language);
+}
+
+void TApp::SavePdfFolder(const QString &folder)
+{
+    PdfFolder = folder;
+    TIniFile(ConfigFile()).WriteString(kUser, QStringLiteral("PdfFolder"), folder);
 }
 
 void TApp::SaveDefaultTemplate(int index)

@@ -60,6 +60,8 @@ public:
     void SaveDbFile(const QString &fileName);
     // The interface language of the next starts: "Chinese" (built in) or "English".
     void SaveLanguage(const QString &language);
+    // The folder the user last wrote a PDF into (prints, sheets); remembered across starts.
+    void SavePdfFolder(const QString &folder);
 
     void LoadKuSet();
     QList<TNamedId> ListKindOneWeaves();
@@ -138,6 +140,7 @@ public:
     int UseNewOpenMethod = 1;
     int Shoucount = 100;
     QString Language = QStringLiteral("Chinese");
+    QString PdfFolder;
     // gyd
     bool AddSideYarn = false;
     // printRange of the current template (the others are process-wide, see TGlobalSettings)

@@ -8,7 +8,9 @@
 #include "ui/widgets/prompts.h"
 
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
@@ -33,14 +35,37 @@ QString AskPdfPath(QWidget *parent, const QString &suggestedName)
     if (pdfAnswerer()) {
         path = pdfAnswerer()();
     } else {
-        const QString folder = App ? App->DocPath : QString();
-        const QString start = suggestedName.isEmpty() ? folder : folder + QLatin1Char('/') + suggestedName;
-        path = QFileDialog::getSaveFileName(parent, Tx(QStringLiteral("打印到PDF文件")), start,
-                                            QStringLiteral("PDF (*.pdf)"));
+        path = QFileDialog::getSaveFileName(parent, Tx(QStringLiteral("打印到PDF文件")),
+                                            SuggestedPdfPath(suggestedName), QStringLiteral("PDF (*.pdf)"));
     }
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
+    RememberPdfFolder(path);
     return path;
+}
+
+QString SuggestedPdfPath(const QString &fileName)
+{
+    QString folder = App ? App->PdfFolder : QString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    // A fabric's name may hold a slash or other characters no file name can.
+    QString name = fileName;
+    for (QChar &c : name)
+        if (c.unicode() < 32 || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = u'_';
+    return name.isEmpty() ? folder : QDir(folder).filePath(name);
+}
+
+void RememberPdfFolder(const QString &path)
+{
+    if (path.isEmpty() || !App)
+        return;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (folder != App->PdfFolder)
+        App->SavePdfFolder(folder);
 }
 
 void SetPdfPathAnswerer(std::function<QString()> answerer)
@@ -71,7 +96,8 @@ bool PaintDraftPages(QWidget *parent, QPrinter &printer, const TWeaveDatas &weav
 bool PrintDraft(QWidget *parent, const TWeaveDatas &weaves, const QString &name)
 {
     if (QPrinterInfo::availablePrinters().isEmpty()) {
-        const QString path = AskPdfPath(parent, name.isEmpty() ? QString() : name + QStringLiteral(".pdf"));
+        const QString path
+            = AskPdfPath(parent, name.isEmpty() ? QString() : Tx(QStringLiteral("%1-上机图.pdf")).arg(name));
         if (path.isEmpty())
             return false;
         try {

@@ -15,6 +15,11 @@ class TWeaveDatas;
 // Where a print goes when no printer is installed: a PDF file the user names in a save dialog
 // ("打印到PDF文件"); empty when they cancel. The suffix .pdf is added when none is given.
 QString AskPdfPath(QWidget *parent, const QString &suggestedName = {});
+// Where a PDF of that name is suggested: in the folder the user last wrote a PDF into (else the
+// documents folder), with the characters a file name cannot hold replaced.
+QString SuggestedPdfPath(const QString &fileName);
+// The folder of a PDF the user chose is the next suggestion's, also after a restart.
+void RememberPdfFolder(const QString &path);
 // Tests answer the save dialog with this instead (an empty function restores the dialog).
 void SetPdfPathAnswerer(std::function<QString()> answerer);
 

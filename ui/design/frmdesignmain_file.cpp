@@ -164,7 +164,8 @@ void TFrmDeSignMain::printFabric(bool preview)
     TFrmAFabric *instance = m_active;
     const TPageSettings settings = instance->PageSettings;
     if (QPrinterInfo::availablePrinters().isEmpty() && !preview) {
-        const QString path = AskPdfPath(this, instance->FabricView().Tex.TexName + QStringLiteral(".pdf"));
+        const QString path
+            = AskPdfPath(this, Tx(QStringLiteral("%1-布样.pdf")).arg(instance->FabricView().Tex.TexName));
         if (path.isEmpty())
             return;
         try {

@@ -5,6 +5,7 @@
 #include "core/app/exception.h"
 #include "core/app/interfacetexts.h"
 #include "ui/app/language.h"
+#include "ui/app/printing.h"
 #include "ui/app/virtualprinter.h"
 #include "ui/widgets/prompts.h"
 
@@ -177,12 +178,12 @@ TFrmProcessSheet::TFrmProcessSheet(QWidget *parent) : QDialog(parent), m_refresh
     connect(BtnPdf, &QPushButton::clicked, this, [this] {
         QString path = QFileDialog::getSaveFileName(
             this, Tx(QStringLiteral("导出PDF")),
-            QStringLiteral("%1/%2.pdf").arg(App ? App->DocPath : QString(), m_tex.TexName),
-            QStringLiteral("PDF (*.pdf)"));
+            SuggestedPdfPath(Tx(QStringLiteral("%1-工艺单.pdf")).arg(m_tex.TexName)), QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             return;
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".pdf");
+        RememberPdfFolder(path);
         SavePdf(path);
     });
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);

@@ -1,4 +1,5 @@
 // The print area dialog and the print commands of the fabric window.
+#include "core/app/interfacetexts.h"
 #include "support/testlibrary.h"
 #include "ui/app/printing.h"
 #include "ui/design/frmafabric.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
@@ -215,4 +217,23 @@ TEST_F(PrintSettings, RealisticSettingsRedrawTheCloth)
     EXPECT_EQ(instance->PictureKind, pkRealistic);
     EXPECT_NE(instance->Picture, z);
     EXPECT_EQ(instance->Picture.size(), z.size());
+}
+
+// A PDF is suggested in the folder the user last wrote one into, also after a restart, under a
+// name that says what it holds; a slash in a fabric's name cannot lead it to another folder.
+TEST_F(PrintSettings, PdfIsSuggestedInTheLastFolderUnderANameOfItsKind)
+{
+    TempWorkspace out;
+    const QString chosen = out.file(QStringLiteral("mine.pdf"));
+    SetPdfPathAnswerer([chosen] { return chosen; });
+    main->command(QStringLiteral("FilePrintWeave"))->trigger();
+    SetPdfPathAnswerer({});
+    const QString folder = QFileInfo(chosen).absolutePath();
+    const QString suggested = SuggestedPdfPath(Tx(QStringLiteral("%1-布样.pdf")).arg(QStringLiteral("../a/b")));
+    EXPECT_EQ(QFileInfo(suggested).absolutePath(), folder);
+    EXPECT_EQ(QFileInfo(suggested).fileName(), QStringLiteral(".._a_b-布样.pdf"));
+
+    TApp next(ws.path());
+    next.LoadSettings();
+    EXPECT_EQ(next.PdfFolder, folder) << "remembered for the next start";
 }
