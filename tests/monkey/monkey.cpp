@@ -360,8 +360,10 @@ void TMonkey::act()
         switchWorkbench();
     else if (roll < 52)
         pointerOnCanvas();
-    else if (roll < 64)
-        useWidgetOf(chance(70) ? activeWindow() : visibleTopLevels().value(pick(int(visibleTopLevels().size()))));
+    else if (roll < 64) {
+        const QList<QWidget *> windows = visibleTopLevels();
+        useWidgetOf(chance(70) ? activeWindow() : windows.value(pick(int(windows.size()))));
+    }
     else if (roll < 72)
         typeInto(QApplication::focusWidget());
     else if (roll < 80)

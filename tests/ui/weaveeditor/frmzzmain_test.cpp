@@ -4,6 +4,7 @@
 #include "core/fabric/caretaker.h"
 #include "core/weave/loomdraft.h"
 #include "support/testsupport.h"
+#include "ui/weaveeditor/shownweave.h"
 #include "ui/weaveeditor/frminputchuanzongorder.h"
 #include "ui/weaveeditor/frmnowenban.h"
 #include "ui/weaveeditor/frmzzchuanzong.h"
@@ -468,17 +469,6 @@ TEST_F(WeaveEditor, DigitalEntries)
     TFrmNoWenBan dialog;
     dialog.SetText(QStringLiteral("1,2\t \n3  "));
     EXPECT_EQ(dialog.Text(), QStringLiteral("1,2\r\n3"));
-}
-
-// The loom draft as the grids show it, to see that a refused command changed nothing.
-QString shownState(TFrmZZMain &editor)
-{
-    TWeaveDatas shown;
-    shown.Weave = editor.Weave();
-    shown.ChuanZong = editor.ChuanZong();
-    shown.WenBan = editor.WenBan();
-    shown.ChuanKou = editor.ChuanKou();
-    return shown.StateText();
 }
 
 // A lifting sheet replaces the lifting plan and keeps the drafting: the weave is made anew from

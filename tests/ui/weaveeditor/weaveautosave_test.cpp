@@ -5,6 +5,7 @@
 #include "core/app/app.h"
 #include "core/fabric/designdocument.h"
 #include "support/testsupport.h"
+#include "ui/weaveeditor/shownweave.h"
 
 #include <QDir>
 #include <QThreadPool>
@@ -49,16 +50,6 @@ protected:
         QThreadPool::globalInstance()->waitForDone();
     }
 };
-
-QString shownState(TFrmZZMain &editor)
-{
-    TWeaveDatas shown;
-    shown.Weave = editor.Weave();
-    shown.ChuanZong = editor.ChuanZong();
-    shown.WenBan = editor.WenBan();
-    shown.ChuanKou = editor.ChuanKou();
-    return shown.StateText();
-}
 
 std::array<QImage, 4> gridPictures(TFrmZZMain &editor)
 {
