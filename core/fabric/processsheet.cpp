@@ -8,6 +8,8 @@
 #include "core/app/interfacetexts.h"
 #include "core/fabric/fabriccalculator.h"
 #include "core/fabric/fabricdesign.h"
+#include "core/fabric/sheetpages.h"
+#include "core/weave/loomdraft.h"
 
 #include <QDate>
 #include <QSaveFile>
@@ -18,6 +20,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace qarna {
 
@@ -62,81 +66,24 @@ bool yarnUsed(const TLoomCalculation &loom, int yarn)
     return loom.EndsPerYarn[size_t(yarn)] > 0 || loom.PicksPerYarn[size_t(yarn)] > 0;
 }
 
-// Draws in millimetres on a device of any resolution; fonts keep their point sizes, which the
-// device resolves at its own resolution.
-struct TMmPainter
+// A number of ends as short as it is exact enough: 3, 2.5, 2.333.
+QString endsText(double ends)
 {
-    QPainter &p;
-    double f; // device pixels per millimetre
-
-    QRectF r(const QRectF &mm) const { return QRectF(mm.x() * f, mm.y() * f, mm.width() * f, mm.height() * f); }
-    void font(double points, bool bold = false) const
-    {
-        QFont font(QStringLiteral("Noto Sans CJK SC"));
-        font.setPointSizeF(points);
-        font.setBold(bold);
-        p.setFont(font);
-    }
-    void pen(const QColor &color, double widthMm) const { p.setPen(QPen(color, widthMm * f)); }
-    void text(const QRectF &mm, int flags, const QString &text) const { p.drawText(r(mm), flags, text); }
-    // The text cut with an ellipsis to the width of the box.
-    void line(const QRectF &mm, const QString &text) const
-    {
-        p.drawText(r(mm), Qt::AlignLeft | Qt::AlignVCenter,
-                   p.fontMetrics().elidedText(text, Qt::ElideRight, int(mm.width() * f)));
-    }
-    void fill(const QRectF &mm, const QColor &color) const { p.fillRect(r(mm), color); }
-    void frame(const QRectF &mm) const { p.drawRect(r(mm)); }
-};
-
-// A loom draft matrix as a grid of cells, the marked ones filled, numbered along its edges;
-// what does not fit is left out and said.
-void drawDiagram(const TMmPainter &m, const QRectF &box, const TWeaveData &matrix, double cellW,
-                 double cellH, const QString &title, bool numberRows)
-{
-    m.p.save();
-    m.font(8);
-    m.pen(Qt::black, 0.1);
-    m.text(QRectF(box.left(), box.top(), box.width(), 5), Qt::AlignLeft | Qt::AlignVCenter, title);
-    const double left = box.left() + (numberRows ? 5 : 0);
-    const double top = box.top() + 6;
-    const int columns = std::max(0, std::min(matrix.WeaveX, int((box.right() - left) / cellW)));
-    const int rows = std::max(0, std::min(matrix.WeaveY, int((box.bottom() - top - 4) / cellH)));
-    m.pen(QColor(120, 120, 120), 0.1);
-    for (int x = 0; x < columns; ++x) {
-        for (int row = 0; row < rows; ++row) {
-            // Row 0 of a matrix is at the bottom, as the loom draft is drawn.
-            const QRectF cell(left + x * cellW, top + row * cellH, cellW, cellH);
-            m.fill(cell, matrix.Cell(x, rows - 1 - row) != 0 ? QColor(30, 30, 30) : QColor(Qt::white));
-            m.frame(cell);
-        }
-    }
-    m.pen(Qt::black, 0.1);
-    m.font(5);
-    for (int row = 0; row < rows && numberRows; ++row)
-        m.text(QRectF(box.left(), top + row * cellH, 4.5, cellH), Qt::AlignRight | Qt::AlignVCenter,
-               QString::number(rows - row));
-    for (int x = 0; x < columns; x += 4)
-        m.text(QRectF(left + x * cellW, top + rows * cellH, 8, 3.5), Qt::AlignLeft | Qt::AlignTop,
-               QString::number(x + 1));
-    if (columns < matrix.WeaveX || rows < matrix.WeaveY)
-        m.text(QRectF(box.left(), box.top(), box.width(), 5), Qt::AlignRight | Qt::AlignVCenter,
-               Tx(QStringLiteral("共 %1×%2，图示 %3×%4")).arg(matrix.WeaveX).arg(matrix.WeaveY)
-                   .arg(columns).arg(rows));
-    m.p.restore();
+    return QString::number(ends, 'g', 4);
 }
 
-// Text in a framed box, wrapped; what does not fit is cut at the box.
-void drawTextBox(const TMmPainter &m, const QRectF &box, const QString &title, const QString &text)
+// Dents as the digital reed is typed: 12*2,10*3,4 for twelve dents of 2, ten of 3, one of 4.
+QString digitalReedText(const QList<int> &dents)
 {
-    m.p.save();
-    m.pen(QColor(90, 90, 90), 0.2);
-    m.frame(box);
-    m.pen(Qt::black, 0.1);
-    m.p.setClipRect(m.r(box));
-    m.text(box.adjusted(1.5, 1, -1.5, -1), Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop,
-           title + Tx(QStringLiteral("：")) + text);
-    m.p.restore();
+    QStringList items;
+    for (qsizetype i = 0; i < dents.size();) {
+        qsizetype j = i;
+        while (j < dents.size() && dents[j] == dents[i])
+            ++j;
+        items << (j - i > 1 ? QStringLiteral("%1*%2").arg(j - i).arg(dents[i]) : QString::number(dents[i]));
+        i = j;
+    }
+    return items.join(u',');
 }
 
 } // namespace
@@ -169,7 +116,39 @@ QString TProcessSheet::DraftingText() const
     return calculator.Compress(0);
 }
 
-QStringList TProcessSheet::Lines() const
+QList<int> TProcessSheet::ReedDents() const
+{
+    return DentSizes(Weaves.ChuanKou);
+}
+
+double TProcessSheet::EndsPerDent() const
+{
+    const QList<int> dents = ReedDents();
+    if (dents.isEmpty())
+        return Order.EndsPerDent;
+    return std::accumulate(dents.begin(), dents.end(), 0) / double(dents.size());
+}
+
+double TProcessSheet::ReedNumber() const
+{
+    if (ReedDents().isEmpty())
+        return Loom.ReedNumber;
+    const double perDent = EndsPerDent();
+    if (!Loom.Problem.isEmpty() || perDent <= 0 || Loom.ReedWidthCm <= 0)
+        return 0;
+    return Loom.GroundEnds / perDent / Loom.ReedWidthCm * 10;
+}
+
+QString TProcessSheet::ReedNote() const
+{
+    if (ReedDents().isEmpty() || std::abs(EndsPerDent() - Order.EndsPerDent) < 1e-9)
+        return {};
+    return Tx(QStringLiteral("注意：订单数据为每筘 %1 根（筘号 %2 齿/10cm），穿筘图为每筘 %3 根，筘号按穿筘图计算"))
+        .arg(Order.EndsPerDent)
+        .arg(decimal(Loom.ReedNumber, 1), endsText(EndsPerDent()));
+}
+
+QStringList TProcessSheet::FactLines() const
 {
     const TLoomCalculation &c = Loom;
     QStringList lines {
@@ -188,38 +167,76 @@ QStringList TProcessSheet::Lines() const
         lines << Tx(QStringLiteral("无法计算：%1")).arg(c.Problem);
         return lines;
     }
+    const QList<int> dents = ReedDents();
     lines << Tx(QStringLiteral("总经根数：%1 根（地经 %2 根 = %3 花 × %4 根 + %5 根，边纱 2 × %6 根）"))
                  .arg(c.TotalEnds).arg(c.GroundEnds).arg(c.FullRepeats).arg(c.RepeatEnds)
                  .arg(c.RemainderEnds).arg(std::max(0, Order.SelvedgeEnds))
           << Tx(QStringLiteral("筘幅：%1 cm")).arg(decimal(c.ReedWidthCm, 2))
-          << Tx(QStringLiteral("筘号：%1 齿/10cm（每筘 %2 根）")).arg(decimal(c.ReedNumber, 1)).arg(Order.EndsPerDent)
-          << (ShowWarpPerMetre ? Tx(QStringLiteral("一米经长：%1 m")).arg(decimal(c.WarpPerMetre, 3))
+          << (dents.isEmpty()
+                  ? Tx(QStringLiteral("筘号：%1 齿/10cm（每筘 %2 根）")).arg(decimal(c.ReedNumber, 1)).arg(Order.EndsPerDent)
+                  : Tx(QStringLiteral("筘号：%1 齿/10cm（穿筘图每筘 %2 根）"))
+                        .arg(decimal(ReedNumber(), 1), endsText(EndsPerDent())));
+    if (const QString note = ReedNote(); !note.isEmpty())
+        lines << note;
+    lines << (ShowWarpPerMetre ? Tx(QStringLiteral("一米经长：%1 m")).arg(decimal(c.WarpPerMetre, 3))
                                : Tx(QStringLiteral("一米经长：________ m")))
           << (ShowWheelTeeth ? Tx(QStringLiteral("纬密牙：%1 齿（常数 %2）")).arg(c.WheelTeeth).arg(Order.WheelConstant)
                              : Tx(QStringLiteral("纬密牙：________ 齿")))
           << Tx(QStringLiteral("经纱缩率：%1%  纬纱缩率：%2%  纬纱屈曲：%3%"))
                  .arg(Order.WarpShrinkage).arg(Order.WeftShrinkage).arg(Order.Crimp)
-          << Tx(QStringLiteral("经纱排列：%1（每花 %2 根）")).arg(Tex.WarpOrder).arg(c.RepeatEnds)
-          << Tx(QStringLiteral("纬纱排列：%1（每花 %2 根）")).arg(Tex.WeftOrder).arg(c.RepeatPicks)
-          << Tx(QStringLiteral("穿综：%1")).arg(DraftingText())
-          << Tx(QStringLiteral("穿筘：%1")).arg(Weaves.ChuanKou.DentSizeText());
-    for (int y = 0; y < kYarnCount; ++y) {
-        if (!yarnUsed(c, y))
-            continue;
-        lines << Tx(QStringLiteral("纱线 %1，%2：经纱 %3 根 %4 kg，纬纱每花 %5 根 %6 kg（每百米布）"))
-                     .arg(yarnName(Tex, y), countText(Order, y))
-                     .arg(c.EndsPerYarn[size_t(y)])
-                     .arg(decimal(c.WarpMassKg[size_t(y)], 3))
-                     .arg(c.PicksPerYarn[size_t(y)])
-                     .arg(decimal(c.WeftMassKg[size_t(y)], 3));
-    }
+          << Tx(QStringLiteral("穿综：%1")).arg(DraftingText());
+    // The reed as the loom is set up with it: even dents as their size, others as the digital
+    // reed is typed.
+    if (dents.isEmpty())
+        lines << Tx(QStringLiteral("穿筘：没有穿筘图，按订单每筘 %1 根")).arg(Order.EndsPerDent);
+    else if (std::all_of(dents.begin(), dents.end(), [&](int d) { return d == dents.first(); }))
+        lines << Tx(QStringLiteral("穿筘：每筘 %1 根")).arg(dents.first());
+    else
+        lines << Tx(QStringLiteral("穿筘：%1（平均每筘 %2 根）")).arg(digitalReedText(dents), endsText(EndsPerDent()));
+    return lines;
+}
+
+QString TProcessSheet::ArrangementLine(bool warp) const
+{
+    return warp ? Tx(QStringLiteral("经纱排列：%1（每花 %2 根）")).arg(Tex.WarpOrder).arg(Loom.RepeatEnds)
+                : Tx(QStringLiteral("纬纱排列：%1（每花 %2 根）")).arg(Tex.WeftOrder).arg(Loom.RepeatPicks);
+}
+
+QString TProcessSheet::YarnLine(int yarn) const
+{
+    const TLoomCalculation &c = Loom;
+    if (yarn < 0 || yarn >= kYarnCount || !c.Problem.isEmpty() || !yarnUsed(c, yarn))
+        return {};
+    return Tx(QStringLiteral("纱线 %1，%2：经纱 %3 根 %4 kg，纬纱每花 %5 根 %6 kg（每百米布）"))
+        .arg(yarnName(Tex, yarn), countText(Order, yarn))
+        .arg(c.EndsPerYarn[size_t(yarn)])
+        .arg(decimal(c.WarpMassKg[size_t(yarn)], 3))
+        .arg(c.PicksPerYarn[size_t(yarn)])
+        .arg(decimal(c.WeftMassKg[size_t(yarn)], 3));
+}
+
+QColor TProcessSheet::YarnColor(int yarn) const
+{
+    return yarnColor(Tex, yarn);
+}
+
+QStringList TProcessSheet::Lines() const
+{
+    QStringList lines = FactLines();
+    if (!Loom.Problem.isEmpty())
+        return lines;
+    lines << ArrangementLine(true) << ArrangementLine(false);
+    for (int y = 0; y < kYarnCount; ++y)
+        if (const QString line = YarnLine(y); !line.isEmpty())
+            lines << line;
     return lines;
 }
 
 TProcessSheet MakeProcessSheet(const TBasicTex &tex, const TWeaveDatas &weaves,
-                               const TTechnicRecord &order, QSqlQuery *query)
+                               const TTechnicRecord &order, QSqlQuery *query, const QImage &cloth)
 {
     TProcessSheet sheet;
+    sheet.Cloth = cloth;
     sheet.CompanyName = App ? App->CompanyName : QString();
     sheet.Tex = tex;
     sheet.Weaves = weaves;
@@ -252,113 +269,71 @@ TProcessSheet LoadProcessSheet(QSqlQuery &query, int texId)
         order.TakeDensities(tex);
         order.CreateDate = QDate::currentDate().toString(Qt::ISODate);
     }
-    return MakeProcessSheet(tex, design.Weaves, order, &query);
+    return MakeProcessSheet(tex, design.Weaves, order, &query, SheetClothPicture(design));
 }
 
-void PaintProcessSheet(QPainter &painter, double pixelsPerMm, const QSizeF &pageMm,
-                       const TProcessSheet &sheet)
+QImage SheetClothPicture(TFabricDesign &design)
 {
-    const TMmPainter m {painter, pixelsPerMm};
-    const double margin = 12;
-    const double width = pageMm.width() - 2 * margin;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    double y = margin;
-
-    m.pen(Qt::black, 0.2);
-    m.font(16, true);
-    const QString heading = sheet.CompanyName.trimmed().isEmpty()
-        ? Tx(QStringLiteral("上机工艺单"))
-        : sheet.CompanyName.trimmed() + Tx(QStringLiteral(" 上机工艺单"));
-    m.text(QRectF(margin, y, width, 9), Qt::AlignCenter, heading);
-    y += 12;
-
-    // Short facts in two columns, long ones across the page; the yarns after them.
-    m.font(9);
-    const double lineH = 5.2;
-    const QStringList lines = sheet.Lines();
-    QStringList shortFacts;
-    QStringList longFacts;
-    QStringList yarnLines;
-    for (const QString &line : lines) {
-        if (line.startsWith(Tx(QStringLiteral("纱线 "))))
-            yarnLines << line;
-        else if (line.startsWith(Tx(QStringLiteral("经纱排列"))) || line.startsWith(Tx(QStringLiteral("纬纱排列"))))
-            continue; // in their boxes below
-        else if (painter.fontMetrics().horizontalAdvance(line) > (width / 2 - 3) * pixelsPerMm)
-            longFacts << line;
-        else
-            shortFacts << line;
+    // Drawn through the design's own view: what the view showed is put back, and what the
+    // drawing would say goes nowhere (the design window says it when it draws).
+    TScChangeFabricShow &view = design.View;
+    const QImage repeat = view.RepeatImage;
+    const bool single = view.SingleRepeat;
+    const bool back = view.BackSide;
+    const TReporter reporter = view.Reporter;
+    view.Reporter = [](const QString &) {};
+    QImage picture;
+    try {
+        view.SingleRepeat = false;
+        if (view.GetFabricImg(picture, QSize(1, 1), 0) && !view.RepeatImage.isNull()) {
+            // Whole repeats from the corner, at least a few hundred pixels, at most one large
+            // repeat; stored no larger than the page needs.
+            const QSize size = view.RepeatImage.size();
+            const int side = std::clamp(std::max(size.width(), size.height()), 320, 2400);
+            view.CopyRect(picture, view.RepeatImage, true, QSize(side, side));
+            picture = picture.copy(0, 0, side, side);
+            if (side > 900)
+                picture = picture.scaled(900, 900, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        } else {
+            picture = QImage();
+        }
+    } catch (const std::exception &) {
+        picture = QImage(); // logged by the drawing; the sheet goes without its picture
     }
-    const int half = int((shortFacts.size() + 1) / 2);
-    for (int i = 0; i < shortFacts.size(); ++i)
-        m.line(QRectF(margin + (i < half ? 0 : width / 2), y + (i < half ? i : i - half) * lineH,
-                      width / 2 - 2, lineH),
-               shortFacts[i]);
-    y += half * lineH;
-    for (const QString &line : std::as_const(longFacts)) {
-        m.line(QRectF(margin, y, width, lineH), line);
-        y += lineH;
-    }
-    y += 2;
-    int shown = 0;
-    for (int yarn = 0; yarn < kYarnCount && shown < yarnLines.size(); ++yarn) {
-        if (!yarnUsed(sheet.Loom, yarn))
-            continue;
-        const QRectF swatch(margin, y + 1, 6, lineH - 2);
-        m.fill(swatch, yarnColor(sheet.Tex, yarn));
-        m.frame(swatch);
-        m.line(QRectF(margin + 8, y, width - 8, lineH), yarnLines[shown++]);
-        y += lineH;
-    }
-    y += 3;
-
-    // The arrangements in the template's boxes.
-    const TSheetLayout &l = sheet.Layout;
-    const QRectF warpBox(margin, y, std::min(width, TSheetLayout::Mm(l.JOrderWidth)),
-                         std::max(8.0, TSheetLayout::Mm(l.JOrderHeight) / 3));
-    drawTextBox(m, warpBox, Tx(QStringLiteral("经纱排列")), sheet.Tex.WarpOrder);
-    y = warpBox.bottom() + 2;
-    const QRectF weftBox(margin, y, std::min(width, TSheetLayout::Mm(l.WOrderWidth)),
-                         std::max(8.0, TSheetLayout::Mm(l.WOrderHeight) / 3));
-    drawTextBox(m, weftBox, Tx(QStringLiteral("纬纱排列")), sheet.Tex.WeftOrder);
-    y = weftBox.bottom() + 4;
-
-    // The loom draft: drafting and reed plan across, the lifting plan beside the weave.
-    // Square cells of the template's column width, so that a shaft reads as a row.
-    const double cellW = std::max(1.0, TSheetLayout::Mm(l.PrintGridXSpace));
-    const double cellH = cellW;
-    const double drawWidth = std::min(width, TSheetLayout::Mm(l.JOrderMaxWidth));
-    const TWeaveDatas &w = sheet.Weaves;
-    const double draftH = 11 + std::min(w.ChuanZong.WeaveY, 24) * cellH;
-    drawDiagram(m, QRectF(margin, y, drawWidth, draftH), w.ChuanZong, cellW, cellH,
-                Tx(QStringLiteral("穿综图（%1 片综）")).arg(w.ChuanZong.WeaveY), true);
-    y += draftH + 2;
-    const double reedH = 11 + std::min(w.ChuanKou.WeaveY, 4) * cellH;
-    drawDiagram(m, QRectF(margin, y, drawWidth, reedH), w.ChuanKou, cellW, cellH,
-                Tx(QStringLiteral("穿筘图")), false);
-    y += reedH + 2;
-    const double liftW = std::min(width / 2, TSheetLayout::Mm(l.WenBanWidth));
-    const double liftH = std::min(pageMm.height() - margin - y, TSheetLayout::Mm(l.WenBanHeight));
-    if (liftH > 15) {
-        drawDiagram(m, QRectF(margin, y, liftW, liftH), w.WenBan, cellW, cellH,
-                    Tx(QStringLiteral("纹板图（%1 纬）")).arg(w.WenBan.WeaveY), true);
-        drawDiagram(m, QRectF(margin + liftW + 6, y, width - liftW - 6, liftH), w.Weave, cellW, cellH,
-                    Tx(QStringLiteral("组织图 %1×%2")).arg(w.Weave.WeaveX).arg(w.Weave.WeaveY), true);
-    }
-    painter.restore();
-}
-
-QImage ProcessSheetPicture(const TProcessSheet &sheet, double pixelsPerMm)
-{
-    QImage picture(int(210 * pixelsPerMm), int(297 * pixelsPerMm), QImage::Format_RGB32);
-    // The picture's resolution makes the fonts' point sizes come out as on paper.
-    picture.setDotsPerMeterX(int(pixelsPerMm * 1000));
-    picture.setDotsPerMeterY(int(pixelsPerMm * 1000));
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    PaintProcessSheet(painter, pixelsPerMm, QSizeF(210, 297), sheet);
+    view.RepeatImage = repeat;
+    view.SingleRepeat = single;
+    view.BackSide = back;
+    view.Reporter = reporter;
     return picture;
+}
+
+void PaintProcessSheet(QPainter &painter, QPagedPaintDevice &device, const TProcessSheet &sheet)
+{
+    const TSheetPages pages(sheet);
+    for (int page = 0; page < pages.PageCount(); ++page) {
+        if (page > 0)
+            device.newPage();
+        pages.PaintPage(painter, device.logicalDpiX() / 25.4, page);
+    }
+}
+
+QList<QImage> ProcessSheetPictures(const TProcessSheet &sheet, double pixelsPerMm)
+{
+    const TSheetPages pages(sheet);
+    QList<QImage> pictures;
+    for (int page = 0; page < pages.PageCount(); ++page) {
+        QImage picture(int(pages.PageMm().width() * pixelsPerMm), int(pages.PageMm().height() * pixelsPerMm),
+                       QImage::Format_RGB32);
+        // The picture's resolution makes the fonts' point sizes come out as on paper.
+        picture.setDotsPerMeterX(int(pixelsPerMm * 1000));
+        picture.setDotsPerMeterY(int(pixelsPerMm * 1000));
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        pages.PaintPage(painter, pixelsPerMm, page);
+        painter.end();
+        pictures << picture;
+    }
+    return pictures;
 }
 
 void WriteProcessSheetPdf(const TProcessSheet &sheet, const QString &path)
@@ -378,7 +353,7 @@ void WriteProcessSheetPdf(const TProcessSheet &sheet, const QString &path)
         QPainter painter;
         if (!painter.begin(&writer))
             throw Exception(QStringLiteral("EFileError"), Tx(QStringLiteral("无法写入文件 %1")).arg(path));
-        PaintProcessSheet(painter, writer.resolution() / 25.4, QSizeF(210, 297), sheet);
+        PaintProcessSheet(painter, writer, sheet);
         painter.end();
     }
     if (!file.commit())

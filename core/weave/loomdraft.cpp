@@ -492,10 +492,9 @@ Exception dentError()
 
 } // namespace
 
-int LargestDent(const TWeaveData &reed)
+QList<int> DentSizes(const TWeaveData &reed)
 {
-    int largest = 0;
-    int run = 0;
+    QList<int> dents;
     int lastRow = -1;
     for (int x = 0; x < reed.WeaveX; ++x) {
         int row = -1;
@@ -505,11 +504,19 @@ int LargestDent(const TWeaveData &reed)
         // An end outside the reed plan neither starts nor ends a dent, as the spacing reads it.
         if (row < 0)
             continue;
-        run = row == lastRow ? run + 1 : 1;
+        if (row == lastRow)
+            ++dents.last();
+        else
+            dents.append(1);
         lastRow = row;
-        largest = std::max(largest, run);
     }
-    return largest;
+    return dents;
+}
+
+int LargestDent(const TWeaveData &reed)
+{
+    const QList<int> dents = DentSizes(reed);
+    return dents.isEmpty() ? 0 : *std::max_element(dents.begin(), dents.end());
 }
 
 void CheckDents(const TWeaveData &reed)

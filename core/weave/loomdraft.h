@@ -5,6 +5,7 @@
 #include "core/weave/weavedata.h"
 
 #include <QSqlQuery>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -78,6 +79,9 @@ void NumChuanZong(const QString &text, TWeaveData &drafting, TWeaveData &lifting
                   const TReporter &reporter = {});
 // Real reeds carry one to nine ends in a dent; every reed that enters is held to that.
 constexpr int kMaxEndsPerDent = 9;
+// The ends of each dent of a reed plan, from its first end: neighbouring ends in the same row
+// share a dent; an end without a mark is in none.
+QList<int> DentSizes(const TWeaveData &reed);
 // The most ends in one dent of a reed plan (neighbouring ends in the same row).
 int LargestDent(const TWeaveData &reed);
 // Throws Exception "每筘穿入数不能超过 9" when a dent of reed holds more ends.

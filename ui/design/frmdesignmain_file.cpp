@@ -279,7 +279,7 @@ TFrmProcessSheet *TFrmDeSignMain::showProcessSheet()
         order.TakeDensities(tex);
         order.CreateDate = QDate::currentDate().toString(Qt::ISODate);
     }
-    m_processSheet->Load(tex, m_active->Weaves(), order);
+    m_processSheet->Load(tex, m_active->Weaves(), order, SheetClothPicture(m_active->Design()));
     m_processSheet->show();
     m_processSheet->raise();
     return m_processSheet;

@@ -36,6 +36,27 @@ namespace qarna {
 namespace {
 
 constexpr double kPreviewPixelsPerMm = 3;
+constexpr int kPageGap = 12;
+
+// The pages one under the other on a grey ground, as a print preview shows them.
+QImage stackedPages(const QList<QImage> &pages)
+{
+    int width = 0;
+    int height = 0;
+    for (const QImage &page : pages) {
+        width = std::max(width, page.width());
+        height += page.height() + kPageGap;
+    }
+    QImage all(std::max(1, width), std::max(1, height - kPageGap), QImage::Format_RGB32);
+    all.fill(QColor(160, 160, 160));
+    QPainter painter(&all);
+    int y = 0;
+    for (const QImage &page : pages) {
+        painter.drawImage(0, y, page);
+        y += page.height() + kPageGap;
+    }
+    return all;
+}
 
 QDoubleSpinBox *decimalField(QWidget *parent, const char *name, double min, double max,
                              int decimals, const QString &suffix)
@@ -190,11 +211,13 @@ TFrmProcessSheet::TFrmProcessSheet(QWidget *parent) : QDialog(parent), m_refresh
     ApplyLanguage(LanguageTexts().Language, QStringLiteral("TFrmProcessSheet"), this);
 }
 
-void TFrmProcessSheet::Load(const TBasicTex &tex, const TWeaveDatas &weaves, const TTechnicRecord &order)
+void TFrmProcessSheet::Load(const TBasicTex &tex, const TWeaveDatas &weaves, const TTechnicRecord &order,
+                            const QImage &cloth)
 {
     m_loading = true;
     m_tex = tex;
     m_weaves = weaves;
+    m_cloth = cloth;
     m_orderId = order.Id;
     LblFabric->setText(tex.TexName.isEmpty() ? Tx(QStringLiteral("（未保存的布样）")) : tex.TexName);
     EdtCustomerNo->setText(order.CustomerNo);
@@ -281,10 +304,10 @@ void TFrmProcessSheet::scheduleRefresh()
 void TFrmProcessSheet::refresh()
 {
     m_refresh->stop();
-    m_sheet = MakeProcessSheet(m_tex, m_weaves, orderFromFields(), App && App->IsConnected() ? &App->Q : nullptr);
-    const QImage page = ProcessSheetPicture(m_sheet, kPreviewPixelsPerMm);
-    ImgSheet->setPixmap(QPixmap::fromImage(page));
-    ImgSheet->resize(page.size());
+    m_sheet = MakeProcessSheet(m_tex, m_weaves, orderFromFields(),
+                               App && App->IsConnected() ? &App->Q : nullptr, m_cloth);
+    ImgSheet->setPixmap(QPixmap::fromImage(stackedPages(ProcessSheetPictures(m_sheet, kPreviewPixelsPerMm))));
+    ImgSheet->resize(ImgSheet->pixmap().size());
 }
 
 bool TFrmProcessSheet::SaveOrder()
@@ -341,7 +364,7 @@ void TFrmProcessSheet::Print()
         TPrompts::warning(this, windowTitle(), QStringLiteral("无法打印：打印机没有准备好。"));
         return;
     }
-    PaintProcessSheet(painter, printer.resolution() / 25.4, QSizeF(210, 297), m_sheet);
+    PaintProcessSheet(painter, printer, m_sheet);
     painter.end();
 }
 

@@ -46,15 +46,17 @@ public:
     QDoubleSpinBox *SpnWheelConstant;
     QComboBox *CmbCountUnit;
     QTableWidget *GridCounts; // yarn counts of the yarns in use
-    QLabel *ImgSheet;
+    QLabel *ImgSheet; // every page of the sheet, one under the other
     QScrollArea *ScrollSheet;
     QPushButton *BtnSave;
     QPushButton *BtnPrint;
     QPushButton *BtnPdf;
     QPushButton *BtnClose;
 
-    // Shows the sheet of a fabric: its record and loom draft, and its order data.
-    void Load(const TBasicTex &tex, const TWeaveDatas &weaves, const TTechnicRecord &order);
+    // Shows the sheet of a fabric: its record and loom draft, its order data and the picture of
+    // its cloth (SheetClothPicture).
+    void Load(const TBasicTex &tex, const TWeaveDatas &weaves, const TTechnicRecord &order,
+              const QImage &cloth);
     const TProcessSheet &Sheet() const { return m_sheet; }
     // Called with the order data's id after 保存, so that the design knows it.
     std::function<void(int technicId)> Saved;
@@ -72,6 +74,7 @@ private:
     TProcessSheet m_sheet;
     TBasicTex m_tex;
     TWeaveDatas m_weaves;
+    QImage m_cloth;
     int m_orderId = 0;
     bool m_loading = false;
     QTimer *m_refresh;
