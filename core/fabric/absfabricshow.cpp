@@ -413,6 +413,40 @@ QSize TAbsFabricShow::RepeatThreads() const
     return {int(w), int(h)};
 }
 
+QSizeF TAbsFabricShow::ThreadPitchCm(int side) const
+{
+    double share = 1;
+    if ((Tex.LayerKind == 1 || Tex.LayerKind == 2) && Tex.FaceRatio > 0 && Tex.BackRatio > 0)
+        share = double(side == 1 ? Tex.BackRatio : Tex.FaceRatio) / (Tex.FaceRatio + Tex.BackRatio);
+    const auto pitch = [share](int density) { return density > 0 ? 10.0 / density / share : 0.0; };
+    return {pitch(Tex.DensityX), pitch(Tex.DensityY)};
+}
+
+std::vector<int> TAbsFabricShow::DrawnEnds() const
+{
+    const int ends = RepeatThreads().width();
+    if (WarpCount <= 0 || WarpWidth.size() < size_t(WarpCount))
+        return {};
+    std::vector<int> widths(size_t(std::max(ends, 0)));
+    qint64 sum = 0;
+    for (int k = 0; k < ends; ++k)
+        sum += widths[size_t(k)] = WarpWidth[size_t(k % WarpCount)];
+    return sum == RepeatImage.width() ? widths : std::vector<int>();
+}
+
+std::vector<int> TAbsFabricShow::DrawnPicks() const
+{
+    const int picks = RepeatThreads().height();
+    if (WeftCount <= 0 || WeftWidth.size() < size_t(WeftCount))
+        return {};
+    // Pick 1 is drawn at the bottom.
+    std::vector<int> heights(size_t(std::max(picks, 0)));
+    qint64 sum = 0;
+    for (int j = 0; j < picks; ++j)
+        sum += heights[size_t(picks - 1 - j)] = WeftWidth[size_t(j % WeftCount)] + RowSpace;
+    return sum == RepeatImage.height() ? heights : std::vector<int>();
+}
+
 QSize TAbsFabricShow::ComputeTrueSize() const
 {
     const QSize threads = RepeatThreads();

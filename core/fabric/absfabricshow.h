@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 
 #include <array>
 #include <optional>
@@ -136,6 +137,15 @@ public:
     // Threads of the repeat in each direction (the common multiple with the weave for short
     // arrangements), as the drawing and the true size use them.
     QSize RepeatThreads() const;
+
+    // Centimetres of cloth one end and one pick of a side take. The densities count the threads
+    // of both layers of a double cloth; a layer holds its ratio's share of them.
+    QSizeF ThreadPitchCm(int side) const;
+    // Pixels of the drawn repeat each of its ends takes, left to right, and each of its picks
+    // (with the row space under it), top to bottom; empty when the repeat is not drawn from
+    // its threads alone (two layers laid over their common repeat).
+    std::vector<int> DrawnEnds() const;
+    std::vector<int> DrawnPicks() const;
 
 protected:
     void CreateYarns();

@@ -78,8 +78,31 @@ private:
 
 } // namespace
 
-QImage FabricPrintRepeat(TFabricDesign &design, const TPageSettings &settings, double dpi,
-                         QString *problem)
+std::vector<int> ThreadSampling(const std::vector<int> &drawn, double pitchPx, int pixels)
+{
+    std::vector<int> left(drawn.size());
+    for (size_t i = 1; i < drawn.size(); ++i)
+        left[i] = left[i - 1] + drawn[i - 1];
+    std::vector<int> source(size_t(std::max(pixels, 0)));
+    if (drawn.empty() || !(pitchPx > 0))
+        return source;
+    const auto n = qint64(drawn.size());
+    for (int x = 0; x < pixels; ++x) {
+        const double at = (x + 0.5) / pitchPx;
+        const double k = std::floor(at);
+        const auto thread = size_t(qint64(k) % n);
+        const int width = drawn[thread];
+        source[size_t(x)] = left[thread] + std::min(width - 1, int((at - k) * width));
+    }
+    return source;
+}
+
+namespace {
+
+// The cloth of a design's flat picture over size device pixels, each end and pick at its place
+// at pitchCm × pixelsPerCm from the top-left corner.
+QImage sampledCloth(TFabricDesign &design, const TPageSettings &settings, double dpi, QSize size,
+                    QString *problem)
 {
     const auto fail = [&](const QString &why) {
         if (problem)
@@ -91,31 +114,76 @@ QImage FabricPrintRepeat(TFabricDesign &design, const TPageSettings &settings, d
         return fail(Tx(QStringLiteral("经纬密度不能为 0")));
     if (settings.Scale <= 0)
         return fail(Tx(QStringLiteral("打印尺寸和比例尺应大于 0")));
+    if (size.isEmpty() || qint64(size.width()) * size.height() > 400LL * 1000 * 1000)
+        return fail(Tx(QStringLiteral("打印图片太大，请减小打印尺寸")));
+    const double pixelsPerCm = dpi / 2.54 * 100.0 / settings.Scale;
     TViewStateGuard keep(design.View);
     if (settings.Realistic) {
-        // Threads at their real pitch at the print's resolution, already at the print's scale.
         TRealisticOptions realistic;
-        realistic.PixelsPerCm = dpi / 2.54 * 100.0 / settings.Scale;
-        const QImage tile = TRealisticFabric::RenderTile(design, realistic, problem);
-        return tile.isNull() ? QImage() : tile.convertToFormat(QImage::Format_RGB32);
+        realistic.PixelsPerCm = pixelsPerCm;
+        const QImage cloth = TRealisticFabric::Render(design, realistic, size, problem);
+        return cloth.isNull() ? QImage() : cloth.convertToFormat(QImage::Format_RGB32);
     }
     TRenderOptions options;
     options.RepeatOnly = true;
     options.Size = QSize(1, 1);
-    const QImage repeat = design.Render(options);
+    const QImage repeat = design.Render(options).convertToFormat(QImage::Format_RGB32);
     if (repeat.isNull())
         return fail(Tx(QStringLiteral("组织或纱线排列为空，没有可打印的织物")));
-    // The repeat's threads over the densities give its size in cloth; the scale shrinks it.
+    const QSizeF pitchCm = design.View.ThreadPitchCm(options.Side);
     const QSize threads = design.View.RepeatThreads();
-    const double factor = 100.0 / settings.Scale;
-    const double widthCm = threads.width() * 10.0 / tex.DensityX * factor;
-    const double heightCm = threads.height() * 10.0 / tex.DensityY * factor;
-    const int repeatW = std::max(1, int(std::lround(widthCm * dpi / 2.54)));
-    const int repeatH = std::max(1, int(std::lround(heightCm * dpi / 2.54)));
-    if (qint64(repeatW) * repeatH > 400LL * 1000 * 1000)
-        return fail(Tx(QStringLiteral("打印图片太大，请减小打印尺寸")));
-    return repeat.scaled(repeatW, repeatH, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-        .convertToFormat(QImage::Format_RGB32);
+    // Threads at their own drawn widths where the repeat is drawn from them; else the repeat's
+    // pixels spread evenly over the threads' width in cloth.
+    std::vector<int> ends = design.View.DrawnEnds();
+    std::vector<int> picks = design.View.DrawnPicks();
+    double pitchX = pitchCm.width() * pixelsPerCm;
+    double pitchY = pitchCm.height() * pixelsPerCm;
+    if (ends.empty()) {
+        ends.assign(size_t(repeat.width()), 1);
+        pitchX *= double(threads.width()) / repeat.width();
+    }
+    if (picks.empty()) {
+        picks.assign(size_t(repeat.height()), 1);
+        pitchY *= double(threads.height()) / repeat.height();
+    }
+    const std::vector<int> columns = ThreadSampling(ends, pitchX, size.width());
+    const std::vector<int> rows = ThreadSampling(picks, pitchY, size.height());
+    QImage cloth(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(repeat.constScanLine(rows[size_t(y)]));
+        auto *to = reinterpret_cast<QRgb *>(cloth.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            to[x] = from[columns[size_t(x)]];
+    }
+    return cloth;
+}
+
+} // namespace
+
+QImage FabricPrintRepeat(TFabricDesign &design, const TPageSettings &settings, double dpi,
+                         QString *problem)
+{
+    TBasicTex &tex = design.View.Tex;
+    if (tex.DensityX <= 0 || tex.DensityY <= 0 || settings.Scale <= 0)
+        return sampledCloth(design, settings, dpi, {}, problem);
+    // The repeat's size in cloth needs its threads, which drawing counts.
+    {
+        TViewStateGuard keep(design.View);
+        TRenderOptions options;
+        options.RepeatOnly = true;
+        options.Size = QSize(1, 1);
+        if (design.Render(options).isNull()) {
+            if (problem)
+                *problem = Tx(QStringLiteral("组织或纱线排列为空，没有可打印的织物"));
+            return {};
+        }
+    }
+    const QSize threads = design.View.RepeatThreads();
+    const QSizeF pitchCm = design.View.ThreadPitchCm(0);
+    const double pixelsPerCm = dpi / 2.54 * 100.0 / settings.Scale;
+    const QSize size(std::max(1, int(std::lround(threads.width() * pitchCm.width() * pixelsPerCm))),
+                     std::max(1, int(std::lround(threads.height() * pitchCm.height() * pixelsPerCm))));
+    return sampledCloth(design, settings, dpi, size, problem);
 }
 
 QImage FabricPrintPicture(TFabricDesign &design, const TPageSettings &settings, double dpi,
@@ -126,21 +194,8 @@ QImage FabricPrintPicture(TFabricDesign &design, const TPageSettings &settings, 
             *problem = Tx(QStringLiteral("打印尺寸和比例尺应大于 0"));
         return {};
     }
-    const int areaW = pixels(settings.Width, dpi);
-    const int areaH = pixels(settings.Height, dpi);
-    if (qint64(areaW) * areaH > 400LL * 1000 * 1000) {
-        if (problem)
-            *problem = Tx(QStringLiteral("打印图片太大，请减小打印尺寸"));
-        return {};
-    }
-    const QImage scaled = FabricPrintRepeat(design, settings, dpi, problem);
-    if (scaled.isNull())
-        return {};
-    QImage picture(areaW, areaH, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    painter.drawTiledPixmap(picture.rect(), QPixmap::fromImage(scaled));
-    painter.end();
-    return picture;
+    return sampledCloth(design, settings, dpi, QSize(pixels(settings.Width, dpi), pixels(settings.Height, dpi)),
+                        problem);
 }
 
 void PaintFabricPage(QPainter &painter, double dpi, const QSizeF &paperMm, const TPageSettings &settings,
@@ -158,11 +213,10 @@ void WriteFabricPdf(TFabricDesign &design, const TPageSettings &settings, const 
     const QString refused = PrintAreaProblem(settings, a4);
     if (!refused.isEmpty())
         throw Exception(QStringLiteral("EPrintError"), refused);
+    // Every thread at its place on the page's own pixels.
     constexpr int dpi = 600;
-    // The cloth at half the page's resolution is still finer than any thread, and a quarter of
-    // the file.
     QString problem;
-    const QImage picture = FabricPrintPicture(design, settings, dpi / 2, &problem);
+    const QImage picture = FabricPrintPicture(design, settings, dpi, &problem);
     if (picture.isNull())
         throw Exception(QStringLiteral("EPrintError"), problem);
     QSaveFile file(path);

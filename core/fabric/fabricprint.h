@@ -5,6 +5,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <vector>
+
 class QPainter;
 
 namespace qarna {
@@ -31,6 +33,12 @@ QRectF PrintAreaMm(const TPageSettings &settings, const QSizeF &paperMm);
 // Why the settings cannot be printed on that paper (the area runs off it, a size or scale of
 // zero); empty when they can.
 QString PrintAreaProblem(const TPageSettings &settings, const QSizeF &paperMm);
+
+// For each of pixels device pixels along one direction, the pixel of the drawn repeat it shows.
+// Thread k of the cloth covers the pixels whose centres lie in [k, k + 1) × pitchPx, so that
+// every thread starts at its exact place rounded to the pixel and no error adds up over the
+// repeats; a thread's drawn pixels (drawn[k], threads one after the other) spread over it.
+std::vector<int> ThreadSampling(const std::vector<int> &drawn, double pitchPx, int pixels);
 
 // One repeat of the cloth as printed at dpi: its real size (threads per cm from the densities)
 // times 100/Scale. Null, with the reason, when the fabric cannot be drawn. What the design's view

@@ -384,6 +384,13 @@ void TakeYarnCounts(TRealisticOptions &options, const TTechnicRecord &order)
 
 QImage TRealisticFabric::RenderTile(TFabricDesign &design, const TRealisticOptions &o, QString *problem)
 {
+    return draw(design, o, QSize(), problem);
+}
+
+// Draws one repeat, stretched by under half a pixel so that it tiles, when area is empty; else
+// area's pixels, each thread at its exact place from the top-left corner.
+QImage TRealisticFabric::draw(TFabricDesign &design, const TRealisticOptions &o, QSize area, QString *problem)
+{
     TAbsFabricShow &view = design.View;
     const TBasicTex &tex = view.Tex;
     if (tex.DensityX <= 0 || tex.DensityY <= 0)
@@ -401,16 +408,34 @@ QImage TRealisticFabric::RenderTile(TFabricDesign &design, const TRealisticOptio
         return fail(problem, Tx(QStringLiteral("组织或纱线排列为空，没有可画的织物")));
 
     const QSize threads = view.RepeatThreads();
-    const int ends = threads.width();
-    const int picks = threads.height();
     const double pitchX = o.PixelsPerCm / (tex.DensityX / 10.0);
     const double pitchY = o.PixelsPerCm / (tex.DensityY / 10.0);
-    const double width = std::round(ends * pitchX);
-    const double height = std::round(picks * pitchY);
-    if (width > kMaxTileSide || height > kMaxTileSide || ends > 65535 || picks > 65535)
+    int ends = threads.width();
+    int picks = threads.height();
+    double width = std::round(ends * pitchX);
+    double height = std::round(picks * pitchY);
+    if (!area.isEmpty()) {
+        // Whole repeats over the area, so that floats and the picks' order run on as in the
+        // repeat: pick 1 of a repeat is at the bottom of its height.
+        const auto repeats = [](int pixels, double pitch, int count) {
+            return std::ceil(pixels / (pitch * count));
+        };
+        const double timesX = repeats(area.width(), pitchX, ends);
+        const double timesY = repeats(area.height(), pitchY, picks);
+        if (timesX * ends * timesY * picks > 16.0 * 1024 * 1024)
+            return fail(problem, Tx(QStringLiteral("放大倍数太小")));
+        ends = int(timesX) * ends;
+        picks = int(timesY) * picks;
+        width = area.width();
+        height = area.height();
+    } else if (width > kMaxTileSide || height > kMaxTileSide || ends > 65535 || picks > 65535) {
         return fail(problem, Tx(QStringLiteral("真实感效果的循环太大（%1×%2 像素），请减小放大倍数")).arg(width).arg(height));
+    }
     if (width < 1 || height < 1)
         return fail(problem, Tx(QStringLiteral("放大倍数太小")));
+    // The threads' pitch: exact over an area, stretched to whole pixels over a tile.
+    const double stepX = area.isEmpty() ? width / ends : pitchX;
+    const double stepY = area.isEmpty() ? height / picks : pitchY;
 
     TTileJob job;
     job.Width = int(width);
@@ -454,13 +479,13 @@ QImage TRealisticFabric::RenderTile(TFabricDesign &design, const TRealisticOptio
     }
 
     const std::vector<int> dents = o.ApplyReed && view.Reed ? dentsOf(*view.Reed, ends) : std::vector<int>();
-    const std::vector<double> endCentres = centres(ends, width / ends, dents);
+    const std::vector<double> endCentres = centres(ends, stepX, dents);
     // Picks count from the bottom of the picture, as the flat picture draws them: the rows'
     // axis runs top down over them.
-    const std::vector<double> pickCentres = centres(picks, height / picks, {});
+    const std::vector<double> pickCentres = centres(picks, stepY, {});
     std::reverse(pickHalf.begin(), pickHalf.end());
-    job.Columns = makeAxis(job.Width, ends, width / ends, endCentres, endHalf, true);
-    TAxis rows = makeAxis(job.Height, picks, height / picks, pickCentres, pickHalf, false);
+    job.Columns = makeAxis(job.Width, ends, stepX, endCentres, endHalf, true);
+    TAxis rows = makeAxis(job.Height, picks, stepY, pickCentres, pickHalf, false);
     // The axis numbered the picks top down; the weave counts them bottom up.
     for (int &pick : rows.Thread)
         pick = picks - 1 - pick;
@@ -494,12 +519,9 @@ QImage TRealisticFabric::RenderTile(TFabricDesign &design, const TRealisticOptio
 QImage TRealisticFabric::Render(TFabricDesign &design, const TRealisticOptions &options, QSize size,
                                 QString *problem)
 {
-    const QImage tile = RenderTile(design, options, problem);
-    if (tile.isNull() || size.isEmpty())
-        return tile;
-    QImage out(size, QImage::Format_RGB888);
-    FillTiled(tile, out);
-    return out;
+    if (size.isEmpty())
+        return RenderTile(design, options, problem);
+    return draw(design, options, size, problem);
 }
 
 void FillTiled(const QImage &tile, QImage &out)

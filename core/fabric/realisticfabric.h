@@ -57,11 +57,16 @@ public:
     // the design's view shows stays as it was.
     static QImage RenderTile(TFabricDesign &design, const TRealisticOptions &options,
                              QString *problem = nullptr);
-    // The tile repeated over size.
+    // The cloth over size, each thread at its exact place (k × pitch from the top-left corner),
+    // which a tile stretched to whole pixels is not over many repeats.
     static QImage Render(TFabricDesign &design, const TRealisticOptions &options, QSize size,
                          QString *problem = nullptr);
 
     static constexpr int kMaxTileSide = 8000;
+
+private:
+    static QImage draw(TFabricDesign &design, const TRealisticOptions &options, QSize area,
+                       QString *problem);
 };
 
 // Fills out with tile repeated from its top-left corner, row by row with block copies. Both

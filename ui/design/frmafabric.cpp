@@ -218,22 +218,14 @@ void TFrmAFabric::SetViewYarnColor()
     }
 }
 
-void TFrmAFabric::initBiaoji(bool trueSize)
+void TFrmAFabric::initBiaoji()
 {
     try {
-        m_lastTrueSize = trueSize;
         m_groupBox1->move(m_scrollBox1->x(),
                           m_scrollBox1->y() + m_scrollBox1->height() - 2 * m_groupBox1->height());
         m_groupBox1->raise();
         SetViewYarnColor();
 
-        int densityX = std::max(1, m_document.View().Tex.DensityX);
-        int densityY = std::max(1, m_document.View().Tex.DensityY);
-        if (trueSize) {
-            // Screen pixels per 10 cm, so that the rulers show screen centimetres.
-            densityX = std::max(1, int(Globals().PixelsPerInchX * 10 / 2.54));
-            densityY = std::max(1, int(Globals().PixelsPerInchY * 10 / 2.54));
-        }
         TRuler horizontal;
         horizontal.Orientation = 1;
         horizontal.LabelStep = 1;
@@ -241,16 +233,16 @@ void TFrmAFabric::initBiaoji(bool trueSize)
         horizontal.ShowMinor = true;
         horizontal.Margin = kRulerSize;
         horizontal.LabelZero = true;
-        horizontal.Spacing = densityX / 10.0;
-        horizontal.TickCount = int(std::max(1, m_image2->width()) / double(densityX) * 10 + 1);
+        horizontal.Cloth = &RulerX;
+        horizontal.Length = std::max(1, m_image2->width());
         m_image2->setPixmap(QPixmap::fromImage(horizontal.Draw()));
 
         TRuler vertical = horizontal;
         vertical.Orientation = 2;
         vertical.Margin = 0;
         vertical.LabelZero = false;
-        vertical.Spacing = densityY / 10.0;
-        vertical.TickCount = int(std::max(1, m_image3->height()) / double(densityY) * 10 + 1);
+        vertical.Cloth = &RulerY;
+        vertical.Length = std::max(1, m_image3->height());
         m_image3->setPixmap(QPixmap::fromImage(vertical.Draw()));
     } catch (const std::exception &e) {
         TWriteLogs::LogError(QStringLiteral("TFrmAFabric"), QStringLiteral("TFrmAFabric"), e,
@@ -259,15 +251,15 @@ void TFrmAFabric::initBiaoji(bool trueSize)
     }
 }
 
-void TFrmAFabric::Notify(const QString &text)
+void TFrmAFabric::Notify(const QString &)
 {
-    initBiaoji(text == QLatin1String("truesize"));
+    initBiaoji();
 }
 
 void TFrmAFabric::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    initBiaoji(m_lastTrueSize);
+    initBiaoji();
 }
 
 void TFrmAFabric::closeEvent(QCloseEvent *event)
@@ -299,7 +291,7 @@ void TFrmAFabric::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (isVisible())
-        initBiaoji(m_lastTrueSize);
+        initBiaoji();
 }
 
 bool TFrmAFabric::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 
 #include "core/fabric/designdocument.h"
 #include "core/fabric/fabricprint.h"
+#include "core/fabric/ruler.h"
 
 #include <QWidget>
 
@@ -59,6 +60,9 @@ public:
     quint64 DrawnRevision = 0;
     bool PictureIsStale() const { return DrawnRevision != m_document.Revision(); }
     void ShowPicture(const QImage &picture, TPictureKind kind);
+    // Where the cloth lies across and down the picture shown, for the rulers; set with it.
+    TClothAxis RulerX;
+    TClothAxis RulerY;
 
     // The magnifier over the picture (inactive until a yarn operation is chosen).
     TOBZoom *SumZoom() const { return m_sumZoom; }
@@ -67,8 +71,8 @@ public:
     // marker from the first click to the mouse while a span is open. Code 0 hides both.
     void ShowSpan(int code, bool open, QPoint start, QPoint at);
 
-    // Redraws the rulers and recolours the swatches; trueSize draws screen centimetres.
-    void initBiaoji(bool trueSize = false);
+    // Redraws the rulers (centimetres of the cloth shown) and recolours the swatches.
+    void initBiaoji();
     // The instance's answer to the main window's notifications ("truesize" or empty).
     void Notify(const QString &text);
     void SetViewYarnColor();
@@ -106,7 +110,6 @@ private:
     TSpanMarker *m_spanMarker;
     TOBZoom *m_sumZoom;
     std::array<QLabel *, 15> m_swatches{};
-    bool m_lastTrueSize = false;
 };
 
 } // namespace qarna

@@ -13,6 +13,7 @@
 #include "core/fabric/fabricstore.h"
 #include "core/fabric/imagelab.h"
 #include "core/fabric/realisticfabric.h"
+#include "core/fabric/ruler.h"
 #include "core/fabric/technic.h"
 #include "core/fabric/yarnediting.h"
 #include "core/weave/loomdraft.h"
@@ -96,8 +97,11 @@ void TFrmDeSignMain::GetFabricImg(int face)
         // and leaves the view's side flag at the face.
         const bool back = face == 1 || (face != 0 && view.BackSide);
         QImage picture;
-        if (view.GetFabricImg(picture, size, face))
+        if (view.GetFabricImg(picture, size, face)) {
+            m_active->RulerX = FlatPictureAxisX(view, back ? 1 : 0);
+            m_active->RulerY = FlatPictureAxisY(view, back ? 1 : 0);
             m_active->ShowPicture(picture, back ? pkBack : pkFace);
+        }
         else
             explainEmptyPicture(view.Tex);
         m_active->ScrollBox1()->horizontalScrollBar()->setValue(0);
@@ -182,8 +186,15 @@ void TFrmDeSignMain::ShowTrueSize(int face)
     QImage picture;
     view.SingleRepeat = m_chkSingle->isChecked();
     view.GetTrueSizeFabricImg(picture, size, face);
-    if (!picture.isNull())
+    if (!picture.isNull()) {
+        // The repeat as drawn, scaled to its size on the screen.
+        const int side = face == 1 ? 1 : 0;
+        m_active->RulerX = FlatPictureAxisX(view, side);
+        m_active->RulerY = FlatPictureAxisY(view, side);
+        m_active->RulerX.Magnify = double(view.TrueWidthPx) / std::max(1, view.RepeatImage.width());
+        m_active->RulerY.Magnify = double(view.TrueHeightPx) / std::max(1, view.RepeatImage.height());
         m_active->ShowPicture(picture, pkTrueSize);
+    }
     NotifyInstance(QStringLiteral("truesize"));
 }
 
@@ -211,6 +222,8 @@ void TFrmDeSignMain::ShowRealistic(int side)
         return;
     }
     m_realisticSide = side;
+    instance->RulerX = TClothAxis::Even(options.PixelsPerCm);
+    instance->RulerY = TClothAxis::Even(options.PixelsPerCm);
     instance->ShowPicture(picture, pkRealistic);
     statusBar()->showMessage(Tx(QStringLiteral("真实感效果%1  放大 ×%2（放大按钮：再放大一倍）"))
                                  .arg(side == 1 ? Tx(QStringLiteral("（反面）")) : QString())
@@ -275,6 +288,8 @@ void TFrmDeSignMain::ZoomQuarter()
     const QImage &picture = m_active->Picture;
     const QImage quarter
         = picture.copy(0, 0, std::max(1, picture.width() / 2), std::max(1, picture.height() / 2));
+    m_active->RulerX.Magnify *= double(picture.width()) / quarter.width();
+    m_active->RulerY.Magnify *= double(picture.height()) / quarter.height();
     m_active->ShowPicture(quarter.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
                               .convertToFormat(QImage::Format_RGB888),
                           pkZoomed);

@@ -190,7 +190,7 @@ TEST(RealisticFabric, BackShowsTheOtherThreads)
     EXPECT_GT(back, face + 40);
 }
 
-TEST(RealisticFabric, RefusesWhatCannotBeDrawnAndTilesWithoutSeams)
+TEST(RealisticFabric, RefusesWhatCannotBeDrawn)
 {
     TFabricDesign design;
     makeDesign(design, QStringLiteral("1001"), 2, 2, QStringLiteral("2A2B"), QStringLiteral("3C"), 0, 300, kColours);
@@ -203,11 +203,37 @@ TEST(RealisticFabric, RefusesWhatCannotBeDrawnAndTilesWithoutSeams)
     EXPECT_TRUE(TRealisticFabric::RenderTile(design, huge, &problem).isNull());
     EXPECT_TRUE(problem.contains(QStringLiteral("太大")));
 
-    const QImage tile = TRealisticFabric::RenderTile(design, {});
-    ASSERT_FALSE(tile.isNull());
-    const QImage view = TRealisticFabric::Render(design, {}, QSize(tile.width() * 2 + 7, tile.height() + 3));
-    EXPECT_EQ(view.copy(QRect(QPoint(tile.width(), 0), tile.size())), tile);
-    EXPECT_EQ(view.copy(QRect(0, tile.height(), tile.width(), 3)), tile.copy(0, 0, tile.width(), 3));
+    EXPECT_FALSE(TRealisticFabric::RenderTile(design, {}).isNull());
+}
+
+// The ends of an end-on-end shirting at 520 per 10 cm lie at their true pitch across a wide
+// view at any zoom, though no repeat is a whole number of pixels.
+TEST(RealisticFabric, EndsLieAtTheirTruePitchAcrossTheView)
+{
+    TFabricDesign design;
+    makeDesign(design, QStringLiteral("1001"), 2, 2, QStringLiteral("1A1B"), QStringLiteral("1A"), 520, 300,
+               kColours);
+    for (const double zoom : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(zoom);
+        TRealisticOptions o;
+        o.PixelsPerCm = 120 * zoom;
+        const QImage view = TRealisticFabric::Render(design, o, QSize(2000, 40));
+        ASSERT_EQ(view.width(), 2000);
+        const double pitch = o.PixelsPerCm / 52.0;
+        // The middle of every end across the view is its yarn: the white ends B (odd) are
+        // lighter down their column than the black ends A beside them.
+        std::vector<double> grey;
+        for (int k = 0; (k + 1) * pitch < view.width(); ++k) {
+            const int x = int((k + 0.5) * pitch);
+            double sum = 0;
+            for (int y = 0; y < view.height(); ++y)
+                sum += qGray(view.pixel(x, y));
+            grey.push_back(sum / view.height());
+        }
+        ASSERT_GT(grey.size(), size_t(150));
+        for (size_t k = 1; k + 1 < grey.size(); k += 2)
+            ASSERT_GT(grey[k], std::max(grey[k - 1], grey[k + 1]) + 20) << "end " << k;
+    }
 }
 
 namespace {
