@@ -386,7 +386,6 @@ void TSheetPages::PaintPage(QPainter &painter, double pixelsPerMm, int page) con
     const double f = pixelsPerMm;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const TItem &item : m_pages[page]) {
         const QRectF r = devRect(item.Mm, f);
         switch (item.Kind) {
@@ -415,6 +414,8 @@ void TSheetPages::PaintPage(QPainter &painter, double pixelsPerMm, int page) con
             const QImage &cloth = m_sheet.Cloth;
             const double scale = std::min(r.width() / cloth.width(), r.height() / cloth.height());
             const QRectF target(r.topLeft(), QSizeF(cloth.width() * scale, cloth.height() * scale));
+            // Threads stay sharp when enlarged; a smaller picture (the screen's) is smoothed.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1);
             painter.drawImage(target, cloth);
             painter.setPen(QPen(QColor(90, 90, 90), 0.2 * f));
             painter.setBrush(Qt::NoBrush);

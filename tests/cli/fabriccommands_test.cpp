@@ -351,6 +351,73 @@ TEST_P(CliFabric, WritesTheProcessSheetAsPdf)
     EXPECT_FALSE(QFileInfo::exists(ws.file(QStringLiteral("none.pdf"))));
 }
 
+// The text of a PDF as pdftotext (poppler-utils) reads it, without its blanks and line breaks:
+// a wrapped text reads whole.
+QString pdfTextWithoutBlanks(const QString &pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s+")));
+}
+
+// Long arrangements come out whole, digits included, as text of the sheet's PDF: a warp of 150
+// groups and a tartan weft of 76 characters, both of which the sheet once cut off.
+TEST_P(CliFabric, TheProcessSheetHoldsLongArrangementsWhole)
+{
+    QString warp;
+    for (int group = 0; group < 150; ++group)
+        warp += QString::number(1 + group * 7 % 24) + QChar(u'A' + group * 5 % 6);
+    const QString tartan = QStringLiteral("4A20B4C20D4A20B8D6E2F6E8D20B4A20D4C20B4A2F6E2F8D4A20B6C2F4A20D8E4B20C4D8E20F");
+    ASSERT_EQ(tartan.size(), 76);
+    const QString fab = exportedFabric(QStringLiteral("long.fab"), {{QStringLiteral("WarpOrder"), warp},
+                                                                    {QStringLiteral("WeftOrder"), tartan}});
+    const CliResult imported = run({QStringLiteral("fab"), QStringLiteral("import"), fab});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    const QString pdf = ws.file(QStringLiteral("long.pdf"));
+    const CliResult r = run({QStringLiteral("sheet"), QStringLiteral("--fabric"), imported.out.trimmed(),
+                             QStringLiteral("-o"), pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString content = pdfTextWithoutBlanks(pdf);
+    ASSERT_FALSE(content.isEmpty()) << "pdftotext (poppler-utils) is needed";
+    EXPECT_TRUE(content.contains(QStringLiteral("经纱排列：") + warp)) << content.toStdString();
+    EXPECT_TRUE(content.contains(QStringLiteral("纬纱排列：") + tartan)) << content.toStdString();
+}
+
+// Demo fabric 5's 2/1 twill is drawn in with 3 ends a dent while its order data say 2: the sheet
+// sets the reed up with the reed plan and says where the order data differ. Fabric 2's agree.
+TEST_P(CliFabric, TheProcessSheetFollowsTheReedPlan)
+{
+    struct Case
+    {
+        const char *fabric;
+        QStringList said;
+        bool note;
+    };
+    const QList<Case> cases {
+        {"5",
+         {QStringLiteral("筘号：153.6 齿/10cm（穿筘图每筘 3 根）"), QStringLiteral("穿筘：每筘 3 根"),
+          QStringLiteral("注意：订单数据为每筘 2 根（筘号 230.4 齿/10cm），穿筘图为每筘 3 根，筘号按穿筘图计算")},
+         true},
+        {"2", {QStringLiteral("筘号：225.6 齿/10cm（穿筘图每筘 2 根）"), QStringLiteral("穿筘：每筘 2 根")}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fabric);
+        const QString pdf = ws.file(QStringLiteral("reed.pdf"));
+        const CliResult r = run({QStringLiteral("sheet"), QStringLiteral("--fabric"),
+                                 QString::fromLatin1(c.fabric), QStringLiteral("-o"), pdf});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        for (const QString &line : c.said)
+            EXPECT_TRUE(r.out.contains(line)) << line.toStdString() << "\n" << r.out.toStdString();
+        EXPECT_EQ(r.out.contains(QStringLiteral("注意：")), c.note) << r.out.toStdString();
+        // The page says it too; 齿 may come out of the PDF as its radical form.
+        const QString content = pdfTextWithoutBlanks(pdf);
+        EXPECT_TRUE(content.contains(QStringLiteral("筘号：") + c.said[0].mid(3, 5))) << content.toStdString();
+        EXPECT_EQ(content.contains(QStringLiteral("230.4")), c.note) << content.toStdString();
+    }
+}
+
 // The fabric at its real size on an A4 PDF; an area off the page is refused before anything is
 // written.
 TEST_P(CliFabric, PrintsAFabricAsPdf)

@@ -1,7 +1,9 @@
 #include "core/fabric/basictex.h"
 #include "core/fabric/fabricstore.h"
+#include "core/fabric/processsheet.h"
 #include "core/fabric/technic.h"
 #include "core/fabric/texyarns.h"
+#include "core/weave/loomdraft.h"
 #include "support/testlibrary.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,49 @@ TEST(Technic, CountsInTexAndRefusedInputs)
         check.order.WeftShrinkage = c.weftShrinkage;
         check.tex.WarpOrder = QString::fromUtf16(c.warp);
         EXPECT_EQ(CalculateLoom(check.tex, check.order).Problem, QString::fromUtf16(c.problem));
+    }
+}
+
+// The sheet sets the reed up with the weave's reed plan (6000 ground ends over 156.25 cm: the
+// reed number is 6000 / ends per dent / 156.25 x 10) and says where the order data differ.
+TEST(Technic, TheSheetsReedFollowsTheReedPlan)
+{
+    struct Case
+    {
+        const char16_t *reed; // digital reed; empty for no reed plan
+        int ends;             // of the reed plan
+        int orderEndsPerDent;
+        double endsPerDent;
+        double reedNumber;
+        const char16_t *reedLine;
+        const char16_t *note;
+    };
+    const QList<Case> cases {
+        {u"", 0, 2, 2, 192, u"穿筘：没有穿筘图，按订单每筘 2 根", u""},
+        {u"7*2", 14, 2, 2, 192, u"穿筘：每筘 2 根", u""},
+        {u"4*3", 12, 2, 3, 128, u"穿筘：每筘 3 根",
+         u"注意：订单数据为每筘 2 根（筘号 192.0 齿/10cm），穿筘图为每筘 3 根，筘号按穿筘图计算"},
+        {u"2*2,2*3", 10, 2, 2.5, 153.6, u"穿筘：2*2,2*3（平均每筘 2.5 根）",
+         u"注意：订单数据为每筘 2 根（筘号 192.0 齿/10cm），穿筘图为每筘 2.5 根，筘号按穿筘图计算"},
+        {u"4,2", 6, 3, 3, 128, u"穿筘：4,2（平均每筘 3 根）", u""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.reed).toStdString());
+        TwillCheck check;
+        check.order.EndsPerDent = c.orderEndsPerDent;
+        TWeaveDatas weaves;
+        weaves.ChuanKou.WeaveX = c.ends;
+        weaves.ChuanKou.WeaveY = 2;
+        NumChuanKou(QString::fromUtf16(c.reed), weaves.ChuanKou);
+        const TProcessSheet sheet = MakeProcessSheet(check.tex, weaves, check.order, nullptr);
+        EXPECT_DOUBLE_EQ(sheet.EndsPerDent(), c.endsPerDent);
+        EXPECT_NEAR(sheet.ReedNumber(), c.reedNumber, 1e-9);
+        EXPECT_EQ(sheet.ReedNote(), QString::fromUtf16(c.note));
+        const QStringList lines = sheet.FactLines();
+        EXPECT_TRUE(lines.contains(QString::fromUtf16(c.reedLine))) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines.contains(sheet.ReedNote()), !sheet.ReedNote().isEmpty());
+        // The order data's own calculation stays as it is.
+        EXPECT_NEAR(sheet.Loom.ReedNumber, 6000.0 / c.orderEndsPerDent / 156.25 * 10, 1e-9);
     }
 }
 

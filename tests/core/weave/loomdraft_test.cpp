@@ -365,6 +365,9 @@ TEST(LoomDraft, DentSizeTextOfDents)
     TWeaveData reed = drafting(7, 2);
     NumChuanKou(QStringLiteral("2*2,3"), reed);
     EXPECT_EQ(reed.DentSizeText(), QStringLiteral("2222333"));
+    EXPECT_EQ(DentSizes(reed), QList<int>({2, 2, 3}));
+    reed.SetCell(5, 0, 0); // an end outside the reed neither ends its dent nor counts in it
+    EXPECT_EQ(DentSizes(reed), QList<int>({2, 2, 2}));
     NumChuanKou(QStringLiteral("6*2"), reed);
     reed.WeaveX = 12;
     EXPECT_EQ(reed.DentSizeText(), QStringLiteral("222222222222"));
