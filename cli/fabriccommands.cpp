@@ -414,6 +414,7 @@ int printCommand(TCliContext &ctx, const QStringList &args)
                   {QStringLiteral("width"), QStringLiteral("打印宽度 cm"), QStringLiteral("CM")},
                   {QStringLiteral("height"), QStringLiteral("打印高度 cm"), QStringLiteral("CM")},
                   {QStringLiteral("centred"), QStringLiteral("居中")},
+                  {QStringLiteral("caption"), QStringLiteral("织物下面打印布样说明（名称、密度、组织、排列、颜色）")},
                   {QStringLiteral("weave"), QStringLiteral("组织编号"), QStringLiteral("ID")}});
     if (!parse(p, QStringLiteral("print"), args, ctx))
         return kExitUsage;
@@ -422,7 +423,7 @@ int printCommand(TCliContext &ctx, const QStringList &args)
     const bool weave = what == QStringList {QStringLiteral("weave")} && p.isSet(QStringLiteral("weave"));
     if ((!fabric && !weave) || !p.isSet(QStringLiteral("o"))) {
         ctx.err << "用法: qarna-cli print fabric --workspace W --fabric ID [--scale N] [--left CM --top CM] "
-                   "[--width CM --height CM] [--centred] -o F.pdf\n"
+                   "[--width CM --height CM] [--centred] [--caption] -o F.pdf\n"
                    "      qarna-cli print weave --workspace W --weave ID -o F.pdf\n";
         return kExitUsage;
     }
@@ -463,6 +464,7 @@ int printCommand(TCliContext &ctx, const QStringList &args)
         number("height", settings.Height);
         number("scale", settings.Scale);
         settings.Centred = p.isSet(QStringLiteral("centred"));
+        settings.Caption = p.isSet(QStringLiteral("caption"));
         bool ok = false;
         const int id = p.value(QStringLiteral("fabric")).toInt(&ok);
         TFabricDesign design;

@@ -3,6 +3,7 @@
 #include "core/app/exception.h"
 #include "core/app/interfacetexts.h"
 #include "core/fabric/fabricdesign.h"
+#include "core/fabric/printcaption.h"
 #include "core/fabric/realisticfabric.h"
 
 #include <QPageLayout>
@@ -11,6 +12,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qarna {
@@ -207,6 +209,21 @@ void PaintFabricPage(QPainter &painter, double dpi, const QSizeF &paperMm, const
     painter.drawImage(target, picture);
 }
 
+void PaintCaptionAfterCloth(QPainter &painter, QPagedPaintDevice &device, double dpi, const QSizeF &paperMm,
+                            const TPageSettings &settings, const TFabricCaption &caption)
+{
+    constexpr double margin = 15;
+    const QRectF cloth = PrintAreaMm(settings, paperMm);
+    const double left = std::clamp(cloth.left(), margin, paperMm.width() / 2);
+    QRectF area(left, cloth.bottom() + 5, paperMm.width() - margin - left, 0);
+    const double height = PaintFabricCaption(nullptr, dpi, area, caption);
+    if (area.top() + height > paperMm.height() - 10) {
+        device.newPage();
+        area.moveTop(margin);
+    }
+    PaintFabricCaption(&painter, dpi, area, caption);
+}
+
 void WriteFabricPdf(TFabricDesign &design, const TPageSettings &settings, const QString &path)
 {
     const QSizeF a4(210, 297);
@@ -232,6 +249,8 @@ void WriteFabricPdf(TFabricDesign &design, const TPageSettings &settings, const 
         if (!painter.begin(&writer))
             throw Exception(QStringLiteral("EFileError"), Tx(QStringLiteral("无法写入文件 %1")).arg(path));
         PaintFabricPage(painter, dpi, a4, settings, picture);
+        if (settings.Caption)
+            PaintCaptionAfterCloth(painter, writer, dpi, a4, settings, TFabricCaption::Of(design));
         painter.end();
     }
     if (!file.commit())

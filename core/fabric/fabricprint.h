@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QPagedPaintDevice;
 class QPainter;
 
 namespace qarna {
@@ -25,6 +26,8 @@ struct TPageSettings
     float Scale = 100;
     // The cloth as woven (threads with volume) instead of the flat picture.
     bool Realistic = false;
+    // The fabric's name, densities, weave, arrangements and colours under the cloth.
+    bool Caption = false;
 };
 
 // The rectangle of the paper (mm) the fabric is printed in; centred settings centre it on the
@@ -56,6 +59,13 @@ QImage FabricPrintPicture(TFabricDesign &design, const TPageSettings &settings, 
 // stretched to the area when it was made at another resolution).
 void PaintFabricPage(QPainter &painter, double dpi, const QSizeF &paperMm,
                      const TPageSettings &settings, const QImage &picture);
+
+struct TFabricCaption;
+
+// The caption under the print area when it fits above the paper's bottom margin, else at the
+// top of a page of its own on device.
+void PaintCaptionAfterCloth(QPainter &painter, QPagedPaintDevice &device, double dpi, const QSizeF &paperMm,
+                            const TPageSettings &settings, const TFabricCaption &caption);
 
 // One A4 page (portrait) with the fabric, as a PDF at 600 dpi; throws Exception when the fabric
 // cannot be drawn, the area does not fit the page or the file cannot be written.

@@ -2,6 +2,8 @@
 #include "core/app/app.h"
 #include "core/app/database.h"
 #include "core/app/inifile.h"
+#include "core/fabric/fabricdesign.h"
+#include "core/fabric/printcaption.h"
 #include "support/testlibrary.h"
 #include "support/testsupport.h"
 
@@ -435,6 +437,60 @@ TEST_P(CliFabric, PrintsAFabricAsPdf)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("超出纸张"))) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(off));
+}
+
+// The customer's page: under the cloth, the fabric's name, densities, arrangements and every
+// colour's code are text of the PDF; without --caption the page holds the cloth only.
+TEST_P(CliFabric, PrintsACaptionACustomerCanRead)
+{
+    const QString pdf = ws.file(QStringLiteral("customer.pdf"));
+    CliResult r = run({QStringLiteral("print"), QStringLiteral("fabric"), QStringLiteral("--fabric"),
+                       QStringLiteral("1"), QStringLiteral("--width"), QStringLiteral("10"),
+                       QStringLiteral("--height"), QStringLiteral("5"), QStringLiteral("--caption"),
+                       QStringLiteral("-o"), pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    qarna::TFabricDesign design;
+    {
+        qarna::TApp app(workspace);
+        app.DataModuleCreate();
+        ASSERT_TRUE(design.LoadFromLibrary(app.Q, 1));
+    }
+    ASSERT_FALSE(design.Render({}).isNull());
+    const qarna::TFabricCaption caption = qarna::TFabricCaption::Of(design);
+    ASSERT_FALSE(caption.Colours.empty());
+
+    const auto text = [](const QString &file) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+        return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+    };
+    const QString page = text(pdf);
+    const QString tex = design.View.Tex.TexName;
+    EXPECT_TRUE(page.contains(QString(tex).remove(QRegularExpression(QStringLiteral("\\s"))))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("%1根/10cm").arg(design.View.Tex.DensityX))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QString(caption.Warp).remove(QRegularExpression(QStringLiteral("\\s")))));
+    EXPECT_TRUE(page.contains(QString(caption.Weft).remove(QRegularExpression(QStringLiteral("\\s")))));
+    for (const auto &colour : caption.Colours)
+        EXPECT_TRUE(page.contains(colour.Code())) << colour.Code().toStdString();
+
+    // A cloth down to the paper's bottom: the caption goes on a page of its own.
+    const QString tall = ws.file(QStringLiteral("tall.pdf"));
+    r = run({QStringLiteral("print"), QStringLiteral("fabric"), QStringLiteral("--fabric"), QStringLiteral("1"),
+             QStringLiteral("--height"), QStringLiteral("26"), QStringLiteral("--caption"), QStringLiteral("-o"), tall});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {tall});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
+    EXPECT_TRUE(text(tall).contains(caption.Colours.front().Code()));
+
+    const QString plain = ws.file(QStringLiteral("plain.pdf"));
+    r = run({QStringLiteral("print"), QStringLiteral("fabric"), QStringLiteral("--fabric"), QStringLiteral("1"),
+             QStringLiteral("--width"), QStringLiteral("10"), QStringLiteral("--height"), QStringLiteral("5"),
+             QStringLiteral("-o"), plain});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(text(plain).contains(caption.Colours.front().Code()));
 }
 
 // The loom draft of a library weave: its repeat and end numbers are text of the PDF.

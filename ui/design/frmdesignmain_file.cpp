@@ -12,6 +12,7 @@
 #include "core/fabric/fabricfile.h"
 #include "core/fabric/fabricstore.h"
 #include "core/fabric/imagelab.h"
+#include "core/fabric/printcaption.h"
 #include "core/fabric/realisticfabric.h"
 #include "core/fabric/technic.h"
 #include "core/fabric/yarnediting.h"
@@ -190,11 +191,14 @@ void TFrmDeSignMain::printFabric(bool preview)
         const QImage picture = FabricPrintPicture(instance->Design(), settings, device->resolution(), &why);
         QPainter painter;
         if (picture.isNull() || !painter.begin(device)) {
-            TPrompts::warning(this, LanguageTexts().MessageCaption, why.isEmpty() ? QStringLiteral("无法打印") : why);
+            TPrompts::warning(this, LanguageTexts().MessageCaption, why.isEmpty() ? Tx(QStringLiteral("无法打印")) : why);
             return;
         }
-        PaintFabricPage(painter, device->resolution(),
-                        device->pageLayout().fullRect(QPageLayout::Millimeter).size(), settings, picture);
+        const QSizeF paper = device->pageLayout().fullRect(QPageLayout::Millimeter).size();
+        PaintFabricPage(painter, device->resolution(), paper, settings, picture);
+        if (settings.Caption)
+            PaintCaptionAfterCloth(painter, *device, device->resolution(), paper, settings,
+                                   TFabricCaption::Of(instance->Design()));
         painter.end();
     };
     if (preview) {

@@ -65,6 +65,9 @@ TfrmOrvellePrSetDlgEx::TfrmOrvellePrSetDlgEx(QWidget *parent) : QDialog(parent)
     CBRealistic->setObjectName(QStringLiteral("CBRealistic"));
     CBRealistic->setToolTip(Tx(QStringLiteral("按纱线粗细和密度逐根画出织物，而不是平面模拟图")));
     scaleForm->addRow(CBRealistic);
+    CBCaption = new QCheckBox(Tx(QStringLiteral("布样说明（名称、密度、组织、排列、颜色）")), this);
+    CBCaption->setObjectName(QStringLiteral("CBCaption"));
+    CBCaption->setToolTip(Tx(QStringLiteral("在织物下面打印给客户看的说明；放不下时另起一页")));
     bPrinterSetupDialog = new QPushButton(QStringLiteral("打印机(&P)"), this);
     bPrinterSetupDialog->setObjectName(QStringLiteral("bPrinterSetupDialog"));
     Button1 = new QPushButton(QStringLiteral("确定(&O)"), this);
@@ -81,6 +84,7 @@ TfrmOrvellePrSetDlgEx::TfrmOrvellePrSetDlgEx(QWidget *parent) : QDialog(parent)
     layout->addWidget(position);
     layout->addWidget(size);
     layout->addWidget(scale);
+    layout->addWidget(CBCaption);
     layout->addLayout(buttons);
 
     connect(CBCenter, &QCheckBox::toggled, this, [this](bool centred) {
@@ -121,6 +125,7 @@ void TfrmOrvellePrSetDlgEx::Load(const TPageSettings &s)
     Left1->setValue(int(std::lround(s.Left * 10)));
     SpWidth->setValue(int(std::lround(s.Width * 10)));
     CBRealistic->setChecked(s.Realistic);
+    CBCaption->setChecked(s.Caption);
 }
 
 TPageSettings TfrmOrvellePrSetDlgEx::Settings() const
@@ -133,6 +138,7 @@ TPageSettings TfrmOrvellePrSetDlgEx::Settings() const
     s.Centred = CBCenter->isChecked();
     s.Scale = float(spBlc->value());
     s.Realistic = CBRealistic->isChecked();
+    s.Caption = CBCaption->isChecked();
     return s;
 }
 

@@ -20,6 +20,7 @@ public:
     QSpinBox *Top1;
     QSpinBox *Left1;
     QCheckBox *CBCenter;
+    QCheckBox *CBCaption = nullptr;
     QCheckBox *CBRealistic;
     QSpinBox *SpWidth;
     QSpinBox *SpHight;

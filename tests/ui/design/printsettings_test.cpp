@@ -91,12 +91,22 @@ TEST_F(PrintSettings, AreaDialogShowsMillimetresCentresAndCancels)
         d.CBCenter->click(); // off again: the position can be typed
         d.Top1->setValue(23);
         d.spBlc->setValue(200);
+        d.CBCaption->click();
         d.Button1->click();
     });
     EXPECT_FLOAT_EQ(settings().Top, 2.3f);
     EXPECT_FLOAT_EQ(settings().Scale, 200);
     EXPECT_FALSE(settings().Centred);
-    editArea([](TfrmOrvellePrSetDlgEx &d) { EXPECT_EQ(d.Top1->value(), 23); });
+    EXPECT_TRUE(settings().Caption);
+    // Opened again, the dialog shows what was set: confirming it changes nothing.
+    editArea([](TfrmOrvellePrSetDlgEx &d) {
+        EXPECT_EQ(d.Top1->value(), 23);
+        EXPECT_EQ(d.spBlc->value(), 200);
+        EXPECT_TRUE(d.CBCaption->isChecked());
+        d.Button1->click();
+    });
+    EXPECT_FLOAT_EQ(settings().Scale, 200);
+    EXPECT_TRUE(settings().Caption);
 }
 
 TEST_F(PrintSettings, PageSetupWithoutAPrinterSaysSo)
