@@ -370,7 +370,9 @@ void TSheetPages::layOutDiagrams()
     diagram(QRectF(kMarginMm, m_y, drawWidth, reedH), 3, Tx(QStringLiteral("穿筘图")), false);
     m_y += reedH + 2;
     const double liftW = std::min(width / 2, TSheetLayout::Mm(l.WenBanWidth));
-    const double liftH = std::min(bodyHeight, TSheetLayout::Mm(l.WenBanHeight));
+    // As tall as the taller of the two needs, within the template's box.
+    const double liftH = std::min({bodyHeight, TSheetLayout::Mm(l.WenBanHeight),
+                                   15 + std::max(w.WenBan.WeaveY, w.Weave.WeaveY) * cell});
     makeRoom(liftH);
     diagram(QRectF(kMarginMm, m_y, liftW, liftH), 1,
             Tx(QStringLiteral("纹板图（%1 纬）")).arg(w.WenBan.WeaveY), true);

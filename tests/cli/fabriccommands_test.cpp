@@ -353,6 +353,8 @@ TEST_P(CliFabric, WritesTheProcessSheetAsPdf)
     EXPECT_FALSE(QFileInfo::exists(ws.file(QStringLiteral("none.pdf"))));
 }
 
+namespace {
+
 // The text of a PDF as pdftotext (poppler-utils) reads it, without its blanks and line breaks:
 // a wrapped text reads whole.
 QString pdfTextWithoutBlanks(const QString &pdf)
@@ -363,6 +365,8 @@ QString pdfTextWithoutBlanks(const QString &pdf)
         return {};
     return QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s+")));
 }
+
+} // namespace
 
 // Long arrangements come out whole, digits included, as text of the sheet's PDF: a warp of 150
 // groups and a tartan weft of 76 characters, both of which the sheet once cut off.
