@@ -1,6 +1,7 @@
 #include "core/fabric/sheetpages.h"
 
 #include "core/app/interfacetexts.h"
+#include "core/app/pdftext.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -27,15 +28,11 @@ double lineHeight(double points)
     return points * 0.578;
 }
 
-// Plain shaping: every glyph is the font's own for its character, so a PDF maps each drawn glyph
-// back to its character and its text can be searched and copied (the CJK font's shaped digits
-// after Latin letters cannot be). Vertical hinting only keeps the advances as measured.
+// The PDF text font, so that the sheet's text can be searched and copied; vertical hinting only
+// keeps the advances as measured on every device.
 QFont sheetFont(double points, bool bold = false)
 {
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    font.setStyleStrategy(QFont::PreferNoShaping);
+    QFont font = PdfTextFont(points, bold);
     font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }

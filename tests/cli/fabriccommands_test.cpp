@@ -387,6 +387,7 @@ TEST_P(CliFabric, TheProcessSheetHoldsLongArrangementsWhole)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString content = pdfTextWithoutBlanks(pdf);
     ASSERT_FALSE(content.isEmpty()) << "pdftotext (poppler-utils) is needed";
+    EXPECT_TRUE(content.contains(QStringLiteral("上机工艺单"))) << content.toStdString();
     EXPECT_TRUE(content.contains(QStringLiteral("经纱排列：") + warp)) << content.toStdString();
     EXPECT_TRUE(content.contains(QStringLiteral("纬纱排列：") + tartan)) << content.toStdString();
 }
@@ -417,10 +418,11 @@ TEST_P(CliFabric, TheProcessSheetFollowsTheReedPlan)
         for (const QString &line : c.said)
             EXPECT_TRUE(r.out.contains(line)) << line.toStdString() << "\n" << r.out.toStdString();
         EXPECT_EQ(r.out.contains(QStringLiteral("注意：")), c.note) << r.out.toStdString();
-        // The page says it too; 齿 may come out of the PDF as its radical form.
+        // The page says it too, as text that can be searched.
         const QString content = pdfTextWithoutBlanks(pdf);
-        EXPECT_TRUE(content.contains(QStringLiteral("筘号：") + c.said[0].mid(3, 5))) << content.toStdString();
-        EXPECT_EQ(content.contains(QStringLiteral("230.4")), c.note) << content.toStdString();
+        for (QString line : c.said)
+            EXPECT_TRUE(content.contains(line.remove(u' '))) << line.toStdString() << "\n" << content.toStdString();
+        EXPECT_EQ(content.contains(QStringLiteral("注意：")), c.note) << content.toStdString();
     }
 }
 
