@@ -40,7 +40,7 @@ void paintBox(QLabel *label, const QColor &color)
 TFrmColorSet::TFrmColorSet(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmColorSet"));
-    setWindowTitle(Tx(QStringLiteral("QarnaOrvelle（颜色调节）")));
+    setWindowTitle(Tx(QStringLiteral("颜色调节 - Qarna织物设计系统")));
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
     setModal(false);
 

@@ -18,7 +18,7 @@ class QSpinBox;
 
 namespace qarna {
 
-// QarnaOrvelle（颜色调节）: the colours of the fifteen yarns of the fabric shown, set with three
+// 颜色调节: the colours of the fifteen yarns of the fabric shown, set with three
 // sliders, the colour dialog, the colour card, a picture or the colour library. Every change
 // goes to the fabric at once through ColorChanged, and the window shows what the fabric holds.
 class TFrmColorSet : public QDialog

@@ -86,7 +86,7 @@ TFrmDeSignMain::TFrmDeSignMain(QWidget *parent)
 {
     initUiResources();
     setObjectName(QStringLiteral("FrmDeSignMain"));
-    setWindowTitle(Tx(QStringLiteral("QarnaOrvelle--织物设计系统")));
+    setWindowTitle(Tx(QStringLiteral("Qarna织物设计系统")));
     setWindowIcon(QIcon(QStringLiteral(":/images/qarna.png")));
     resize(1280, 720);
 
@@ -636,6 +636,24 @@ void TFrmDeSignMain::showEvent(QShowEvent *event)
     NotifyInstance(QString());
 }
 
+void TFrmDeSignMain::resizeEvent(QResizeEvent *event)
+{
+    TJqMainForm::resizeEvent(event);
+    fitToolBar();
+}
+
+void TFrmDeSignMain::fitToolBar()
+{
+    if (!ToolBand)
+        return;
+    if (ToolBand->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+        m_toolBarTextWidth = ToolBand->sizeHint().width();
+    const Qt::ToolButtonStyle style
+        = m_toolBarTextWidth <= width() ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
+    if (style != ToolBand->toolButtonStyle())
+        ToolBand->setToolButtonStyle(style);
+}
+
 void TFrmDeSignMain::FormFirstShow()
 {
     NewInstance();
@@ -721,7 +739,7 @@ void TFrmDeSignMain::showAbout()
     box.setObjectName(QStringLiteral("AboutBox"));
     box.setWindowTitle(Tx(QStringLiteral("关于软件")));
     box.setIconPixmap(windowIcon().pixmap(64, 64));
-    box.setText(Tx(QStringLiteral("<b>Qarna 色织物设计系统</b><br>版本 %1"))
+    box.setText(Tx(QStringLiteral("<b>Qarna织物设计系统</b><br>版本 %1"))
                     .arg(QCoreApplication::applicationVersion()));
     box.setInformativeText(Tx(QStringLiteral("组织与上机图、纱线排列、织物模拟、花式纱线、色卡与模特试衣。")));
     box.exec();

@@ -180,8 +180,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Names under the tool bar's icons while they fit; icons alone (the names in their tips)
+    // on a narrower window, so that no tool hides behind the extension button.
+    void fitToolBar();
+    int m_toolBarTextWidth = 0;
     void FormCreate();
     void FormFirstShow();
     void buildMenus();

@@ -25,7 +25,8 @@ TFrmFindFabric::TFrmFindFabric(QWidget *parent) : QDialog(parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto *label = new QLabel(QStringLiteral("输入编号："), this);
     label->setObjectName(QStringLiteral("Label1"));
-    Edit1 = new QLineEdit(QStringLiteral("彩格"), this);
+    // A Chinese library's usual search; an English user starts from an empty box.
+    Edit1 = new QLineEdit(IsEnglishInterface() ? QString() : QStringLiteral("彩格"), this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Button1 = new QPushButton(QStringLiteral("查询(&Q)"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

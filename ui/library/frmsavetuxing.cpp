@@ -271,13 +271,13 @@ void TFrmSaveTuxing::DeletePicked()
 {
     if (PickedCell < 0 || !App || !App->IsConnected())
         return;
-    if (!TPrompts::question(this, QStringLiteral("Orvelle辅助设计系统..."),
-                            QStringLiteral("确定要删除小样吗？")))
+    if (!TPrompts::question(this, LanguageTexts().MessageCaption,
+                            Tx(QStringLiteral("确定要删除小样吗？"))))
         return;
     try {
         DeleteFabric(App->Connection1, PickedId);
     } catch (const std::exception &) {
-        TPrompts::warning(this, windowTitle(), QStringLiteral("对不起，数据库出问题，请稍候在删除!"));
+        TPrompts::warning(this, windowTitle(), Tx(QStringLiteral("对不起，数据库出问题，请稍后再删除！")));
     }
     PickedCell = -1;
     LoadChapter();

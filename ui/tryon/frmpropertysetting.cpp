@@ -107,7 +107,7 @@ void TFrmPropertySetting::showRegion()
     if (n == 0)
         return;
     const TShowPanel &region = m_model.Region(n);
-    EdtPartName->setText(region.WcName);
+    EdtPartName->setText(IsEnglishInterface() && !region.WcEName.isEmpty() ? region.WcEName : region.WcName);
     ckVisible->setChecked(region.IsUsed);
     const QSignalBlocker block(SpinRote);
     SpinRote->setValue(region.LayerColors);

@@ -779,7 +779,7 @@ void TFrmShiyi_main::DeleteModel(int index)
 {
     if (index < 0 || index >= m_models.size())
         return;
-    if (!TPrompts::question(this, QStringLiteral("QarnaOrvelle辅助设计系统..."), QStringLiteral("确定要删除模特吗？")))
+    if (!TPrompts::question(this, LanguageTexts().MessageCaption, Tx(QStringLiteral("确定要删除模特吗？"))))
         return;
     QSqlQuery query(App->Connection1);
     execBound(query, QStringLiteral("delete from ModelEx where id = ?"), {m_models[index].Id});

@@ -16,7 +16,7 @@ namespace qarna {
 
 namespace {
 
-const QString kCaptionTail = QStringLiteral(" - QarnaOrvelle--织物辅助设计系统");
+const QString kCaptionTail = QStringLiteral(" - Qarna织物设计系统");
 
 } // namespace
 
@@ -113,7 +113,7 @@ void TFrmZZMain::NewWeave()
 void TFrmZZMain::UpdateCaption()
 {
     const QString caption = Weave().WeaveCaption.trimmed();
-    setWindowTitle((caption.isEmpty() ? Tx(QStringLiteral("新建组织 - Qarna织物辅助设计系统"))
+    setWindowTitle((caption.isEmpty() ? Tx(QStringLiteral("新建组织 - Qarna织物设计系统"))
                                       : caption + Tx(kCaptionTail))
                    + QStringLiteral("[*]"));
     setWindowModified(IsWeaveModified());

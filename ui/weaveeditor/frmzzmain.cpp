@@ -67,7 +67,7 @@ TFrmZZMain::TFrmZZMain(QWidget *parent) : TJqMainForm(parent)
 {
     setObjectName(QStringLiteral("FrmZZMain"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setWindowTitle(Tx(QStringLiteral("新建组织 - Qarna织物辅助设计系统")));
+    setWindowTitle(Tx(QStringLiteral("新建组织 - Qarna织物设计系统")));
 
     PanelMain = new QWidget(this);
     PanelMain->setObjectName(QStringLiteral("PanelMain"));

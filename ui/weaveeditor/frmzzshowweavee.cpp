@@ -6,6 +6,7 @@
 #include "core/app/interfacetexts.h"
 #include "core/fabric/fabriclibrary.h"
 #include "core/app/writelogs.h"
+#include "ui/app/language.h"
 #include "ui/widgets/inputbox.h"
 #include "ui/widgets/prompts.h"
 
@@ -212,8 +213,8 @@ void TFrmZzShowWeaveE::DeleteWeave()
                               .arg(NamesText(users)));
         return;
     }
-    if (!TPrompts::question(this, QStringLiteral("Orvelle辅助设计系统"),
-                            QStringLiteral("确定要删除组织吗？")))
+    if (!TPrompts::question(this, LanguageTexts().MessageCaption,
+                            Tx(QStringLiteral("确定要删除组织吗？"))))
         return;
     try {
         execBound(query, QStringLiteral("delete from weaves where id = ?"), {Picked.Id});

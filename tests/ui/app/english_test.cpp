@@ -68,7 +68,12 @@ public:
         QString shown = text;
         for (const QString &name : dataNames)
             shown.remove(name);
-        if (HasChineseText(shown))
+        // The misspellings and old product names English users once saw.
+        static const QStringList misspelt {QStringLiteral("Fabiric"), QStringLiteral("Are your sure"),
+                                           QStringLiteral("Orvelle"), QStringLiteral("Sure Quit")};
+        const bool wrong = std::any_of(misspelt.begin(), misspelt.end(),
+                                       [&](const QString &m) { return shown.contains(m, Qt::CaseInsensitive); });
+        if (HasChineseText(shown) || wrong)
             found << QStringLiteral("%1 %2 %3: %4")
                          .arg(QString::fromLatin1(where->metaObject()->className()),
                               where->objectName(), what,
@@ -101,8 +106,11 @@ private:
             check(widget, QStringLiteral("prefix/suffix"), spin->prefix() + spin->suffix());
         else if (auto *spin = qobject_cast<QDoubleSpinBox *>(widget))
             check(widget, QStringLiteral("prefix/suffix"), spin->prefix() + spin->suffix());
-        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             check(widget, QStringLiteral("placeholder"), edit->placeholderText());
+            // What a window fills in itself (data names are left out above).
+            check(widget, QStringLiteral("text"), edit->text());
+        }
         else if (auto *combo = qobject_cast<QComboBox *>(widget); combo && !combo->isEditable())
             for (int i = 0; i < combo->count(); ++i)
                 check(widget, QStringLiteral("choice"), combo->itemText(i));
@@ -257,6 +265,31 @@ TEST_F(EnglishInterface, EveryWorkbenchShowsNoChinese)
     failures << messages;
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " Chinese texts:\n"
                                     << failures.join(u'\n').toStdString();
+}
+
+// English names are the longer ones: at 1280 pixels every tool of the fabric tool bar is still on
+// the bar, none behind its extension button; a wide window shows the names again.
+TEST_F(EnglishInterface, EveryFabricToolIsOnTheBarAt1280Pixels)
+{
+    auto main = mainWindow();
+    for (const int width : {1280, 1024, 2400}) {
+        SCOPED_TRACE(width);
+        main->resize(width, 800);
+        settle(100);
+        QToolBar *bar = main->ToolBand;
+        ASSERT_NE(bar, nullptr);
+        const QWidget *extension = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(extension == nullptr || !extension->isVisible());
+        for (QAction *action : bar->actions()) {
+            if (!action->isVisible() || action->isSeparator())
+                continue;
+            const QWidget *shown = bar->widgetForAction(action);
+            ASSERT_NE(shown, nullptr) << action->objectName().toStdString();
+            EXPECT_TRUE(shown->isVisible() && bar->rect().contains(shown->geometry()))
+                << action->objectName().toStdString() << " is not on the bar";
+        }
+        EXPECT_EQ(bar->toolButtonStyle() == Qt::ToolButtonTextUnderIcon, width == 2400);
+    }
 }
 
 TEST_F(EnglishInterface, TheHelpWindowShowsTheEnglishGuideAndFollowsItsLinks)

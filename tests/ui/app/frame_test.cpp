@@ -188,7 +188,7 @@ TEST(Language, EnglishAppliesTheFileAndOtherNamesChangeNothing)
             return c.applies ? english : chinese;
         };
         EXPECT_EQ(main.windowTitle(), text(QStringLiteral("Qarna Design"),
-                                           QStringLiteral("QarnaOrvelle--织物设计系统")));
+                                           QStringLiteral("Qarna织物设计系统")));
         EXPECT_EQ(main.command(QStringLiteral("FileNew"))->text(),
                   text(QStringLiteral("New"), QStringLiteral("新建")));
         EXPECT_EQ(main.findChild<QMenu *>(QStringLiteral("MenuFile"))->title(),

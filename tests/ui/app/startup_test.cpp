@@ -39,7 +39,7 @@ TEST(TFrmLoading, IsABorderlessCentredSplashWithItsPicture)
 TEST(TFrmDeSignMain, CarriesTheApplicationTitle)
 {
     TFrmDeSignMain window;
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("QarnaOrvelle--织物设计系统"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Qarna织物设计系统"));
     EXPECT_NE(window.findChild<QWidget *>(QStringLiteral("MdiArea")), nullptr);
 }
 

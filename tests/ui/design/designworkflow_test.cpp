@@ -347,7 +347,7 @@ TEST_F(DesignWorkflow, WeaveEditorHistoryCaptionAndRefusals)
     EXPECT_TRUE(prompts[1].contains(QStringLiteral("平纹纹板数必须在 1 到")));
 
     trigger("SysFabricDesign");
-    EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("QarnaOrvelle--织物设计系统")));
+    EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("Qarna织物设计系统")));
     EXPECT_FALSE(main->windowTitle().contains(QStringLiteral("2/2斜纹")));
 }
 

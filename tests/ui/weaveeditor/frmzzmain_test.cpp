@@ -176,7 +176,7 @@ TEST_F(WeaveEditor, StatusBarFollowsThePointer)
 TEST_F(WeaveEditor, EachEditIsAStepAndUndoRestoresItAtItsOwnSize)
 {
     editor->NewWeave();
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("新建组织 - QarnaOrvelle--织物辅助设计系统[*]"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("新建组织 - Qarna织物设计系统[*]"));
     EXPECT_FALSE(editor->isWindowModified());
 
     click(*editor->WenBanGrid, 0, 0);
@@ -216,7 +216,7 @@ TEST_F(WeaveEditor, GridsShowTheMatricesTheyAreHanded)
     fabric.Weave.WeaveY = 2;
     fabric.Weave.WeaveCaption = QStringLiteral("平纹");
     editor->SetWeaves(fabric);
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("平纹 - QarnaOrvelle--织物辅助设计系统[*]"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("平纹 - Qarna织物设计系统[*]"));
     click(*editor->WeaveGrid, 1, 0);
     EXPECT_EQ(fabric.Weave.Cells[1][0], 1);
     EXPECT_EQ(fabric.WenBan.WeaveY, 2); // the lifting plan follows the picks

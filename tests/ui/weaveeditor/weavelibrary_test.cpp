@@ -214,7 +214,7 @@ TEST_P(WeaveLibrary, EditorSavesWithPreviewAndOpensAgain)
     EXPECT_EQ(editor.Weave().WeaveX, 3);
     EXPECT_EQ(editor.Weave().Cells[2][2], 1);
     EXPECT_EQ(editor.ChuanZong().Cells[1][1], 1);
-    EXPECT_EQ(editor.windowTitle(), QStringLiteral("三枚斜纹 - QarnaOrvelle--织物辅助设计系统[*]"));
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("三枚斜纹 - Qarna织物设计系统[*]"));
     EXPECT_FALSE(editor.isWindowModified());
 
     // Saving over the row replaces its preview; no picture is left behind.
