@@ -77,6 +77,14 @@ QString Tx(const QString &builtIn)
     return CurrentInterfaceTexts().Text(builtIn);
 }
 
+QString ShownName(const QString &stored)
+{
+    const QString name = stored.trimmed();
+    if (name.isEmpty() || CurrentInterfaceTexts().IsEmpty() || !CurrentInterfaceTexts().Contains(name))
+        return stored;
+    return Tx(name);
+}
+
 bool HasChineseText(const QString &text)
 {
     for (const QChar c : text) {

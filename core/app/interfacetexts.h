@@ -36,6 +36,10 @@ TInterfaceTexts &CurrentInterfaceTexts();
 // translate before filling in: Tx(QStringLiteral("无法打开 %1")).arg(name).
 QString Tx(const QString &builtIn);
 
+// A name stored in the library as the interface shows it: the demo library's records carry
+// Chinese names, which an English interface shows in English; any other name is shown as stored.
+QString ShownName(const QString &stored);
+
 // True when the text holds Chinese characters or Chinese punctuation.
 bool HasChineseText(const QString &text);
 

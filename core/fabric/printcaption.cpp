@@ -98,7 +98,7 @@ double PaintFabricCaption(QPainter *target, double dpi, const QRectF &areaMm, co
     QString facts = Tx(QStringLiteral("经密 %1 根/10cm")).arg(c.DensityX) + QStringLiteral("    ")
         + Tx(QStringLiteral("纬密 %1 根/10cm")).arg(c.DensityY);
     if (!c.Weave.trimmed().isEmpty())
-        facts += QStringLiteral("    ") + Tx(QStringLiteral("组织：%1")).arg(Tx(c.Weave.trimmed()));
+        facts += QStringLiteral("    ") + Tx(QStringLiteral("组织：%1")).arg(ShownName(c.Weave.trimmed()));
     text(body, facts);
     text(body, Tx(QStringLiteral("经纱排列：%1")).arg(c.Warp));
     text(body, Tx(QStringLiteral("纬纱排列：%1")).arg(c.Weft));

@@ -161,7 +161,7 @@ QStringList TProcessSheet::FactLines() const
         Tx(QStringLiteral("成品经密：%1 根/英寸（%2 根/10cm）")).arg(Order.WarpDensityInch).arg(Tex.DensityX),
         Tx(QStringLiteral("成品纬密：%1 根/英寸（%2 根/10cm）")).arg(Order.WeftDensityInch).arg(Tex.DensityY),
         Tx(QStringLiteral("成品幅宽：%1 cm")).arg(decimal(Order.FinishedWidthCm, 1)),
-        Tx(QStringLiteral("组织：%1")).arg(WeaveName),
+        Tx(QStringLiteral("组织：%1")).arg(ShownName(WeaveName)),
     };
     if (!c.Problem.isEmpty()) {
         lines << Tx(QStringLiteral("无法计算：%1")).arg(c.Problem);

@@ -1,5 +1,7 @@
 #include "core/weave/draftprint.h"
 
+#include "core/app/pdftext.h"
+
 #include "core/app/exception.h"
 #include "core/app/interfacetexts.h"
 #include "core/weave/weavedatas.h"
@@ -27,10 +29,7 @@ struct TMm
     QRectF r(double x, double y, double w, double h) const { return QRectF(x * f, y * f, w * f, h * f); }
     void font(double points, bool bold = false) const
     {
-        QFont font(QStringLiteral("Noto Sans CJK SC"));
-        font.setPointSizeF(points);
-        font.setBold(bold);
-        p.setFont(font);
+        p.setFont(PdfTextFont(points, bold));
     }
     void text(double x, double y, double w, double h, int flags, const QString &t) const
     {

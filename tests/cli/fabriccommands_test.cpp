@@ -517,8 +517,10 @@ TEST_P(CliFabric, PrintsAWeaveDraftAsPdf)
     ASSERT_TRUE(text.waitForFinished(30000));
     const QString content = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(content.contains(QStringLiteral("8 × 8"))) << content.toStdString();
-    // The extracted text may lose blanks and show 页 as its radical form.
-    EXPECT_TRUE(content.contains(QRegularExpression(QStringLiteral("第\\s*1\\s*\\S\\s*共\\s*1"))))
+    // Every character is searchable as itself (the extracted text may lose blanks).
+    EXPECT_TRUE(content.contains(QRegularExpression(QStringLiteral("第\\s*1\\s*页\\s*共\\s*1"))))
+        << content.toStdString();
+    EXPECT_TRUE(QString(content).remove(QRegularExpression(QStringLiteral("\\s"))).contains(QStringLiteral("8枚3飞纬面缎纹")))
         << content.toStdString();
     EXPECT_EQ(run({QStringLiteral("print"), QStringLiteral("weave"), QStringLiteral("--weave"),
                    QStringLiteral("99999"), QStringLiteral("-o"), pdf}).exitCode, 1);

@@ -1,4 +1,5 @@
 #include "core/app/interfacetexts.h"
+#include "core/demo/demoweaves.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -87,4 +88,24 @@ TEST(TInterfaceTexts, EveryTranslatedTextOfTheProgramHasItsEnglishText)
     }
     EXPECT_GT(checked, 300);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+}
+
+// The demo library's weaves are named in Chinese: an English interface shows each of them in
+// English (the process sheet and the customer's caption print them); a user's own name, or any
+// name in the Chinese interface, is shown as stored.
+TEST(TInterfaceTexts, DemoNamesShowInTheInterfaceLanguage)
+{
+    const TInterfaceTexts before = CurrentInterfaceTexts();
+    EXPECT_EQ(ShownName(QStringLiteral("平纹")), QStringLiteral("平纹"));
+    CurrentInterfaceTexts()
+        = TInterfaceTexts::FromLanguageFile(QStringLiteral(QARNA_TEST_DATA "/../../resources/English.ini"));
+    QStringList chinese;
+    for (const TDemoWeave &weave : DemoWeaves())
+        if (HasChineseText(ShownName(weave.Caption)))
+            chinese << weave.Caption;
+    const QString own = QStringLiteral("我的条格");
+    const QString userName = ShownName(own);
+    CurrentInterfaceTexts() = before;
+    EXPECT_TRUE(chinese.isEmpty()) << chinese.join(u' ').toStdString();
+    EXPECT_EQ(userName, own);
 }
