@@ -134,12 +134,10 @@ int coloursCommand(TCliContext &ctx, const QStringList &args)
             return kExitOk;
         }
         if (import) {
-            QFile file(rest[1]);
-            if (!file.open(QIODevice::ReadOnly))
-                throw Exception(QStringLiteral("无法读取文件 %1: %2").arg(rest[1], file.errorString()));
+            const QByteArray csv = ReadColoursCsvFile(rest[1]);
             const QString source = p.isSet(QStringLiteral("source")) ? p.value(QStringLiteral("source"))
                                                                       : QFileInfo(rest[1]).fileName();
-            const TColourImport done = ImportColoursCsv(app.Connection1, file.readAll(), source);
+            const TColourImport done = ImportColoursCsv(app.Connection1, csv, source);
             ctx.out << QStringLiteral("导入 %1 种颜色：新增 %2 种，更新 %3 种\n")
                            .arg(done.Added + done.Updated)
                            .arg(done.Added)

@@ -1,5 +1,7 @@
 #include "core/colour/colourlibrary.h"
 
+#include "core/app/inputfile.h"
+
 #include "core/app/colorref.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
@@ -76,6 +78,23 @@ QString csvField(const QString &text)
 Exception lineError(int line, const QString &what)
 {
     return Exception(QStringLiteral("EColourImport"), Tx(QStringLiteral("第 %1 行：%2，没有导入任何颜色")).arg(line).arg(what));
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// Codes and names are shown in lists, messages and on the terminal: bounded, and without
+// characters that would steer a terminal or break a line.
+void checkCodeAndName(const QString &code, const QString &name, int line)
+{
+    if (code.size() > kMaxColourCodeLength)
+        throw lineError(line, Tx(QStringLiteral("编号太长（%1 个字符，最多 %2 个）")).arg(code.size()).arg(kMaxColourCodeLength));
+    if (name.size() > kMaxColourNameLength)
+        throw lineError(line, Tx(QStringLiteral("名称太长（%1 个字符，最多 %2 个）")).arg(name.size()).arg(kMaxColourNameLength));
+    if (hasControlCharacter(code) || hasControlCharacter(name))
+        throw lineError(line, Tx(QStringLiteral("编号或名称中有控制字符")));
 }
 
 // The text of a CSV file: UTF-8 when it is valid UTF-8, else GBK.
@@ -164,6 +183,11 @@ QList<TNearColour> NearestColours(QSqlQuery &query, const QColor &color, int cou
     return near;
 }
 
+QByteArray ReadColoursCsvFile(const QString &path)
+{
+    return ReadInputFile(path, 16LL * 1024 * 1024, Tx(QStringLiteral("颜色文件")));
+}
+
 TColourImport ImportColoursCsv(QSqlDatabase &db, const QByteArray &csv, const QString &source)
 {
     const QStringList lines = csvText(csv).split(u'\n');
@@ -185,6 +209,7 @@ TColourImport ImportColoursCsv(QSqlDatabase &db, const QByteArray &csv, const QS
             continue;
         if (fields.value(0).isEmpty())
             throw lineError(n + 1, Tx(QStringLiteral("编号是空的")));
+        checkCodeAndName(fields[0], fields.value(1), n + 1);
         const QColor color = colourFields(fields, n + 1);
         if (lineOfCode.contains(fields[0]))
             throw lineError(n + 1,

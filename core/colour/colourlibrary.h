@@ -46,6 +46,13 @@ struct TColourImport
 // source as their source, in one transaction. A bad row, or a code a second time, throws
 // Exception naming its line, and nothing changes.
 TColourImport ImportColoursCsv(QSqlDatabase &db, const QByteArray &csv, const QString &source);
+// Longest code and name of a library colour; longer ones, and control characters in them, are
+// refused by the import with their line.
+constexpr int kMaxColourCodeLength = 64;
+constexpr int kMaxColourNameLength = 200;
+// A colour CSV file's bytes, read as every input file is: a regular file of at most 16 MB (a
+// mill's standards are a few hundred kilobytes); Exception names the file otherwise.
+QByteArray ReadColoursCsvFile(const QString &path);
 // Gives library colour colour.Id the code, name and colour of colour. Throws Exception, with
 // nothing changed, when the code is empty or another library colour has it.
 void UpdateColour(QSqlQuery &query, const TLibraryColour &colour);

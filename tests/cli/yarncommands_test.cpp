@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QImage>
 
@@ -179,6 +181,19 @@ TEST_F(CliYarn, ColourLibraryImportAndExport)
     EXPECT_TRUE(r.err.contains(QStringLiteral("第 2 行"))) << r.err.toStdString();
     r = run({QStringLiteral("colours"), QStringLiteral("list"), QStringLiteral("X-1")});
     EXPECT_TRUE(r.out.isEmpty());
+
+    // What is no regular file, or too large for a colour list, is refused before it is read: a
+    // device that never ends and a pipe nobody writes to return at once.
+    const QString fifo = ws.file(QStringLiteral("pipe.csv"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString large = ws.file(QStringLiteral("large.csv"));
+    writeBytes(large, QByteArray(17 * 1024 * 1024, 'x'));
+    for (const QString &refused : {QStringLiteral("/dev/zero"), fifo, large}) {
+        r = run({QStringLiteral("colours"), QStringLiteral("import"), refused});
+        EXPECT_EQ(r.exitCode, 1) << refused.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("不是普通文件")) || r.err.contains(QStringLiteral("太大")))
+            << r.err.toStdString();
+    }
 }
 
 TEST_F(CliYarn, ExportThenImportGivesTheSameYarnAndBadFilesChangeNothing)

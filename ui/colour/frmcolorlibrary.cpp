@@ -158,14 +158,9 @@ bool TFrmColorLibrary::ImportFile(const QString &path)
 {
     if (!App || !App->IsConnected())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        TPrompts::warning(this, windowTitle(), Tx(QStringLiteral("无法读取文件 %1：%2")).arg(path, file.errorString()));
-        return false;
-    }
     try {
         const TColourImport done
-            = ImportColoursCsv(App->Connection1, file.readAll(), QFileInfo(path).fileName());
+            = ImportColoursCsv(App->Connection1, ReadColoursCsvFile(path), QFileInfo(path).fileName());
         TPrompts::information(this, windowTitle(),
                               Tx(QStringLiteral("导入 %1 种颜色：新增 %2 种，更新 %3 种。"))
                                   .arg(done.Added + done.Updated)

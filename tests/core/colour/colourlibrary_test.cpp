@@ -83,8 +83,20 @@ TEST_P(ColourLibrary, CsvRoundTripAndRefusedRows)
         {u"F-1,first,255,0,abc\nF-2,second,1,2,3\n", u"第 1 行：“abc”不是 0 到 255 的整数"},
         {u"\nF-1,first,#FF00GG\n", u"第 2 行"},
         {u"A,x,1,2,3\nB,y,1,2,3\nA,z,4,5,6\n", u"第 3 行：编号“A”与第 1 行重复"},
+        // Bounded codes and names without control characters, as every list and message shows them.
+        {u"A,x,1,2,3\nB,\u001b[2J,1,2,3\n", u"第 2 行：编号或名称中有控制字符"},
+        {u"A\u0007,x,1,2,3\n", u"第 1 行：编号或名称中有控制字符"},
     };
     const int now = ListColours(app->Q).size();
+    const QString longName = QStringLiteral("L,%1,1,2,3\n").arg(QString(kMaxColourNameLength + 1, u'名'));
+    const QString longCode = QStringLiteral("%1,x,1,2,3\n").arg(QString(kMaxColourCodeLength + 1, u'C'));
+    for (const QString &csv : {longName, longCode}) {
+        EXPECT_THROW(ImportColoursCsv(app->Connection1, csv.toUtf8(), QString()), Exception);
+        EXPECT_EQ(ListColours(app->Q).size(), now);
+    }
+    EXPECT_EQ(ImportColoursCsv(app->Connection1,
+                               QStringLiteral("L,%1,1,2,3\n").arg(QString(kMaxColourNameLength, u'名')).toUtf8(),
+                               QString()).Added, 1);
     for (const Bad &b : bad) {
         try {
             ImportColoursCsv(app->Connection1, QString::fromUtf16(b.csv).toUtf8(), QString());
@@ -92,7 +104,7 @@ TEST_P(ColourLibrary, CsvRoundTripAndRefusedRows)
         } catch (const Exception &e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf16(b.message))) << e.message().toStdString();
         }
-        EXPECT_EQ(ListColours(app->Q).size(), now);
+        EXPECT_EQ(ListColours(app->Q).size(), now + 1);
     }
 }
 
