@@ -1,5 +1,7 @@
 #include "core/fabric/fabricfile.h"
 
+#include "core/yarn/yarnimage.h"
+
 #include "core/app/exception.h"
 #include "core/app/globals.h"
 #include "core/app/inputfile.h"
@@ -241,10 +243,16 @@ TFabricDocument ReadFabricDocument(const QByteArray &bytes)
         if (!r.has(QStringLiteral("position")))
             fail(r.key(QStringLiteral("position")), Tx(QStringLiteral("缺少")));
         y.Yarn.YarnName = r.text(QStringLiteral("YarnName"));
-        y.Yarn.UPRow = r.integer(QStringLiteral("UPRow"), 0, 0, TWeaveData::kMaxY);
-        y.Yarn.DownRow = r.integer(QStringLiteral("DownRow"), 0, 0, TWeaveData::kMaxY);
+        // A fancy yarn as the yarn library and yarn files hold one: fringes and body within
+        // their bounds.
+        y.Yarn.UPRow = r.integer(QStringLiteral("UPRow"), 0, 0, TYarnImage::kMaxFringe);
+        y.Yarn.DownRow = r.integer(QStringLiteral("DownRow"), 0, 0, TYarnImage::kMaxFringe);
         y.Yarn.YarnColors = r.text(QStringLiteral("YarnColors"));
         readMatrix(r, QStringLiteral("image"), y.Image);
+        const int fringes = y.Yarn.UPRow + y.Yarn.DownRow;
+        if (y.Image.WeaveY < fringes || y.Image.WeaveY > fringes + TYarnImage::kMaxBody)
+            fail(r.key(QStringLiteral("image")) + QStringLiteral(".WeaveY"),
+                 Tx(QStringLiteral("应在 %1 到 %2 之间")).arg(fringes).arg(fringes + TYarnImage::kMaxBody));
         for (const TFabricFileYarn &other : d.Yarns)
             if (other.Position == y.Position)
                 fail(r.key(QStringLiteral("position")), Tx(QStringLiteral("重复")));

@@ -97,6 +97,11 @@ TEST(FabricFile, BadFilesAreRefusedNamingTheKey)
         {head + R"(,"yarns":[{"position":15}]})", "yarns[0].position"},
         {head + R"(,"yarns":[{"position":1},{"position":1}]})", "yarns[1].position"},
         {head + R"(,"yarns":{}})", "yarns"},
+        // A fancy yarn the yarn library could not open again.
+        {head + R"(,"yarns":[{"position":1,"UPRow":11}]})", "yarns[0].UPRow"},
+        {head + R"(,"yarns":[{"position":1,"DownRow":128}]})", "yarns[0].DownRow"},
+        {head + R"(,"yarns":[{"position":1,"UPRow":2,"DownRow":2,"image":{"WeaveX":1,"WeaveY":30}}]})",
+         "yarns[0].image.WeaveY"},
         {head + R"(,"WeftCover":101})", "WeftCover"},
         {head + R"(,"record":{"WeaveId":27666666666666666669}})", "record.WeaveId"},
         {head + R"(,"record":{"DensityX":-1e300}})", "record.DensityX"},
