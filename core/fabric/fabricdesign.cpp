@@ -235,11 +235,16 @@ int ImportFabricDocument(QSqlDatabase &db, QSqlQuery &query, const TFabricDocume
     // The whole document is checked before anything is written: it must draw. The fancy yarns
     // are drawn from the file's pictures, as they will be from their library rows.
     TFabricDesign design;
+    // Why it cannot be drawn (an arrangement too long, a bracket not closed) is said to the
+    // reporter; the refusal names it.
+    QStringList said;
+    design.View.Reporter = [&said](const QString &message) { said << message; };
     design.LoadDocument(d);
     const QByteArray sample = design.SamplePicture();
     if (sample.isEmpty())
         throw Exception(QStringLiteral("EFabricError"),
-                        Tx(QStringLiteral("布样无法模拟(组织或纱线排列为空),未导入")));
+                        said.isEmpty() ? Tx(QStringLiteral("布样无法模拟(组织或纱线排列为空),未导入"))
+                                       : Tx(QStringLiteral("布样无法模拟: %1 未导入")).arg(said.last()));
     d.Record.YarnWidths = design.View.Tex.YarnWidths;
     d.Record.WeftCover = d.WeftCover;
 

@@ -189,6 +189,9 @@ void TSingleFabricShow::drawRepeat(QSize threads)
         width += WarpWidth[size_t(k % WarpCount)];
     for (int j = 0; j < H; ++j)
         height += WeftWidth[size_t(j % WeftCount)] + RowSpace;
+    if (width == 0 || height == 0)
+        throw Exception(QStringLiteral("EFabricError"),
+                        Tx(QStringLiteral("所用纱线的宽度都是 0，无法模拟织物：请在“纱线宽度”中设为至少 1 像素")));
     if (width > kMaxRepeatSide || height > kMaxRepeatSide || width * height > kMaxRepeatPixels)
         throw Exception(
             QStringLiteral("EFabricError"),

@@ -204,17 +204,26 @@ protected:
 TEST_P(FabricImport, RefusedImportLeavesTheLibraryAsItWas)
 {
     const QList<int> before = rows();
-    const std::function<void(TFabricDocument &)> refused[] = {
-        [](TFabricDocument &d) { d.Record.DensityX = 0; },
-        [](TFabricDocument &d) { d.Record.WarpOrder = QStringLiteral("2000000A"); },
-        [](TFabricDocument &d) { d.Record.WeftOrder = QStringLiteral("  "); },
-        [](TFabricDocument &d) { d.Record.WarpOrder = QStringLiteral("AB"); },
+    // Each refusal says its real cause.
+    const std::pair<std::function<void(TFabricDocument &)>, QString> refused[] = {
+        {[](TFabricDocument &d) { d.Record.DensityX = 0; }, QStringLiteral("密度")},
+        {[](TFabricDocument &d) { d.Record.WarpOrder = QStringLiteral("2000000A"); }, QStringLiteral("超过 1000000 根")},
+        {[](TFabricDocument &d) { d.Record.WarpOrder = QStringLiteral("1000000A"); }, QStringLiteral("太长")},
+        {[](TFabricDocument &d) { d.Record.WeftOrder = QStringLiteral("  "); }, QStringLiteral("排列")},
+        {[](TFabricDocument &d) { d.Record.WarpOrder = QStringLiteral("AB"); }, QString()},
+        {[](TFabricDocument &d) { d.Record.YarnWidths = QStringLiteral("0p0p0p0p0p0p0p0p0p0p0p0p0p0p0"); },
+         QStringLiteral("宽度都是 0")},
     };
-    for (const auto &change : refused) {
+    for (const auto &[change, cause] : refused) {
         TFabricDocument d = sampleDocument();
         d.Record.LayerKind = 0;
         change(d);
-        EXPECT_THROW(ImportFabricDocument(app->Connection1, app->Q, d), std::exception);
+        try {
+            ImportFabricDocument(app->Connection1, app->Q, d);
+            ADD_FAILURE() << "imported";
+        } catch (const std::exception &e) {
+            EXPECT_TRUE(exceptionMessage(e).contains(cause)) << exceptionMessage(e).toStdString();
+        }
         EXPECT_EQ(rows(), before);
     }
     // A write refused at the very end takes every row before it back.
