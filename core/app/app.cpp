@@ -279,6 +279,16 @@ void TApp::readLibraryServerSettings(const TIniFile &ini)
     DbPort = ini.ReadInteger(kSys, QStringLiteral("DbPort"), DbPort);
     DbName = ini.ReadString(kSys, QStringLiteral("DbName"), DbName).trimmed();
     DbUser = ini.ReadString(kSys, QStringLiteral("DbUser"), DbUser).trimmed();
+    // A password written into a setting would reach the log and the screen with the address;
+    // it is left out, and the server then asks for one as it would anyway.
+    for (auto [key, value] : {std::pair{"DbHost", &DbHost}, {"DbName", &DbName}, {"DbUser", &DbUser}}) {
+        if (!holdsPassword(*value))
+            continue;
+        const QString text = Tx(QStringLiteral("设置 %1 已忽略: %2")).arg(QLatin1String(key), passwordRefusal(*value));
+        logError(Exception(QStringLiteral("EDatabaseError"), text), QStringLiteral("OpenDb"));
+        SettingsWarnings.append(text);
+        value->clear();
+    }
     if (DbPort < 1 || DbPort > 65535) {
         SettingsWarnings.append(
             Tx(QStringLiteral("设置 DbPort=%1 超出范围(1 到 65535),已改用 5432。")).arg(DbPort));

@@ -205,7 +205,21 @@ void execBound(QSqlQuery &query, const QString &sql, const QList<QVariant> &valu
 
 QString likeIgnoringCase(const QString &column)
 {
-    return QStringLiteral("lower(%1) like lower(?)").arg(column);
+    return QStringLiteral("lower(%1) like lower(?) escape '\\'").arg(column);
+}
+
+QString LikePattern(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += u'%';
+    for (const QChar c : text) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            escaped += u'\\';
+        escaped += c;
+    }
+    escaped += u'%';
+    return escaped;
 }
 
 int insertReturningId(QSqlQuery &query, const QString &insertSql, const QList<QVariant> &values,

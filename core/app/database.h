@@ -86,9 +86,14 @@ inline void execBound(QSqlQuery &query, const QString &sql,
 int insertReturningId(QSqlQuery &query, const QString &insertSql, const QList<QVariant> &values,
                       const QString &idColumn);
 
-// The condition "column contains the bound pattern, ignoring case": SQLite's LIKE ignores the
-// case of ASCII letters and PostgreSQL's does not, so both compare lower-cased text.
+// The condition "column matches the bound pattern, ignoring case": SQLite's LIKE ignores the
+// case of ASCII letters and PostgreSQL's does not, so both compare lower-cased text. The escape
+// character is named, as SQLite has none by default; bind a LikePattern.
 QString likeIgnoringCase(const QString &column);
+
+// The pattern for likeIgnoringCase that finds text anywhere, with %, _ and \ in text matching
+// themselves: a search for "_" finds the names holding an underscore, not every name.
+QString LikePattern(const QString &text);
 
 // Runs fn inside a write transaction (BEGIN IMMEDIATE) on db, committing when it returns and
 // rolling back when it throws.

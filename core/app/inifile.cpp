@@ -51,18 +51,18 @@ void TIniFile::load()
     m_hasBom = m_encoding == TTextEncoding::Utf8Bom;
     if (m_hasBom)
         bytes.remove(0, 3);
+    // CR LF, LF and a lone CR each end a line, as files from Windows, Unix and old editors
+    // have them. Neither byte occurs inside a GBK or UTF-8 character.
     qsizetype start = 0;
     while (start < bytes.size()) {
-        const qsizetype newline = bytes.indexOf('\n', start);
-        const qsizetype end = newline < 0 ? bytes.size() : newline;
-        QByteArray raw = bytes.mid(start, end - start);
-        QByteArray ending = newline < 0 ? QByteArray() : QByteArray("\n");
-        if (raw.endsWith('\r')) {
-            raw.chop(1);
-            ending.prepend('\r');
-        }
-        m_lines.append(parseLine(raw, ending));
-        start = end + 1;
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < bytes.size())
+            next += bytes.mid(next, 2) == "\r\n" ? 2 : 1;
+        m_lines.append(parseLine(bytes.mid(start, end - start), bytes.mid(end, next - end)));
+        start = next;
     }
 }
 
@@ -195,6 +195,12 @@ QByteArray TIniFile::lineEnding() const
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
+    // One key is one line: a line end inside would make keys or sections of its own.
+    for (const QString *text : {&section, &key, &value})
+        if (text->contains(u'\r') || text->contains(u'\n'))
+            throw Exception(QStringLiteral("EIniFileException"),
+                            Tx(QStringLiteral("配置文件中的设置不能有换行: [%1] %2"))
+                                .arg(section.simplified(), key.simplified()));
     // Always start from what is on disk now, so that a write never undoes another one.
     if (!m_updating)
         load();

@@ -14,7 +14,7 @@ namespace qarna {
 // names without regard to case, blanks around keys and values ignored, matching quotes around a
 // value dropped, a missing file, section or key giving the default. A write changes the one line
 // of its key (or adds it at the end of its section) and leaves every other byte as it was, in the
-// file's own encoding and line ends.
+// file's own encoding and line ends (CR LF, LF or CR, all read alike).
 class TIniFile
 {
 public:
@@ -38,7 +38,8 @@ public:
     // Every key of a section with its value, in file order.
     QList<std::pair<QString, QString>> ReadSectionValues(const QString &section) const;
 
-    // Each write goes to the file at once. Throws Exception when the file cannot be written.
+    // Each write goes to the file at once. Throws Exception when the file cannot be written, or
+    // when the section, key or value holds a line end.
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int value);
     void WriteBool(const QString &section, const QString &key, bool value);
@@ -56,7 +57,7 @@ private:
     struct Line
     {
         QByteArray raw;     // bytes without the line end
-        QByteArray ending;  // "\r\n", "\n" or empty for a last line without one
+        QByteArray ending;  // "\r\n", "\n", "\r" or empty for a last line without one
         QString section;    // set on section header lines
         QString key;        // set on key lines
         QString value;

@@ -198,12 +198,12 @@ QSqlDatabase openLibraryForCopy(const TLibraryLocation &location, const QString 
     const QFileInfo file(location.File);
     if (!file.exists() && !asTarget)
         throw Exception(QStringLiteral("EDatabaseError"),
-                        Tx(QStringLiteral("数据库文件不存在: %1")).arg(location.File));
+                        Tx(QStringLiteral("数据库文件不存在: %1")).arg(location.Describe()));
     // Never hand a foreign file to SQLite: it could be written to and ruined.
     if (file.exists() && file.size() > 0 && !isSqliteFile(location.File))
         throw Exception(QStringLiteral("EDatabaseError"),
                         Tx(QStringLiteral("数据库文件不是本系统的SQLite数据库(可能是旧版Access数据库): %1"))
-                            .arg(location.File));
+                            .arg(location.Describe()));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(location.File);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1%2")
@@ -214,7 +214,7 @@ QSqlDatabase openLibraryForCopy(const TLibraryLocation &location, const QString 
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
         throw Exception(QStringLiteral("EDatabaseError"),
-                        Tx(QStringLiteral("无法打开数据库 %1: %2")).arg(location.File, reason));
+                        Tx(QStringLiteral("无法打开数据库 %1: %2")).arg(location.Describe(), reason));
     }
     return db;
 }

@@ -30,10 +30,22 @@ struct TLibraryLocation
 };
 
 // A library named on a command line: postgresql://user@host:port/name[?sslmode=…] (or
-// postgres://) for a server, anything else an SQLite file. A password in the address is refused
+// postgres://) for a server, anything else an SQLite file. A password in the text is refused
 // (command lines are visible to every user of the machine): it belongs in PGPASSWORD or the
 // password file. Gives false with the reason in words for the user when the text is no location.
 bool parseLibraryLocation(const QString &text, TLibraryLocation &location, QString &error);
+
+// True when text holds a password in a form libpq would take: user:password@ in a
+// postgresql:// address, a password item in its query, or password=… in key/value text, the key
+// in any case and percent-encoded or not.
+bool holdsPassword(const QString &text);
+
+// Text that may name a library, made safe for messages and logs: every password it holds is
+// replaced by ***. Every message that shows an address shows it through this.
+QString addressForDisplay(const QString &text);
+
+// The refusal of a password in an address or a setting, naming where passwords belong.
+QString passwordRefusal(const QString &text);
 
 // The drivers a workspace may name in DbDriver.
 bool isKnownLibraryDriver(const QString &driver);

@@ -157,7 +157,7 @@ QColor colourFields(const QStringList &fields, int line)
 
 QList<TLibraryColour> ListColours(QSqlQuery &query, const QString &search)
 {
-    const QString pattern = u'%' + search.trimmed() + u'%';
+    const QString pattern = LikePattern(search.trimmed());
     execBound(query,
               QStringLiteral("select %1 from ColorLib where %2 or %3 order by code, id")
                   .arg(kColumns, likeIgnoringCase(QStringLiteral("code")),

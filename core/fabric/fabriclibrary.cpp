@@ -26,11 +26,6 @@ QString orderClause(int order)
     }
 }
 
-QString containing(const QString &text)
-{
-    return u'%' + text + u'%';
-}
-
 // Fabrics of no library set: saved with （不分库）, or in a set that is no longer there.
 QString withoutChapter(const QString &column)
 {
@@ -145,7 +140,7 @@ QList<TFoundFabric> FindFabrics(QSqlQuery &query, const QString &part)
     execBound(query,
               QStringLiteral("select texname, texid from textitle where %1 order by texid")
                   .arg(likeIgnoringCase(QStringLiteral("texname"))),
-              {containing(part)});
+              {LikePattern(part)});
     QList<TFoundFabric> found;
     while (query.next())
         found.append({query.value(0).toString(), query.value(1).toInt()});
@@ -163,7 +158,7 @@ QList<TTechnicRow> QueryTechnic(QSqlQuery &query, const TTechnicFilter &filter)
         if (text.trimmed().isEmpty())
             return;
         sql += QStringLiteral(" and ") + likeIgnoringCase(column);
-        values << containing(text.trimmed());
+        values << LikePattern(text.trimmed());
     };
     const auto equal = [&](const QString &column, const QString &text) {
         if (text.trimmed().isEmpty())

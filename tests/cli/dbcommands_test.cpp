@@ -145,3 +145,50 @@ TEST(CliDb, TakesTheServerPasswordFromTheEnvironment)
     qunsetenv("PGPASSWORD");
     EXPECT_EQ(with.exitCode, 0) << with.err.toStdString();
 }
+
+// A password in the address, in any form, is refused before anything is opened, whichever end
+// it names; no output shows it. The server here asks for none, so a copy that went through
+// would leave its tables behind: the clean address copies into the untouched database after.
+TEST(CliDb, RefusesAPasswordInAnyAddressAndNeverPrintsIt)
+{
+    TempWorkspace ws;
+    const QString workspace = ws.file(QStringLiteral("w"));
+    ASSERT_EQ(runCli({QStringLiteral("init-workspace"), workspace}).exitCode, 0);
+    const QString original = QDir(workspace).filePath(QStringLiteral("db/db1.mdb"));
+    TTestPostgres server;
+    ASSERT_TRUE(server.IsRunning()) << server.Problem().toStdString();
+    const QString name = server.CreateDatabase();
+    const QString address = serverAddress(server, name);
+    const QString secret = QStringLiteral("StudioPw");
+    const QString keyValue = QStringLiteral("host=%1 port=%2 dbname=%3 password=StudioPw")
+                                 .arg(server.Host())
+                                 .arg(server.Port())
+                                 .arg(name);
+    const QStringList addresses{
+        QString(address).replace(u'@', QStringLiteral(":StudioPw#1@")),
+        QString(address).replace(u'@', QStringLiteral(":StudioPw@")),
+        address + QStringLiteral("?password=StudioPw"),
+        address + QStringLiteral("?sslmode=disable&PASSWORD=StudioPw"),
+        address + QStringLiteral("?pass%77ord=StudioPw"),
+        keyValue,
+    };
+    // A key/value text taken for a file name would be made in the current folder.
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(ws.path());
+    for (const QString &bad : addresses) {
+        for (const bool asTarget : {true, false}) {
+            const CliResult r = runCli({QStringLiteral("db"), QStringLiteral("copy"), QStringLiteral("--from"),
+                                        asTarget ? original : bad, QStringLiteral("--to"),
+                                        asTarget ? bad : ws.file(QStringLiteral("out.mdb"))});
+            EXPECT_EQ(r.exitCode, 2) << bad.toStdString() << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("PGPASSWORD"))) << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains(secret) || r.out.contains(secret)) << r.err.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(ws.file(QStringLiteral("out.mdb"))));
+    EXPECT_FALSE(QFileInfo::exists(ws.file(keyValue)));
+    QDir::setCurrent(before);
+    const CliResult clean = runCli({QStringLiteral("db"), QStringLiteral("copy"), QStringLiteral("--from"),
+                                    original, QStringLiteral("--to"), address});
+    EXPECT_EQ(clean.exitCode, 0) << clean.err.toStdString();
+}

@@ -89,7 +89,7 @@ void TFrmOpenYarn::Search()
     sql += QStringLiteral(" order by yarnid desc");
     query.prepare(sql);
     if (byName)
-        query.addBindValue(u'%' + Edit1->text() + u'%');
+        query.addBindValue(LikePattern(Edit1->text()));
     query.exec();
     m_model->setQuery(std::move(query));
     DBGrid1->setColumnWidth(0, 200);

@@ -1,4 +1,5 @@
 #include "core/app/inifile.h"
+#include "core/app/exception.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +153,53 @@ TEST(TIniFile, BatchedWritesGiveTheSameFileAsSingleOnes)
     EXPECT_EQ(readBytes(batched), toGbk(kIni));  // nothing written yet
     many.EndUpdate();
     EXPECT_EQ(readBytes(batched), readBytes(single));
+}
+
+// CR LF, LF and a lone CR all end a line: a file saved by any editor reads whole, and a write
+// keeps the file's own line ends (a line that ends in a lone CR keeps it).
+TEST(TIniFile, EveryKindOfLineEndEndsALine)
+{
+    struct Case
+    {
+        QByteArray before;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"[SysSeting]\r\nShoucount=100\r\n", "[SysSeting]\r\nShoucount=100\r\nLanguage=English\r\n"},
+        {"[SysSeting]\nShoucount=100\n", "[SysSeting]\nShoucount=100\nLanguage=English\n"},
+        {"[SysSeting]\rShoucount=100\r", "[SysSeting]\rShoucount=100\rLanguage=English\r"},
+        {"[SysSeting]\r\nShoucount=100\r", "[SysSeting]\r\nShoucount=100\rLanguage=English\r\n"},
+        {"[SysSeting]\nShoucount=100", "[SysSeting]\nShoucount=100\nLanguage=English\n"},
+        {"[SysSeting]\r\n\r\nShoucount=100\r\r\n[UserSet]\r", "[SysSeting]\r\n\r\nShoucount=100\rLanguage=English\r\n\r\n[UserSet]\r"},
+    };
+    TempWorkspace ws;
+    const QString path = ws.file(QStringLiteral("Config.inf"));
+    for (const Case &c : cases) {
+        writeBytes(path, c.before);
+        EXPECT_EQ(TIniFile(path).ReadString(QStringLiteral("SysSeting"), QStringLiteral("Shoucount"), {}),
+                  QStringLiteral("100"))
+            << c.before.toStdString();
+        TIniFile(path).WriteString(QStringLiteral("SysSeting"), QStringLiteral("Language"),
+                                   QStringLiteral("English"));
+        EXPECT_EQ(readBytes(path), c.after);
+        const TIniFile again(path);
+        EXPECT_EQ(again.ReadString(QStringLiteral("SysSeting"), QStringLiteral("Shoucount"), {}),
+                  QStringLiteral("100"));
+        EXPECT_EQ(again.ReadString(QStringLiteral("SysSeting"), QStringLiteral("Language"), {}),
+                  QStringLiteral("English"));
+    }
+}
+
+// A line end inside what is written would add keys of its own: the write is refused whole.
+TEST(TIniFile, RefusesALineEndInAWrite)
+{
+    TempWorkspace ws;
+    const QString path = ws.file(QStringLiteral("Config.inf"));
+    writeBytes(path, "[UserSet]\r\nCompanyName=a\r\n");
+    for (const QString &text : {QStringLiteral("b\rLanguage=English"), QStringLiteral("b\n[x]"), QStringLiteral("b\r")}) {
+        EXPECT_THROW(TIniFile(path).WriteString(QStringLiteral("UserSet"), QStringLiteral("CompanyName"), text),
+                     Exception);
+        EXPECT_THROW(TIniFile(path).WriteString(QStringLiteral("UserSet"), text, QStringLiteral("1")), Exception);
+    }
+    EXPECT_EQ(readBytes(path), QByteArray("[UserSet]\r\nCompanyName=a\r\n"));
 }

@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 using namespace qarna;
 using namespace qarna::test;
 
@@ -94,6 +96,42 @@ TEST_P(FabricFinders, FindByPartOfTheNumber)
         EXPECT_LT(all[i - 1].TexId, all[i].TexId);
     EXPECT_EQ(FindFabrics(app->Q, QStringLiteral("格")).size(), 6);
     EXPECT_TRUE(FindFabrics(app->Q, QStringLiteral("' or 1=1 --")).isEmpty());
+}
+
+// %, _ and \ typed into a search match themselves, on both engines alike: "_" finds the numbers
+// that hold an underscore, not every number.
+TEST_P(FabricFinders, WildcardsInASearchMatchThemselves)
+{
+    RenameFabric(app->Q, 2, QStringLiteral("GX_100"));
+    RenameFabric(app->Q, 3, QStringLiteral("GX%100"));
+    RenameFabric(app->Q, 4, QStringLiteral("GX\\100"));
+    RenameFabric(app->Q, 5, QStringLiteral("GXA100"));
+    struct Case
+    {
+        QString search;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("_"), {2}},
+        {QStringLiteral("%"), {3}},
+        {QStringLiteral("\\"), {4}},
+        {QStringLiteral("x_1"), {2}},
+        {QStringLiteral("GX%1"), {3}},
+        {QStringLiteral("\\1"), {4}},
+        {QStringLiteral("\\%"), {}},
+        {QStringLiteral("gxa"), {5}},
+    };
+    for (const Case &c : cases) {
+        QList<int> found;
+        for (const TFoundFabric &f : FindFabrics(app->Q, c.search))
+            found << f.TexId;
+        EXPECT_EQ(found, c.expected) << c.search.toStdString();
+        TTechnicFilter filter = lastNinetyDays();
+        filter.TexName = c.search;
+        QList<int> queried = ids(QueryTechnic(app->Q, filter));
+        std::sort(queried.begin(), queried.end());
+        EXPECT_EQ(queried, c.expected) << c.search.toStdString();
+    }
 }
 
 TEST_P(FabricFinders, TechnicQueryFiltersAndDateRange)
