@@ -5,6 +5,7 @@
 #include "core/fabric/imagelab.h"
 #include "core/tryon/garmentmodels.h"
 #include "core/tryon/makemodule.h"
+#include "core/tryon/patternmatch.h"
 #include "core/tryon/showdesign.h"
 #include "core/tryon/tryonlibrary.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 const char *const kUsage
     = "用法: qarna-cli tryon (--fabric-image IMG | --swatch ID) [--model ID] [--scale 3.5] [--brightness 100]\n"
-      "       [--quick] [--no-clearly] [--region N] [--offsets FILE] [--rotate REGION=DEG ...]\n"
+      "       [--quick] [--no-clearly] [--region N] [--offsets FILE] [--rotate REGION=DEG ...] [--match]\n"
       "       -o OUT.png\n";
 
 struct TTryOnOptions
@@ -29,6 +30,7 @@ struct TTryOnOptions
     int brightness = 100;
     bool quick = false;
     bool clearly = true;
+    bool match = false;
     int region = 0;
     QString offsets;
     QList<QPair<int, int>> rotations;
@@ -53,6 +55,10 @@ QString parseOptions(const QStringList &args, TTryOnOptions &o)
         }
         if (arg == QLatin1String("--no-clearly")) {
             o.clearly = false;
+            continue;
+        }
+        if (arg == QLatin1String("--match")) {
+            o.match = true;
             continue;
         }
         if (!hasValue)
@@ -148,6 +154,12 @@ int tryOnCommand(TCliContext &ctx, const QStringList &args)
         }
         model.QuickMode = o.quick;
         model.ClearlyMode = o.clearly;
+        const QImage fabric = loadPicture(fabricFile, QStringLiteral("面料图片"));
+        // 对格 after the offsets file and the rotations, as the workbench matches what it shows.
+        if (o.match) {
+            const auto seams = MatchChecks(model, garment.Mask, TextureRepeat(fabric.size(), scale));
+            ctx.out << "已对格: " << seams.size() << " 条接缝\n";
+        }
 
         TMakeModule engine;
         engine.Scale = scale;
@@ -157,7 +169,7 @@ int tryOnCommand(TCliContext &ctx, const QStringList &args)
         engine.Photo = garment.Photo;
         engine.Mask = garment.Mask;
         engine.Output = engine.Photo;
-        engine.Fabric = loadPicture(fabricFile, QStringLiteral("面料图片"));
+        engine.Fabric = fabric;
         engine.Model = &model;
         model.Engine = &engine;
         int done = 0;

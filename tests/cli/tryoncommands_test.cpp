@@ -202,3 +202,29 @@ TEST_F(CliTryOn, DressesTheModelAskedFor)
     EXPECT_NE(missing.exitCode, 0);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("模特照片"))) << missing.err.toStdString();
 }
+
+// --match sets the offsets as 对格 does before dressing: the picture changes where a region's
+// pattern moved, and the number of seams is said.
+TEST_F(CliTryOn, MatchesTheChecksBeforeDressing)
+{
+    QImage fabric(120, 120, QImage::Format_RGB888);
+    fabric.fill(QColor(236, 232, 224));
+    for (int i = 0; i < 120; ++i)
+        for (int k = 0; k < 4; ++k) {
+            fabric.setPixelColor(k, i, QColor(200, 24, 30));
+            fabric.setPixelColor(i, k, QColor(200, 24, 30));
+        }
+    const QString check = out(QStringLiteral("windowpane.png"));
+    ASSERT_TRUE(fabric.save(check));
+    const auto dress = [&](const QStringList &extra, const QString &name) {
+        const CliResult result = tryOn(QStringList {QStringLiteral("--fabric-image"), check,
+                                                    QStringLiteral("-o"), out(name)}
+                                       + extra);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        return result;
+    };
+    dress({}, QStringLiteral("plain.png"));
+    const CliResult matched = dress({QStringLiteral("--match")}, QStringLiteral("matched.png"));
+    EXPECT_TRUE(matched.out.contains(QStringLiteral("已对格: 4 条接缝"))) << matched.out.toStdString();
+    EXPECT_NE(QImage(out(QStringLiteral("matched.png"))), QImage(out(QStringLiteral("plain.png"))));
+}

@@ -30,6 +30,11 @@ TFrmSetAllPosition::TFrmSetAllPosition(TShowDesign &model, const QImage &texture
     bar->addWidget(ListLayer);
     bar->addSpacing(20);
     bar->addWidget(Label3);
+    bar->addSpacing(20);
+    LblNote = new QLabel(this);
+    LblNote->setObjectName(QStringLiteral("LblNote"));
+    LblNote->hide();
+    bar->addWidget(LblNote);
     bar->addStretch();
 
     m_canvas = new QWidget;
@@ -94,6 +99,12 @@ int TFrmSetAllPosition::SelectedRegion() const
 {
     const int index = ListLayer->currentIndex();
     return index >= 0 && index < m_model.RegionCount ? index + 1 : 0;
+}
+
+void TFrmSetAllPosition::ShowNote(const QString &text)
+{
+    LblNote->setText(text);
+    LblNote->setVisible(!text.isEmpty());
 }
 
 void TFrmSetAllPosition::chooseRegion(int region)

@@ -32,6 +32,9 @@ public:
 
     // Region of the selected entry (from 1), 0 with none.
     int SelectedRegion() const;
+    // A note beside the coordinates (what 对格 matched), empty for none.
+    void ShowNote(const QString &text);
+    QLabel *LblNote = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -253,7 +253,10 @@ void TFrmShiyi_main::buildCommands()
         TFrmSetAllPosition dialog(*m_model, texture, this);
         dialog.setGeometry(window()->geometry());
         dialog.setWindowState(Qt::WindowMaximized);
+        // The positions window covers the workbench: it says what was matched itself.
+        dialog.ShowNote(m_matchedNote);
         dialog.exec();
+        showNote(m_matchedNote);
         StartRender(0);
     });
     on("ToolButton11", [this] {
@@ -283,6 +286,14 @@ bool TFrmShiyi_main::AddModelFromFiles(const QString &name, const QString &photo
     return true;
 }
 
+void TFrmShiyi_main::showNote(const QString &text)
+{
+    statusBar()->showMessage(text, 10000);
+    // Embedded in the frame, the frame's own status bar is the one in sight.
+    if (auto *frame = qobject_cast<QMainWindow *>(window()); frame && frame != this)
+        frame->statusBar()->showMessage(text, 10000);
+}
+
 bool TFrmShiyi_main::MatchPattern()
 {
     bool ok = false;
@@ -297,7 +308,8 @@ bool TFrmShiyi_main::MatchPattern()
         return false;
     }
     const auto seams = MatchChecks(*m_model, m_garment.Mask, TextureRepeat(m_fabric.size(), scale));
-    statusBar()->showMessage(Tx(QStringLiteral("已对格：%1 条接缝")).arg(seams.size()), 10000);
+    m_matchedNote = Tx(QStringLiteral("已对格：%1 条接缝")).arg(seams.size());
+    showNote(m_matchedNote);
     return true;
 }
 

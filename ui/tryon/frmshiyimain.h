@@ -68,8 +68,10 @@ public:
     bool AddModelFromFiles(const QString &name, const QString &photo, const QString &mask,
                            const QString &regions);
     // 对格: pattern offsets that continue the checks of the current fabric across the seams;
-    // false, with a message, when the reduction factor is no number or there is no model.
+    // false, with a message, when the reduction factor is no number or there is no model. The
+    // note of how many seams were matched is in MatchedNote() and in the status bar.
     bool MatchPattern();
+    const QString &MatchedNote() const { return m_matchedNote; }
     void Relayout();
 
     QAction *command(const QString &name) const { return m_actions.value(name); }
@@ -119,12 +121,15 @@ private:
     void rebuildModelList();
     QString fabricKey() const;
     void printResult();
+    // A passing note in the status bars the user sees.
+    void showNote(const QString &text);
 
     std::unique_ptr<TShowDesign> m_model;
     TGarmentModel m_garment;
     QImage m_fabric;
     QImage m_result;
     QString m_fabricTag;
+    QString m_matchedNote;
     int m_fabricIndex = -1;
     int m_onlyRegion = 0;
     int m_brightness = 100;

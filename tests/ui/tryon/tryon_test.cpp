@@ -31,6 +31,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -338,16 +339,23 @@ TEST_P(TryOn, MatchingChecksShowsTheOffsetsAndDressesWithThem)
     TShowDesign &model = window->Model();
     const QImage before = window->Result();
     QString label;
+    QString note;
     QTimer::singleShot(0, [&] {
         auto *dialog = qobject_cast<TFrmSetAllPosition *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialog->ListLayer->setCurrentIndex(0);
         dialog->ListLayer->setCurrentIndex(1);
         label = dialog->Label3->text();
+        // The window over the workbench says what was matched.
+        if (dialog->LblNote->isVisible())
+            note = dialog->LblNote->text();
         dialog->accept();
     });
     window->command(QStringLiteral("ToolButton6"))->trigger();
     waitFor(*window);
+    const QString matched = QStringLiteral("已对格：%1 条接缝").arg(model.RegionCount - 1);
+    EXPECT_EQ(note, matched);
+    EXPECT_EQ(main->statusBar()->currentMessage(), matched);
     const QImage mask(GarmentModelFiles(ws.path(), 1).Mask);
     const QSizeF repeat = TextureRepeat(window->FabricPicture().size(), 3.5f);
     for (int region = 2; region <= model.RegionCount; ++region)
