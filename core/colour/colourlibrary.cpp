@@ -1,6 +1,7 @@
 #include "core/colour/colourlibrary.h"
 
 #include "core/app/inputfile.h"
+#include "core/app/names.h"
 
 #include "core/app/colorref.h"
 #include "core/app/database.h"
@@ -80,11 +81,6 @@ Exception lineError(int line, const QString &what)
     return Exception(QStringLiteral("EColourImport"), Tx(QStringLiteral("第 %1 行：%2，没有导入任何颜色")).arg(line).arg(what));
 }
 
-bool hasControlCharacter(const QString &text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
 // Codes and names are shown in lists, messages and on the terminal: bounded, and without
 // characters that would steer a terminal or break a line.
 void checkCodeAndName(const QString &code, const QString &name, int line)
@@ -93,7 +89,7 @@ void checkCodeAndName(const QString &code, const QString &name, int line)
         throw lineError(line, Tx(QStringLiteral("编号太长（%1 个字符，最多 %2 个）")).arg(code.size()).arg(kMaxColourCodeLength));
     if (name.size() > kMaxColourNameLength)
         throw lineError(line, Tx(QStringLiteral("名称太长（%1 个字符，最多 %2 个）")).arg(name.size()).arg(kMaxColourNameLength));
-    if (hasControlCharacter(code) || hasControlCharacter(name))
+    if (HasControlCharacter(code) || HasControlCharacter(name))
         throw lineError(line, Tx(QStringLiteral("编号或名称中有控制字符")));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/yarn/yarnimage.h"
 
+#include "core/app/names.h"
 #include "core/app/exception.h"
 #include "core/app/globals.h"
 #include "core/app/inputfile.h"
@@ -126,6 +127,8 @@ void readRecord(const Reader &r, TBasicTex &t)
     t.YarnColors = r.text(QStringLiteral("YarnColors"), t.YarnColors);
     t.YarnWidths = r.text(QStringLiteral("YarnWidths"), t.YarnWidths);
     t.YarnNames = r.text(QStringLiteral("YarnNames"), t.YarnNames);
+    if (const QString why = NameProblem(t.TexName); !why.isEmpty())
+        fail(r.key(QStringLiteral("TexName")), why);
     t.DensityX = r.integer(QStringLiteral("DensityX"), t.DensityX, 0, 100000);
     t.DensityY = r.integer(QStringLiteral("DensityY"), t.DensityY, 0, 100000);
     t.FaceWarpOrder = r.text(QStringLiteral("FaceWarpOrder"), t.FaceWarpOrder);

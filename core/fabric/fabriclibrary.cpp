@@ -1,5 +1,6 @@
 #include "core/fabric/fabriclibrary.h"
 
+#include "core/app/names.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/interfacetexts.h"
@@ -131,6 +132,8 @@ void RenameFabric(QSqlQuery &query, int texId, const QString &name)
     if (name.trimmed().isEmpty())
         throw Exception(QStringLiteral("EFabricError"),
                         Tx(QStringLiteral("样品名称不能为空：没有编号的布样以后无法查到。")));
+    if (const QString why = NameProblem(name); !why.isEmpty())
+        throw Exception(QStringLiteral("EFabricError"), Tx(QStringLiteral("样品编号不能保存：%1")).arg(why));
     execBound(query, QStringLiteral("update textitle set texName = ?, ChangeCount = ChangeCount + 1 where texid = ?"), {name, texId});
     query.finish();
 }

@@ -1,5 +1,6 @@
 #include "core/fabric/fabricstore.h"
 
+#include "core/app/names.h"
 #include "core/app/database.h"
 #include "core/app/exception.h"
 #include "core/app/interfacetexts.h"
@@ -51,6 +52,8 @@ int FabricIdByName(QSqlQuery &query, const QString &name)
 int SaveFabric(QSqlDatabase &db, TBasicTex &tex, TTexYarns &yarns, const QByteArray &samplePicture,
                TSaveMode mode)
 {
+    if (const QString why = NameProblem(tex.TexName); !why.isEmpty())
+        throw Exception(QStringLiteral("EFabricError"), Tx(QStringLiteral("样品编号不能保存：%1")).arg(why));
     int texId = tex.TexId;
     int changeCount = 0;
     inTransaction(db, [&] {

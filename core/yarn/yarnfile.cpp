@@ -1,5 +1,6 @@
 #include "core/yarn/yarnfile.h"
 
+#include "core/app/names.h"
 #include "core/app/exception.h"
 #include "core/app/inputfile.h"
 #include "core/app/interfacetexts.h"
@@ -86,6 +87,8 @@ TYarnImage ReadYarnDocument(const QByteArray &bytes)
     integerOf(root.value(QStringLiteral("version")), QStringLiteral("version"), 1, kVersion);
 
     const QString name = textOf(root.value(QStringLiteral("name")), QStringLiteral("name"));
+    if (const QString why = NameProblem(name); !why.isEmpty())
+        fail(QStringLiteral("name"), why);
     const int upRow = integerOf(root.value(QStringLiteral("upRow")), QStringLiteral("upRow"), 0,
                                 TYarnImage::kMaxFringe);
     const int downRow = integerOf(root.value(QStringLiteral("downRow")), QStringLiteral("downRow"),

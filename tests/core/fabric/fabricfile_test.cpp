@@ -97,6 +97,9 @@ TEST(FabricFile, BadFilesAreRefusedNamingTheKey)
         {head + R"(,"yarns":[{"position":15}]})", "yarns[0].position"},
         {head + R"(,"yarns":[{"position":1},{"position":1}]})", "yarns[1].position"},
         {head + R"(,"yarns":{}})", "yarns"},
+        // Names are bounded and free of control characters.
+        {head + R"(,"record":{"TexName":"SX\u001b[2J"}})", "record.TexName"},
+        {head + R"(,"record":{"TexName":")" + QByteArray(201, 'N') + R"("}})", "record.TexName"},
         // A fancy yarn the yarn library could not open again.
         {head + R"(,"yarns":[{"position":1,"UPRow":11}]})", "yarns[0].UPRow"},
         {head + R"(,"yarns":[{"position":1,"DownRow":128}]})", "yarns[0].DownRow"},

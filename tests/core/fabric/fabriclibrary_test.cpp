@@ -85,6 +85,11 @@ TEST_P(FabricFinders, RenameRefusesAnEmptyNumber)
     RenameFabric(app->Q, 2, QStringLiteral("新编号 O'Neil"));
     EXPECT_EQ(FindFabrics(app->Q, QStringLiteral("O'Neil")).value(0).TexId, 2);
     EXPECT_THROW(RenameFabric(app->Q, 2, QStringLiteral("  ")), Exception);
+    // The same on both engines: a NUL (which PostgreSQL cannot store), a terminal escape, a
+    // name of more than 200 characters.
+    for (const QString &bad : {QStringLiteral("SX%1-1").arg(QChar(0)), QStringLiteral("SX\x1b[2J"),
+                               QString(201, u'名')})
+        EXPECT_THROW(RenameFabric(app->Q, 2, bad), Exception);
     EXPECT_EQ(FindFabrics(app->Q, QStringLiteral("O'Neil")).size(), 1);
 }
 

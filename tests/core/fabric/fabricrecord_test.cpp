@@ -197,6 +197,10 @@ TEST_P(FabricLibrary, FailedSaveWritesNothing)
     TBasicTex tex = sampleFabric();
     TTexYarns yarns;
     yarns.SetYarn(1, 2);
+    tex.TexName = QStringLiteral("SX%1\n2101").arg(QChar(0));
+    EXPECT_THROW(SaveFabric(app->Connection1, tex, yarns, {}), Exception);
+    EXPECT_EQ(fabrics(), before);
+    tex = sampleFabric();
     changeSchema(QStringLiteral("drop table texYarns"));
     EXPECT_THROW(SaveFabric(app->Connection1, tex, yarns, {}), std::exception);
     EXPECT_EQ(fabrics(), before);
