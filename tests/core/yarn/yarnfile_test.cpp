@@ -77,6 +77,8 @@ TEST(YarnFile, BadDocumentsAreRefusedNamingTheKey)
          [](QJsonObject &o) { o[QStringLiteral("format")] = QStringLiteral("qarna-fabric"); }},
         {"version", [](QJsonObject &o) { o[QStringLiteral("version")] = 2; }},
         {"name", [](QJsonObject &o) { o.remove(QStringLiteral("name")); }},
+        {"name", [](QJsonObject &o) { o[QStringLiteral("name")] = QString(201, u'纱'); }},
+        {"name", [](QJsonObject &o) { o[QStringLiteral("name")] = QStringLiteral("竹节\x1b[2J"); }},
         {"upRow", [](QJsonObject &o) { o[QStringLiteral("upRow")] = 11; }},
         {"downRow", [](QJsonObject &o) { o[QStringLiteral("downRow")] = 1.5; }},
         {"rows", [](QJsonObject &o) { o[QStringLiteral("rows")] = 2; }},
