@@ -184,16 +184,10 @@ QByteArray ReadColoursCsvFile(const QString &path)
     return ReadInputFile(path, 16LL * 1024 * 1024, Tx(QStringLiteral("颜色文件")));
 }
 
-TColourImport ImportColoursCsv(QSqlDatabase &db, const QByteArray &csv, const QString &source)
+QList<TLibraryColour> ParseColoursCsv(const QByteArray &csv)
 {
     const QStringList lines = csvText(csv).split(u'\n');
-    struct Row
-    {
-        QString code;
-        QString name;
-        QColor color;
-    };
-    QList<Row> rows;
+    QList<TLibraryColour> rows;
     QHash<QString, int> lineOfCode;
     bool first = true;
     for (int n = 0; n < lines.size(); ++n) {
@@ -213,15 +207,25 @@ TColourImport ImportColoursCsv(QSqlDatabase &db, const QByteArray &csv, const QS
                                 .arg(fields[0])
                                 .arg(lineOfCode.value(fields[0])));
         lineOfCode.insert(fields[0], n + 1);
-        rows.append({fields[0], fields.value(1), color});
+        TLibraryColour row;
+        row.Code = fields[0];
+        row.Name = fields.value(1);
+        row.Color = color;
+        rows.append(row);
     }
+    return rows;
+}
+
+TColourImport ImportColoursCsv(QSqlDatabase &db, const QByteArray &csv, const QString &source)
+{
+    const QList<TLibraryColour> rows = ParseColoursCsv(csv);
     TColourImport done;
     inTransaction(db, [&] {
         done = {};
         QSqlQuery query(db);
-        for (const Row &row : std::as_const(rows)) {
-            const QList<QVariant> values {row.name, qlonglong(colorToRef(row.color)), source,
-                                          row.code};
+        for (const TLibraryColour &row : std::as_const(rows)) {
+            const QList<QVariant> values {row.Name, qlonglong(colorToRef(row.Color)), source,
+                                          row.Code};
             execBound(query,
                       QStringLiteral("update ColorLib set name = ?, color = ?, source = ?"
                                      " where code = ?"),

@@ -46,6 +46,9 @@ struct TColourImport
 // source as their source, in one transaction. A bad row, or a code a second time, throws
 // Exception naming its line, and nothing changes.
 TColourImport ImportColoursCsv(QSqlDatabase &db, const QByteArray &csv, const QString &source);
+// The rows of such a file as the import takes them (code, name, colour), without a library;
+// throws as the import does.
+QList<TLibraryColour> ParseColoursCsv(const QByteArray &csv);
 // Longest code and name of a library colour; longer ones, and control characters in them, are
 // refused by the import with their line.
 constexpr int kMaxColourCodeLength = 64;
