@@ -31,6 +31,10 @@ QList<TCliCommand> yarnCommands();
 QList<TCliCommand> colourCommands();
 QList<TCliCommand> dbCommands();
 
+// The hidden command the program runs to read a spreadsheet lifting plan in a process of its
+// own: "read-sheet-cells FILE.xls" writes the first worksheet's cells as a JSON array of rows.
+int readSheetCells(TCliContext &ctx, const QStringList &args);
+
 // Text from the library (a fabric or yarn name) as it may be written to a terminal: control
 // characters, and with them terminal escape sequences, are replaced by "?".
 QString terminalText(const QString &text);

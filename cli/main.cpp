@@ -82,6 +82,8 @@ int main(int argc, char *argv[])
         printUsage(args.isEmpty() ? err : out, commands);
         return args.isEmpty() ? kExitUsage : kExitOk;
     }
+    if (args[0] == QLatin1String("read-sheet-cells"))
+        return readSheetCells(ctx, args.mid(1));
     // A mistyped workspace is refused before anything (the error log, say) is written there;
     // init-workspace makes its own folder; db names its libraries itself.
     if (args[0] != QLatin1String("init-workspace") && args[0] != QLatin1String("db")

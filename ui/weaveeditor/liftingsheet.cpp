@@ -8,7 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <freexl.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <sys/resource.h>
 
 namespace qarna {
 
@@ -35,53 +41,60 @@ QList<QStringList> readCsv(const QString &path)
     return rows;
 }
 
+// The program that reads .xls sheets for us: qarna-cli beside this program (or in the build's
+// bin folder beside the tests); QARNA_SHEET_READER names another (the tests' failing readers).
+QString sheetReader()
+{
+    if (const QString named = qEnvironmentVariable("QARNA_SHEET_READER"); !named.isEmpty())
+        return named;
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString &candidate : {here.filePath(QStringLiteral("qarna-cli")),
+                                     here.filePath(QStringLiteral("../bin/qarna-cli"))})
+        if (QFileInfo(candidate).isExecutable())
+            return QFileInfo(candidate).canonicalFilePath();
+    return {};
+}
+
+// An .xls sheet is read by libfreexl, which reads outside its buffers on some malformed files:
+// it runs in a process of its own, under a time and a memory limit, and hands back the cells.
+// A crash there is a file that cannot be read; the open designs never see it.
 QList<QStringList> readXls(const QString &path)
 {
-    const void *handle = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    if (freexl_open(name.constData(), &handle) != FREEXL_OK) {
-        if (handle)
-            freexl_close(handle);
-        throw Exception(kClass,
-                        Tx(QStringLiteral("无法读取Excel文件 %1，请确认它是.xls格式")).arg(path));
+    const auto unreadable = [&path] {
+        return Exception(kClass, Tx(QStringLiteral("无法读取Excel文件 %1，请确认它是.xls格式")).arg(path));
+    };
+    const QString reader = sheetReader();
+    if (reader.isEmpty())
+        throw Exception(kClass, Tx(QStringLiteral("找不到读取Excel文件的程序 qarna-cli")));
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const rlimit cpu {10, 10};
+        setrlimit(RLIMIT_CPU, &cpu);
+#if !defined(__SANITIZE_ADDRESS__)
+        // The sanitizers reserve far more address space than they use.
+        const rlimit memory {1024UL * 1024 * 1024, 1024UL * 1024 * 1024};
+        setrlimit(RLIMIT_AS, &memory);
+#endif
+    });
+    process.start(reader, {QStringLiteral("read-sheet-cells"), path});
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        throw unreadable();
     }
+    // A refusal, a crash or a limit reached: the file cannot be read.
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw unreadable();
+    const QJsonDocument cells = QJsonDocument::fromJson(process.readAllStandardOutput());
+    if (!cells.isArray())
+        throw unreadable();
     QList<QStringList> rows;
-    unsigned int rowCount = 0;
-    unsigned short colCount = 0;
-    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(handle, &rowCount, &colCount) != FREEXL_OK) {
-        freexl_close(handle);
-        throw Exception(kClass, Tx(QStringLiteral("Excel文件 %1 中没有可读的工作表")).arg(path));
+    for (const QJsonValue &row : cells.array()) {
+        QStringList texts;
+        for (const QJsonValue &cell : row.toArray())
+            texts << cell.toString();
+        rows << texts;
     }
-    for (unsigned int r = 0; r < rowCount; ++r) {
-        QStringList cells;
-        for (unsigned short c = 0; c < colCount; ++c) {
-            FreeXL_CellValue value;
-            if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK) {
-                cells << QString();
-                continue;
-            }
-            switch (value.type) {
-            case FREEXL_CELL_INT:
-                cells << QString::number(value.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                cells << QString::number(value.value.double_value);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                cells << QString::fromUtf8(value.value.text_value).trimmed();
-                break;
-            default:
-                cells << QString();
-            }
-        }
-        rows << cells;
-    }
-    freexl_close(handle);
     return rows;
 }
 

@@ -275,6 +275,40 @@ TEST_P(WeaveLibrary, LiftingPlanFromASheet)
         EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("读取Excel纹板出错："))) << c.file;
     }
     EXPECT_EQ(editor.WenBan().WeaveX, 3) << "a refused sheet changes nothing";
+
+    // The .xls reader runs in a process of its own and hands back the cells: what it hands back
+    // is the plan. One that crashes (as a malformed file can make libfreexl do), even after
+    // writing cells, or that hands back nonsense, is a file that cannot be read, and the editor
+    // goes on as it was.
+    const auto reader = [&](const char *name, const QByteArray &script) {
+        const QString path = ws.file(QString::fromLatin1(name));
+        writeBytes(path, "#!/bin/sh\n" + script);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    const QByteArray cells = R"(echo '[["1","0"],["0","1"]]')" "\n";
+    const struct
+    {
+        QString reader;
+        bool read;
+    } readers[] = {{reader("good.sh", cells), true},
+                   {reader("crashing.sh", cells + "kill -SEGV $$\n"), false},
+                   {reader("babbling.sh", "echo '{not json'\n"), false}};
+    writeBytes(ws.file(QStringLiteral("plan.xls")), QByteArray(600, '\xd0'));
+    for (const auto &r : readers) {
+        qputenv("QARNA_SHEET_READER", r.reader.toLocal8Bit());
+        prompts.clear();
+        EXPECT_EQ(editor.ReadLiftingFile(ws.file(QStringLiteral("plan.xls"))), r.read) << r.reader.toStdString();
+        qunsetenv("QARNA_SHEET_READER");
+        // The good reader's plan, kept through the refusals after it.
+        EXPECT_EQ(editor.WenBan().WeaveX, 2) << r.reader.toStdString();
+        EXPECT_EQ(editor.WenBan().Cells[0][0], 1);
+        EXPECT_EQ(editor.WenBan().Cells[1][0], 0);
+        if (!r.read) {
+            ASSERT_EQ(prompts.size(), 1);
+            EXPECT_TRUE(prompts[0].contains(QStringLiteral("无法读取Excel文件"))) << prompts[0].toStdString();
+        }
+    }
 }
 
 TEST_P(WeaveLibrary, BaseWeaveStoreRenamesTheSelectedBasicWeave)
