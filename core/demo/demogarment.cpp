@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <vector>
 
@@ -63,11 +64,11 @@ struct TPiece
     double Depth = 0.5;
     // How far the cross-section stands out along the piece, 1 for a full ellipse.
     std::function<double(double t)> Rounding = [](double) { return 1.0; };
-    int Columns = 9; // grid columns and rows before subdivision
-    int Rows = 9;
     double MarginA = 1.08;
     double MarginTop = -0.04;
     double MarginBottom = 1.04;
+    // How far the grid goes on beyond a row's ends per length of cloth, 1 for flat.
+    double Beyond = 1.0;
 
     double length() const { return std::hypot(Bottom.x() - Top.x(), Bottom.y() - Top.y()); }
     QPointF along() const { return (Bottom - Top) / length(); }
@@ -142,32 +143,199 @@ struct TPiece
     }
 };
 
-// The position across of equal lengths of cloth along one row: where the surface turns away
-// from the camera the cloth crowds together.
-std::vector<double> clothColumns(const TPiece &piece, double t, int columns, double *rowLength)
+// Lengths of cloth along one row, from its left margin, at the samples of a across it.
+struct TRowLengths
+{
+    std::vector<double> A;
+    std::vector<double> Length;
+};
+
+TRowLengths rowLengths(const TPiece &piece, double t)
 {
     constexpr int kSamples = 1200;
-    std::vector<double> as(kSamples + 1), lengths(kSamples + 1, 0.0);
+    TRowLengths row;
+    row.A.resize(kSamples + 1);
+    row.Length.assign(kSamples + 1, 0.0);
     const double hw = piece.HalfWidth(t);
     for (int i = 0; i <= kSamples; ++i) {
-        as[size_t(i)] = -piece.MarginA + 2 * piece.MarginA * i / kSamples;
+        row.A[size_t(i)] = -piece.MarginA + 2 * piece.MarginA * i / kSamples;
         if (i > 0) {
-            const double dx = (as[size_t(i)] - as[size_t(i - 1)]) * hw;
-            const double dz = piece.height(as[size_t(i)], t) - piece.height(as[size_t(i - 1)], t);
-            lengths[size_t(i)] = lengths[size_t(i - 1)] + std::hypot(dx, dz);
+            const double dx = (row.A[size_t(i)] - row.A[size_t(i - 1)]) * hw;
+            const double dz
+                = piece.height(row.A[size_t(i)], t) - piece.height(row.A[size_t(i - 1)], t);
+            row.Length[size_t(i)] = row.Length[size_t(i - 1)] + std::hypot(dx, dz);
         }
     }
-    *rowLength = lengths.back();
-    std::vector<double> result;
-    size_t k = 1;
-    for (int c = 0; c < columns; ++c) {
-        const double target = lengths.back() * c / (columns - 1);
-        while (k < lengths.size() - 1 && lengths[k] < target)
-            ++k;
-        const double span = lengths[k] - lengths[k - 1];
-        const double f = span > 0 ? std::clamp((target - lengths[k - 1]) / span, 0.0, 1.0) : 0.0;
-        result.push_back(as[k - 1] + f * (as[k] - as[k - 1]));
+    return row;
+}
+
+// Linear interpolation in a table of increasing xs; beyond its ends the last steps go on.
+double interpolate(const std::vector<double> &xs, const std::vector<double> &ys, double x)
+{
+    size_t k = size_t(std::upper_bound(xs.begin(), xs.end(), x) - xs.begin());
+    k = std::clamp<size_t>(k, 1, xs.size() - 1);
+    const double span = xs[k] - xs[k - 1];
+    const double f = span > 0 ? (x - xs[k - 1]) / span : 0.0;
+    return ys[k - 1] + f * (ys[k] - ys[k - 1]);
+}
+
+// Grid spacing in texture pixels, the same in every piece and both ways: the pieces are cut
+// from one cloth, and where two pieces meet one can take over the other's grid points.
+constexpr int kGridSpace = 8;
+
+int oddAtLeast(double count)
+{
+    const int n = std::max(3, int(std::ceil(count)));
+    return n % 2 == 1 ? n : n + 1;
+}
+
+// A piece's grid points as a function of grid indices: rows lie kGridSpace texture pixels of
+// cloth apart down the piece, and along each row the columns lie kGridSpace apart from the
+// row's middle outwards, so that the checks keep their size across the piece and from piece
+// to piece. Beyond a row's ends the grid goes on as the piece's Beyond says.
+class TPieceGrid
+{
+public:
+    explicit TPieceGrid(const TPiece &piece) : m_piece(piece)
+    {
+        m_rowStep = clothStep() / piece.length();
+        double widest = 0;
+        for (double t = piece.MarginTop; t <= piece.MarginBottom; t += 0.02)
+            widest = std::max(widest, rowLengths(piece, t).Length.back());
+        Columns = oddAtLeast(widest / clothStep() + 1);
+        Rows = oddAtLeast((piece.MarginBottom - piece.MarginTop) / m_rowStep + 1);
+        m_middleColumn = (Columns - 1) / 2.0;
+        m_firstRow = (piece.MarginTop + piece.MarginBottom) / 2 - m_rowStep * (Rows - 1) / 2;
     }
+
+    int Columns = 0;
+    int Rows = 0;
+
+    QPointF point(int column, int row) const
+    {
+        const double t = rowT(row);
+        const TRowLengths &lengths = rowAt(row);
+        const double length = middleOf(lengths) + (column - m_middleColumn) * clothStep();
+        return m_piece.at(acrossAt(lengths, length, m_piece.HalfWidth(t)), t);
+    }
+
+    // The grid indices of a picture point, fractional.
+    QPointF index(QPointF p) const
+    {
+        const QPointF local = m_piece.local(p);
+        const TRowLengths lengths = rowLengths(m_piece, local.y());
+        const double length = interpolate(lengths.A, lengths.Length, local.x());
+        return {(length - middleOf(lengths)) / clothStep() + m_middleColumn,
+                (local.y() - m_firstRow) / m_rowStep};
+    }
+
+    // Moves the grid so that index i falls where index i + by was.
+    void shift(QPointF by)
+    {
+        m_middleColumn -= by.x();
+        m_firstRow += by.y() * m_rowStep;
+        m_rows.clear();
+    }
+
+private:
+    static double clothStep() { return kGridSpace / kTextureScale; }
+    static double middleOf(const TRowLengths &row) { return row.Length[row.Length.size() / 2]; }
+    double rowT(int row) const { return m_firstRow + m_rowStep * row; }
+
+    double acrossAt(const TRowLengths &row, double length, double halfWidth) const
+    {
+        if (length <= 0)
+            return row.A.front() + m_piece.Beyond * length / halfWidth;
+        if (length >= row.Length.back())
+            return row.A.back() + m_piece.Beyond * (length - row.Length.back()) / halfWidth;
+        return interpolate(row.Length, row.A, length);
+    }
+
+    const TRowLengths &rowAt(int row) const
+    {
+        auto found = m_rows.find(row);
+        if (found == m_rows.end())
+            found = m_rows.emplace(row, rowLengths(m_piece, rowT(row))).first;
+        return found->second;
+    }
+
+    const TPiece &m_piece;
+    double m_rowStep = 0;
+    double m_firstRow = 0;
+    double m_middleColumn = 0;
+    mutable std::map<int, TRowLengths> m_rows;
+};
+
+// A piece's grid points, row by row.
+struct TGridPoints
+{
+    std::vector<QPointF> Points;
+    int Columns = 0;
+    int Rows = 0;
+};
+
+TGridPoints ownGrid(const TPieceGrid &grid)
+{
+    TGridPoints result {{}, grid.Columns, grid.Rows};
+    for (int r = 0; r < grid.Rows; ++r)
+        for (int c = 0; c < grid.Columns; ++c)
+            result.Points.push_back(grid.point(c, r));
+    return result;
+}
+
+double distanceTo(const std::vector<QPointF> &points, QPointF p)
+{
+    double nearest = 1e9;
+    for (const QPointF &q : points)
+        nearest = std::min(nearest, std::hypot(q.x() - p.x(), q.y() - p.y()));
+    return nearest;
+}
+
+QPointF seamMiddle(const std::vector<QPointF> &seam)
+{
+    QPointF centre;
+    for (const QPointF &p : seam)
+        centre += p;
+    centre /= double(seam.size());
+    // A curved seam's centroid may lie off it.
+    return *std::min_element(seam.begin(), seam.end(), [centre](QPointF p, QPointF q) {
+        return std::hypot(p.x() - centre.x(), p.y() - centre.y())
+            < std::hypot(q.x() - centre.x(), q.y() - centre.y());
+    });
+}
+
+// A piece sewn to the base piece along seam: for the checks to run on across the seam, both
+// sides must carry the cloth at one scale and in one direction there. Near the seam the piece
+// therefore takes the base piece's grid points, its grid shifted by whole cells so that both
+// sample the texture alike; further away it eases into its own grid.
+TGridPoints seamedGrid(TPieceGrid &own, const TPieceGrid &base, const std::vector<QPointF> &seam)
+{
+    if (seam.empty())
+        return ownGrid(own);
+    // Line the two grids up at the middle of the seam, to a fraction of a cell by moving the
+    // piece's own grid, and to whole cells by the index step between them.
+    const QPointF middle = seamMiddle(seam);
+    const QPointF onBase = base.index(middle);
+    const QPointF onOwn = own.index(middle);
+    const QPoint step(int(std::lround(onBase.x() - onOwn.x())),
+                      int(std::lround(onBase.y() - onOwn.y())));
+    own.shift(onOwn - onBase + QPointF(step));
+    // Within a cell and a half of the seam every cell is the base piece's own, so that the
+    // cells the seam runs through sample the texture as the base piece does.
+    constexpr double kShared = 1.6 * kGridSpace / kTextureScale;
+    constexpr double kEase = 70;
+    // A few more columns and rows each side: where the piece takes the base piece's points its
+    // edges move, and the grid must still cover it.
+    constexpr int kMore = 3;
+    TGridPoints result {{}, own.Columns + 2 * kMore, own.Rows + 2 * kMore};
+    for (int r = -kMore; r < own.Rows + kMore; ++r)
+        for (int c = -kMore; c < own.Columns + kMore; ++c) {
+            const QPointF mine = own.point(c, r);
+            const QPointF theirs = base.point(c + step.x(), r + step.y());
+            const double d = std::min(distanceTo(seam, mine), distanceTo(seam, theirs));
+            const double w = 1 - smoothStep(kShared, kShared + kEase, d);
+            result.Points.push_back(theirs * w + mine * (1 - w));
+        }
     return result;
 }
 
@@ -183,35 +351,24 @@ QString pointList(const std::vector<QPoint> &points, int columns, int step)
     return texts.join(QLatin1Char('|'));
 }
 
-// The region file's keys of one piece, with its grid following the cloth.
-QString regionKeys(const TPiece &piece, int n)
+// The region file's keys of one piece with its grid; the grid's point counts are odd, every
+// other point a point of the coarse grid.
+QString regionKeys(const TPiece &piece, int n, const TGridPoints &grid)
 {
-    const int cols = (piece.Columns - 1) * 2 + 1;
-    const int rows = (piece.Rows - 1) * 2 + 1;
-    std::vector<QPointF> photo;
-    double widest = 0;
-    for (int r = 0; r < rows; ++r) {
-        const double t = piece.MarginTop + (piece.MarginBottom - piece.MarginTop) * r / (rows - 1);
-        double length = 0;
-        for (double a : clothColumns(piece, t, cols, &length))
-            photo.push_back(piece.at(a, t));
-        widest = std::max(widest, length);
-    }
     double left = 1e9, top = 1e9;
-    for (const QPointF &p : photo) {
+    for (const QPointF &p : grid.Points) {
         left = std::min(left, p.x());
         top = std::min(top, p.y());
     }
     const int regionLeft = int(std::floor(left)) - 1;
     const int regionTop = int(std::floor(top)) - 1;
     std::vector<QPoint> points;
-    for (const QPointF &p : photo)
+    for (const QPointF &p : grid.Points)
         points.push_back(
             QPoint(int(std::lround(p.x())) - regionLeft, int(std::lround(p.y())) - regionTop));
-    const double tall = piece.length() * (piece.MarginBottom - piece.MarginTop);
-    const int hSpace = std::max(1, int(std::lround(kTextureScale * widest / (cols - 1))));
-    const int vSpace = std::max(1, int(std::lround(kTextureScale * tall / (rows - 1))));
 
+    const int coarseColumns = (grid.Columns + 1) / 2;
+    const int coarseRows = (grid.Rows + 1) / 2;
     const auto line = [n](const char *key, const QString &value) {
         return QLatin1String(key) + QString::number(n) + QLatin1Char('=') + value
             + QStringLiteral("\r\n");
@@ -219,13 +376,46 @@ QString regionKeys(const TPiece &piece, int n)
     const auto number = [](qint64 v) { return QString::number(v); };
     return line("WcName", piece.Name) + line("WcEName", piece.EnglishName)
         + line("WcTop", number(regionTop)) + line("WcLeft", number(regionLeft))
-        + line("WcHang", number(piece.Rows)) + line("WcLie", number(piece.Columns))
-        + line("HSpace", number(hSpace * 2)) + line("VSpace", number(vSpace * 2))
-        + line("DepartsTo", number(2)) + line("WCCount", number(piece.Rows * piece.Columns))
+        + line("WcHang", number(coarseRows)) + line("WcLie", number(coarseColumns))
+        + line("HSpace", number(kGridSpace * 2)) + line("VSpace", number(kGridSpace * 2))
+        + line("DepartsTo", number(2)) + line("WCCount", number(coarseRows * coarseColumns))
         + line("Layers", number(n)) + line("LayerColors", number(0))
-        + line("MustMapping", number(1)) + line("AllWCPos", pointList(points, cols, 2))
-        + line("SubPosition", pointList(points, cols, 1)) + line("HandDrawing", number(0))
+        + line("MustMapping", number(1)) + line("AllWCPos", pointList(points, grid.Columns, 2))
+        + line("SubPosition", pointList(points, grid.Columns, 1)) + line("HandDrawing", number(0))
         + line("IsUsed", number(1));
+}
+
+// The pixels of one piece's mask band next to the other's: where the two are sewn together.
+std::vector<QPointF> seamPixels(const QImage &mask, int green, int otherGreen)
+{
+    std::vector<QPointF> seam;
+    const auto greenAt = [&mask](int x, int y) {
+        return x < 0 || y < 0 || x >= mask.width() || y >= mask.height()
+            ? -1
+            : int(mask.constScanLine(y)[x * 3 + 1]);
+    };
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            if (greenAt(x, y) == green
+                && (greenAt(x - 1, y) == otherGreen || greenAt(x + 1, y) == otherGreen
+                    || greenAt(x, y - 1) == otherGreen || greenAt(x, y + 1) == otherGreen))
+                seam.emplace_back(x + 0.5, y + 0.5);
+    return seam;
+}
+
+// The region file: every piece sewn to the first one matches its grid to the first's along
+// their seam.
+QString regionText(const std::vector<TPiece> &pieces, const QImage &mask)
+{
+    QString text = QStringLiteral("AllLayer=%1\r\n").arg(pieces.size());
+    const TPieceGrid base(pieces.front());
+    text += regionKeys(pieces.front(), 1, ownGrid(base));
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        TPieceGrid own(pieces[i]);
+        const std::vector<QPointF> seam = seamPixels(mask, pieces[i].Green, pieces.front().Green);
+        text += regionKeys(pieces[i], int(i) + 1, seamedGrid(own, base, seam));
+    }
+    return text;
 }
 
 double keyframes(const std::vector<std::pair<double, double>> &keys, double t)
@@ -279,7 +469,9 @@ std::vector<TPiece> garmentPieces()
         return (12 + 30 * tc) * roundness(a) + std::pow(tc, 4) * 0.45 * folds(a, t);
     };
     skirt.Depth = 0.45;
-    skirt.Columns = 15;
+    // The grid is as wide as the hem; beyond the ends of the narrow rows at the waist its points
+    // gather close, so that its corner, where the engine starts the texture, lies on the picture.
+    skirt.Beyond = 0.3;
 
     // Sleeves hang from the shoulder points; their caps slope down and out.
     const auto sleeve = [](double side) {
@@ -299,8 +491,6 @@ std::vector<TPiece> garmentPieces()
         piece.Depth = 0.6;
         // The cap lies flat over the shoulder before the sleeve rounds.
         piece.Rounding = [](double t) { return 0.35 + 0.65 * smoothStep(-0.05, 0.45, t); };
-        piece.Columns = 7;
-        piece.Rows = 7;
         return piece;
     };
     TPiece leftSleeve = sleeve(-1);
@@ -320,7 +510,6 @@ std::vector<TPiece> garmentPieces()
     collar.RowShift = [](double a, double) { return 12 * (1 - std::min(a * a, 1.0)); };
     collar.Folds = [](double, double) { return 0.0; };
     collar.Depth = 0.25;
-    collar.Rows = 5;
     return {bodice, skirt, leftSleeve, rightSleeve, collar};
 }
 
@@ -559,7 +748,6 @@ std::vector<TPiece> shirtPieces()
             + std::pow(tc, 3) * 3 * std::sin(11 * kPi * a);
     };
     body.Depth = 0.55;
-    body.Rows = 11;
 
     const auto sleeve = [](double side) {
         TPiece piece;
@@ -582,8 +770,6 @@ std::vector<TPiece> shirtPieces()
         };
         piece.Depth = 0.6;
         piece.Rounding = [](double t) { return 0.35 + 0.65 * smoothStep(-0.05, 0.3, t); };
-        piece.Columns = 7;
-        piece.Rows = 11;
         return piece;
     };
     TPiece leftSleeve = sleeve(-1);
@@ -709,10 +895,7 @@ TDemoGarment makeGarment(const TGarmentStyle &style)
     }
     garment.Mask = mask;
 
-    QString text = QStringLiteral("AllLayer=%1\r\n").arg(pieces.size());
-    for (size_t i = 0; i < pieces.size(); ++i)
-        text += regionKeys(pieces[i], int(i) + 1);
-    garment.RegionText = text;
+    garment.RegionText = regionText(pieces, mask);
     return garment;
 }
 

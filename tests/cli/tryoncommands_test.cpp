@@ -158,7 +158,9 @@ TEST_F(CliTryOn, ARegionThatCannotBeDrawnIsLeftOutByItself)
     const QString regions = workspace + QStringLiteral("/Images/models/1/regions");
     const QByteArray gbk = readBytes(regions);
     QByteArray edited = gbk;
-    edited.replace("HSpace2=34", "HSpace2=1");
+    const qsizetype spacing = edited.indexOf("HSpace2=");
+    ASSERT_GE(spacing, 0);
+    edited.replace(spacing, edited.indexOf('\r', spacing) - spacing, "HSpace2=1");
     ASSERT_NE(edited, gbk);
     writeBytes(regions, edited);
     const auto dress = [&](QStringList extra) {

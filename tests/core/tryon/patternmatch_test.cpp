@@ -1,5 +1,6 @@
 #include "core/demo/demoworkspace.h"
 #include "core/tryon/garmentmodels.h"
+#include "core/tryon/makemodule.h"
 #include "core/tryon/patternmatch.h"
 #include "core/tryon/showdesign.h"
 #include "support/testsupport.h"
@@ -7,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 using namespace qarna;
 using namespace qarna::test;
@@ -96,5 +101,259 @@ TEST(PatternMatch, DemoModelsMatchInTheMiddleOfEverySeam)
             EXPECT_GT(SeamMismatch(model, garment.Mask, repeat, a, b, 1), 4.0);
             model.RegionOffsets[size_t(b - 1)] -= QPoint(int(repeat.width() / 2), 0);
         }
+    }
+}
+
+namespace {
+
+// A windowpane check: one thin red line each way per repeat on a plain ground.
+QImage windowpane(QSize size, int line)
+{
+    QImage fabric(size, QImage::Format_RGB888);
+    fabric.fill(QColor(236, 232, 224));
+    QPainter p(&fabric);
+    p.fillRect(QRect(0, 0, line, size.height()), QColor(200, 24, 30));
+    p.fillRect(QRect(0, 0, size.width(), line), QColor(200, 24, 30));
+    return fabric;
+}
+
+// The garment dressed in fabric through the engine, with the checks matched first.
+QImage dressMatched(TShowDesign &model, const TGarmentModel &garment, const QImage &fabric,
+                    float scale)
+{
+    MatchChecks(model, garment.Mask, TextureRepeat(fabric.size(), scale));
+    TMakeModule engine;
+    engine.Scale = scale;
+    engine.Photo = garment.Photo;
+    engine.Mask = garment.Mask;
+    engine.Output = garment.Photo;
+    engine.Fabric = fabric;
+    engine.Model = &model;
+    model.Engine = &engine;
+    engine.Render();
+    model.Engine = nullptr;
+    return engine.Output;
+}
+
+// Which region paints each pixel, by the mask's band; 0 for none.
+class TOwners
+{
+public:
+    TOwners(const TShowDesign &model, const QImage &mask) : m_size(mask.size())
+    {
+        m_owner.assign(size_t(m_size.width()) * size_t(m_size.height()), 0);
+        for (int y = 0; y < m_size.height(); ++y)
+            for (int x = 0; x < m_size.width(); ++x) {
+                const int g = qGreen(mask.pixel(x, y));
+                if (g <= 154 && g % 5 == 0)
+                    continue;
+                for (int r = 1; r <= model.RegionCount; ++r)
+                    if (model.Region(r).Layers == maskBand(g) + 1)
+                        m_owner[index(x, y)] = r;
+            }
+    }
+    int operator()(int x, int y) const
+    {
+        return x < 0 || y < 0 || x >= m_size.width() || y >= m_size.height() ? 0
+                                                                             : m_owner[index(x, y)];
+    }
+
+private:
+    size_t index(int x, int y) const { return size_t(y) * size_t(m_size.width()) + size_t(x); }
+    QSize m_size;
+    std::vector<int> m_owner;
+};
+
+// A picture and its owners seen along one axis: "along" runs beside a seam, "at" across it. A
+// seam that runs more across the picture than down it is walked column by column, the others row
+// by row.
+struct TAxisView
+{
+    const QImage &Picture;
+    const TOwners &Owners;
+    bool Columns;
+    int alongSize() const { return Columns ? Picture.width() : Picture.height(); }
+    int atSize() const { return Columns ? Picture.height() : Picture.width(); }
+    int owner(int along, int at) const { return Columns ? Owners(along, at) : Owners(at, along); }
+    int redness(int along, int at) const
+    {
+        const QRgb c = Columns ? Picture.pixel(along, at) : Picture.pixel(at, along);
+        return qRed(c) - std::max(qGreen(c), qBlue(c));
+    }
+};
+
+// One stretch of a seam: for consecutive positions along, the boundary between the pixel at
+// and the one after it; aFirst when region a's pixel comes first.
+struct TSeamStretch
+{
+    std::vector<int> Along;
+    std::vector<int> At;
+    bool AFirst = true;
+};
+
+std::vector<TSeamStretch> seamStretches(const TAxisView &v, int a, int b)
+{
+    std::vector<TSeamStretch> done;
+    std::vector<TSeamStretch> open;
+    for (int along = 0; along < v.alongSize(); ++along) {
+        std::vector<TSeamStretch> still;
+        for (int at = 0; at + 1 < v.atSize(); ++at) {
+            const int here = v.owner(along, at);
+            const int next = v.owner(along, at + 1);
+            if (!((here == a && next == b) || (here == b && next == a)))
+                continue;
+            const bool aFirst = here == a;
+            // The boundary goes on from a stretch of the previous position if one is near; a
+            // seam steeper than about 45 degrees is walked along the other axis.
+            auto it = std::find_if(open.begin(), open.end(), [&](const TSeamStretch &s) {
+                return s.AFirst == aFirst && std::abs(s.At.back() - at) <= 1;
+            });
+            if (it == open.end()) {
+                still.push_back({{along}, {at}, aFirst});
+                continue;
+            }
+            it->Along.push_back(along);
+            it->At.push_back(at);
+            still.push_back(std::move(*it));
+            open.erase(it);
+        }
+        for (TSeamStretch &s : open)
+            done.push_back(std::move(s));
+        open = std::move(still);
+    }
+    for (TSeamStretch &s : open)
+        done.push_back(std::move(s));
+    std::erase_if(done, [](const TSeamStretch &s) { return s.Along.size() < 24; });
+    return done;
+}
+
+// Centres (along) of the red lines crossing a row of samples depth pixels into one side of the
+// stretch; a line that runs beside the seam, or reaches a sample off that side, is no crossing.
+std::vector<double> crossings(const TAxisView &v, const TSeamStretch &s, bool sideA, int depth,
+                              int region)
+{
+    constexpr int kRed = 40;
+    constexpr int kWidest = 9;
+    const bool before = sideA == s.AFirst;
+    std::vector<double> centres;
+    double weight = 0, sum = 0;
+    int run = 0;
+    bool clean = true;
+    for (size_t i = 0; i <= s.Along.size(); ++i) {
+        int red = -1;
+        bool valid = false;
+        if (i < s.Along.size()) {
+            const int at = before ? s.At[i] - depth + 1 : s.At[i] + depth;
+            valid = v.owner(s.Along[i], at) == region;
+            red = valid ? v.redness(s.Along[i], at) : -1;
+        }
+        if (red >= kRed) {
+            clean = clean && i > 0;
+            weight += red;
+            sum += red * double(s.Along[i]);
+            ++run;
+            continue;
+        }
+        if (run > 0 && clean && valid && run <= kWidest)
+            centres.push_back(sum / weight);
+        weight = sum = 0;
+        run = 0;
+        clean = valid;
+    }
+    return centres;
+}
+
+// Where each line meets the seam on one side: its centres at two depths drawn on to the boundary.
+std::vector<double> linesAtSeam(const TAxisView &v, const TSeamStretch &s, bool sideA, int region)
+{
+    constexpr int kNear = 3;
+    constexpr int kFar = 8;
+    const std::vector<double> near = crossings(v, s, sideA, kNear, region);
+    const std::vector<double> far = crossings(v, s, sideA, kFar, region);
+    std::vector<double> lines;
+    for (double c : near) {
+        const auto closest = std::min_element(far.begin(), far.end(), [c](double p, double q) {
+            return std::abs(p - c) < std::abs(q - c);
+        });
+        if (closest != far.end() && std::abs(*closest - c) <= 5)
+            lines.push_back(c + (c - *closest) * (kNear - 0.5) / (kFar - kNear));
+    }
+    return lines;
+}
+
+std::vector<double>::const_iterator nearest(const std::vector<double> &lines, double p)
+{
+    return std::min_element(lines.begin(), lines.end(),
+                            [p](double x, double y) { return std::abs(x - p) < std::abs(y - p); });
+}
+
+struct TLineMeeting
+{
+    int Along;
+    double OnA;
+    double OnB;
+};
+
+// The lines of region a that cross its seam with region b, each with the nearest line of b.
+std::vector<TLineMeeting> lineMeetings(const QImage &picture, const TOwners &owners, int a, int b)
+{
+    std::vector<TLineMeeting> meetings;
+    for (const bool columns : {true, false}) {
+        const TAxisView v {picture, owners, columns};
+        for (const TSeamStretch &s : seamStretches(v, a, b)) {
+            // Walk each stretch along the axis it runs along.
+            const double rise = std::abs(s.At.back() - s.At.front());
+            if (rise > 1.2 * double(s.Along.back() - s.Along.front()))
+                continue;
+            const std::vector<double> onA = linesAtSeam(v, s, true, a);
+            const std::vector<double> onB = linesAtSeam(v, s, false, b);
+            // A line and the one nearest it on the other side, where each is the other's
+            // nearest: a crossing hidden on one side by a line running along the seam pairs
+            // with nothing.
+            for (double p : onA) {
+                const auto q = nearest(onB, p);
+                if (q != onB.end() && *nearest(onA, *q) == p)
+                    meetings.push_back({int(std::lround(p)), p, *q});
+            }
+        }
+    }
+    return meetings;
+}
+
+} // namespace
+
+// 对格 through the engine as the user sees it: a windowpane check's red lines run on across
+// every seam of both models, within 3 pixels of the photograph, also for a repeat that is not
+// square (37.1 x 23.1 texture pixels).
+TEST(PatternMatch, CheckLinesRunOnAcrossEverySeam)
+{
+    TempWorkspace ws;
+    initWorkspace(ws.path());
+    struct Case
+    {
+        int model;
+        QSize fabric;
+    };
+    for (const Case &c :
+         {Case {1, {120, 120}}, Case {2, {120, 120}}, Case {1, {130, 81}}, Case {2, {130, 81}}}) {
+        SCOPED_TRACE(testing::Message() << "model " << c.model << ", fabric " << c.fabric.width()
+                                        << " x " << c.fabric.height());
+        TShowDesign model;
+        const TGarmentModel garment = LoadGarmentModel(ws.path(), c.model, model);
+        const QImage dressed = dressMatched(model, garment, windowpane(c.fabric, 4), 3.5f);
+        const TOwners owners(model, garment.Mask);
+        int seams = 0;
+        for (int a = 1; a <= model.RegionCount; ++a)
+            for (int b = a + 1; b <= model.RegionCount; ++b) {
+                const std::vector<TLineMeeting> meetings = lineMeetings(dressed, owners, a, b);
+                if (meetings.empty())
+                    continue;
+                ++seams;
+                for (const TLineMeeting &m : meetings)
+                    EXPECT_LE(std::abs(m.OnA - m.OnB), 3.0)
+                        << "regions " << a << "/" << b << " near " << m.Along << ": " << m.OnA
+                        << " vs " << m.OnB;
+            }
+        EXPECT_EQ(seams, model.RegionCount - 1);
     }
 }
