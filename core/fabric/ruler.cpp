@@ -65,6 +65,26 @@ TClothAxis FlatPictureAxisY(const TAbsFabricShow &view, int side)
                     view.RepeatImage.height());
 }
 
+namespace {
+
+QImage blankRuler(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Red ticks, labels of 10 pixels.
+void startTicks(QPainter &painter)
+{
+    painter.setPen(QPen(Qt::red, 0));
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    painter.setFont(font);
+}
+
+} // namespace
+
 QImage TRuler::Draw() const
 {
     if (Cloth)
@@ -76,13 +96,9 @@ QImage TRuler::Draw() const
     const int depth = std::max(MajorLength + 20, 1);
     const int width = std::max(horizontal ? length : depth, 1);
     const int height = std::max(horizontal ? depth : length, 1);
-    QImage image(width, height, QImage::Format_RGB888);
-    image.fill(Qt::white);
+    QImage image = blankRuler(width, height);
     QPainter painter(&image);
-    painter.setPen(QPen(Qt::red, 0));
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    painter.setFont(font);
+    startTicks(painter);
     auto label = [&painter](int x, int y, const QString &text) {
         painter.drawText(QRect(x, y, 200, 20), Qt::AlignLeft | Qt::AlignTop, text);
     };
@@ -123,13 +139,9 @@ QImage TRuler::drawCloth() const
     const bool horizontal = Orientation != 2;
     const int length = std::clamp(Length, 1, 100000);
     const int depth = std::max(MajorLength + 20, 1);
-    QImage image(horizontal ? length : depth, horizontal ? depth : length, QImage::Format_RGB888);
-    image.fill(Qt::white);
+    QImage image = blankRuler(horizontal ? length : depth, horizontal ? depth : length);
     QPainter painter(&image);
-    painter.setPen(QPen(Qt::red, 0));
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    painter.setFont(font);
+    startTicks(painter);
     const int width = image.width();
     const int height = image.height();
     const auto tick = [&](double at, int size) {

@@ -10,29 +10,9 @@ using namespace qarna::test;
 
 namespace {
 
-// The colour commands on a demo workspace, whose library is its SQLite file or a database on a
-// PostgreSQL server of the test's own.
-class CliColours : public ::testing::TestWithParam<TLibraryEngine>
+// The colour commands, on both engines.
+class CliColours : public CliEngineTest
 {
-protected:
-    void SetUp() override
-    {
-        workspace = ws.file(QStringLiteral("w"));
-        ASSERT_EQ(runCli({QStringLiteral("init-workspace"), workspace}).exitCode, 0);
-        if (GetParam() == TLibraryEngine::Postgres) {
-            server = std::make_unique<TTestPostgres>();
-            const QString problem = moveWorkspaceLibraryToServer(workspace, *server);
-            ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-        }
-    }
-    CliResult run(QStringList args)
-    {
-        return runCli(QStringList{QStringLiteral("--workspace"), workspace} + args);
-    }
-
-    TempWorkspace ws;
-    QString workspace;
-    std::unique_ptr<TTestPostgres> server;
 };
 
 } // namespace

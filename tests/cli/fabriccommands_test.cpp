@@ -25,25 +25,10 @@ using namespace qarna::test;
 
 namespace {
 
-// The fabric commands on a demo workspace, whose library is its SQLite file or a database on
-// a PostgreSQL server of the test's own.
-class CliFabric : public ::testing::TestWithParam<TLibraryEngine>
+// The fabric commands, on both engines.
+class CliFabric : public CliEngineTest
 {
 protected:
-    void SetUp() override
-    {
-        workspace = ws.file(QStringLiteral("w"));
-        ASSERT_EQ(runCli({QStringLiteral("init-workspace"), workspace}).exitCode, 0);
-        if (GetParam() == TLibraryEngine::Postgres) {
-            server = std::make_unique<TTestPostgres>();
-            const QString problem = moveWorkspaceLibraryToServer(workspace, *server);
-            ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-        }
-    }
-    CliResult run(QStringList args)
-    {
-        return runCli(QStringList{QStringLiteral("--workspace"), workspace} + args);
-    }
     // Runs fn on a connection of its own to the workspace's library.
     template<typename Fn> void withLibrary(Fn fn)
     {
@@ -91,9 +76,6 @@ protected:
         writeBytes(fab, QJsonDocument(root).toJson());
         return fab;
     }
-    TempWorkspace ws;
-    std::unique_ptr<TTestPostgres> server;
-    QString workspace;
 };
 
 } // namespace
