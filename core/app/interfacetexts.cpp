@@ -80,7 +80,7 @@ QString Tx(const QString &builtIn)
 QString ShownName(const QString &stored)
 {
     const QString name = stored.trimmed();
-    if (name.isEmpty() || CurrentInterfaceTexts().IsEmpty() || !CurrentInterfaceTexts().Contains(name))
+    if (name.isEmpty() || !CurrentInterfaceTexts().Contains(name))
         return stored;
     return Tx(name);
 }

@@ -4,7 +4,7 @@ namespace qarna {
 
 QFont PdfTextFont(double points, bool bold)
 {
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    QFont font;
     font.setFamilies(QStringList {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
     font.setPointSizeF(points);
     font.setBold(bold);

@@ -5,7 +5,6 @@
 #include "core/app/interfacetexts.h"
 #include "core/weave/weavedata.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <QCoreApplication>
